@@ -1,0 +1,155 @@
+#include "Data.h"
+
+#include "FieldCodec.h"
+#include "IntegerReading.h"
+
+#include <limits>
+
+namespace horavel {
+namespace {
+
+// Cuts at every occurrence of `sep`, left to right; a text without one is one piece.
+template <typename Fn>
+void forEachPiece(TextView text, TextView sep, Fn&& fn)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, start);
+        if (at == TextView::npos) {
+            fn(text.substr(start));
+            return;
+        }
+        fn(text.substr(start, at - start));
+        start = at + sep.size();
+    }
+}
+
+Text twoDigits(int value)
+{
+    Text out = asciiText(std::to_string(value));
+    if (value < 10)
+        out.insert(out.begin(), u'0');
+    return out;
+}
+
+} // namespace
+
+Data::Data(DataHost& host) : m_host(host) {}
+
+std::shared_ptr<Data> Data::create(const Text& _init_str, DataHost& host)
+{
+    // 1. Stopped, nothing selected (the members' initial values).
+    std::shared_ptr<Data> data(new Data(host));
+    // 2. The diagnostic field shows the start-up value exactly as received.
+    host.setRootVariable(u"debug", _init_str);
+    // 3. "void" means no projects.
+    if (_init_str != u"void")
+        data->parse(_init_str);
+    // 4. From now on the controller steps the time accounting once per tick.
+    host.easingController().register_(data);
+    return data;
+}
+
+void Data::parse(TextView text)
+{
+    forEachPiece(text, div_block, [this](TextView record) {
+        int field = 0;
+        Text name, when;
+        double runtime = std::numeric_limits<double>::quiet_NaN(); // a missing field
+        double pausedTotal = runtime;
+        forEachPiece(record, div, [&](TextView piece) {
+            switch (field++) {
+            case 0: name = decodeField(piece); break;
+            case 1: when = decodeField(piece); break;
+            case 2: runtime = readInteger(piece); break;
+            case 3: pausedTotal = readInteger(piece); break;
+            default: break; // fields after the fourth are ignored
+            }
+        });
+        names.push_back(std::move(name));
+        started.push_back(std::move(when));
+        ms_runtime.push_back(runtime);
+        ms_paused.push_back(pausedTotal);
+    });
+}
+
+int Data::getNumberOfProjects() const
+{
+    return static_cast<int>(names.size());
+}
+
+Text Data::getName(int j) const
+{
+    return valid(j) ? names[j] : Text();
+}
+
+Text Data::getStarted(int j) const
+{
+    return valid(j) ? started[j] : Text();
+}
+
+void Data::addProject(const Text& _prj_name)
+{
+    names.push_back(_prj_name);
+    const LocalDateTime now = m_host.localDateTime();
+    started.push_back(twoDigits(now.month) + u"/" + twoDigits(now.day) + u"/" +
+                      asciiText(std::to_string(now.year)) + u" " + twoDigits(now.hour) + u" " +
+                      twoDigits(now.minute));
+    ms_runtime.push_back(0);
+    ms_paused.push_back(0);
+}
+
+void Data::deleteProject(int j)
+{
+    if (!valid(j))
+        return;
+    names.erase(names.begin() + j);
+    started.erase(started.begin() + j);
+    ms_runtime.erase(ms_runtime.begin() + j);
+    ms_paused.erase(ms_paused.begin() + j);
+}
+
+void Data::selectProject(int _prj)
+{
+    prj = _prj;
+}
+
+int Data::getSelectedProject() const
+{
+    return prj;
+}
+
+Text Data::payload() const
+{
+    Text out = u"input=";
+    out.reserve(6 + names.size() * 96);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            out += div_block;
+        out += encodeField(names[i]);
+        out += div;
+        out += encodeField(started[i]);
+        out += div;
+        out += wholeNumberText(ms_runtime[i]);
+        out += div;
+        out += wholeNumberText(ms_paused[i]);
+    }
+    return out;
+}
+
+void Data::flush()
+{
+    m_host.sendCommand(u"flush", payload());
+}
+
+double Data::runtimeTotal(int j) const
+{
+    return valid(j) ? ms_runtime[j] : 0;
+}
+
+double Data::pausedTotal(int j) const
+{
+    return valid(j) ? ms_paused[j] : 0;
+}
+
+} // namespace horavel

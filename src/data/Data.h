@@ -1,0 +1,71 @@
+#pragma once
+// The project store: every project, the timing of the selected one, the data-file
+// payload and the CSV text. Exactly one lives for the whole run, reached as `data`.
+#include "DataHost.h"
+#include "Duration.h"
+#include "Engageable.h"
+#include "Text.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace horavel {
+
+class Data final : public Engageable, public std::enable_shared_from_this<Data> {
+public:
+    static constexpr TextView div = u"785c3a5154c293db7fa53cf";       // between fields
+    static constexpr TextView div_block = u"758849810f03f37fb788bef"; // between records
+
+    // Builds the store from the start-up variable `input` ("void" means no projects),
+    // sets the root variable `debug` to that text and registers with the easing
+    // controller. `host` must outlive the store.
+    static std::shared_ptr<Data> create(const Text& _init_str, DataHost& host);
+
+    int getNumberOfProjects() const;
+    // Indexes outside 0 .. count-1 give an empty text and change nothing.
+    Text getName(int j) const;
+    Text getStarted(int j) const;
+    void addProject(const Text& _prj_name); // does not save
+    void deleteProject(int j);              // does not save; `prj` is left as it is
+    void selectProject(int _prj);
+    int getSelectedProject() const;
+    void flush(); // sends the payload as the command "flush"
+    Text payload() const;
+
+    // Time accounting of the selected project.
+    void resume();
+    void pause();
+    void stop();
+    void engage() override;
+    bool isRunning() const;
+    bool isPaused() const;
+    Text getRuntime(int _j, DurationForm _colons = DurationForm::Blanks) const;
+    Text getPaused(int _j, DurationForm _colons = DurationForm::Blanks) const;
+
+    // CSV export: one quoted line per project, sent as the command "export".
+    void export_();
+    Text csvText() const;
+    static Text searchAndReplace(const Text& _string, const Text& _search, const Text& _replace);
+
+    // Raw totals in milliseconds (NaN for a damaged record).
+    double runtimeTotal(int j) const;
+    double pausedTotal(int j) const;
+
+private:
+    Data(DataHost& host);
+    void parse(TextView text);
+    bool valid(int j) const { return j >= 0 && j < getNumberOfProjects(); }
+
+    DataHost& m_host;
+    std::vector<Text> names;
+    std::vector<Text> started;
+    std::vector<double> ms_runtime;
+    std::vector<double> ms_paused;
+    bool running = false;
+    bool paused = false;
+    int prj = -1;
+    std::int64_t ms = 0;
+};
+
+} // namespace horavel

@@ -1,0 +1,55 @@
+// The CSV text: every field quoted, quotes doubled, CR LF after every line.
+#include "Data.h"
+
+namespace horavel {
+
+Text Data::searchAndReplace(const Text& _string, const Text& _search, const Text& _replace)
+{
+    if (_search.empty())
+        return _string;
+    Text out;
+    out.reserve(_string.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = _string.find(_search, start);
+        if (at == Text::npos)
+            break;
+        out.append(_string, start, at - start);
+        out += _replace;
+        start = at + _search.size();
+    }
+    out.append(_string, start, Text::npos);
+    return out;
+}
+
+Text Data::csvText() const
+{
+    const Text quote = u"\"";
+    const Text twoQuotes = u"\"\"";
+    const Text between = u"\",\"";
+    Text out;
+    out.reserve(names.size() * 64);
+    for (int j = 0; j < getNumberOfProjects(); ++j) {
+        const Text& when = started[j];
+        // The blank between hour and minute becomes a colon; a short damaged text
+        // simply contributes what it has.
+        const Text stamp = when.substr(0, 13) + u":" + (when.size() > 14 ? when.substr(14, 2) : Text());
+        out += quote;
+        out += searchAndReplace(names[j], quote, twoQuotes);
+        out += between;
+        out += searchAndReplace(stamp, quote, twoQuotes);
+        out += between;
+        out += searchAndReplace(getRuntime(j, DurationForm::Colons), quote, twoQuotes);
+        out += between;
+        out += searchAndReplace(getPaused(j, DurationForm::Colons), quote, twoQuotes);
+        out += u"\"\r\n";
+    }
+    return out;
+}
+
+void Data::export_()
+{
+    m_host.sendCommand(u"export", csvText());
+}
+
+} // namespace horavel

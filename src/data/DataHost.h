@@ -1,0 +1,33 @@
+#pragma once
+// What the project store needs from its surroundings. Injected so that tests drive
+// the clock, the local time and the command channel.
+#include "Engageable.h"
+#include "Text.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace horavel {
+
+struct LocalDateTime {
+    int year = 2000;
+    int month = 1;  // 1 to 12
+    int day = 1;    // 1 to 31
+    int hour = 0;   // 0 to 23
+    int minute = 0; // 0 to 59
+};
+
+class DataHost {
+public:
+    virtual ~DataHost() = default;
+    // Whole milliseconds since the interface started; never decreases.
+    virtual std::int64_t getTimer() = 0;
+    virtual LocalDateTime localDateTime() = 0;
+    // Sends a command (name, argument) to the host; nothing comes back.
+    virtual void sendCommand(const Text& command, const Text& argument) = 0;
+    virtual void setRootVariable(const Text& name, const Text& value) = 0;
+    // The one easing controller, which the store registers with for its per-tick step.
+    virtual EngageRegistry& easingController() = 0;
+};
+
+} // namespace horavel

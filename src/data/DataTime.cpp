@@ -1,0 +1,64 @@
+// Time accounting: totals follow the millisecond clock, not the ticks.
+#include "Data.h"
+
+namespace horavel {
+
+void Data::resume()
+{
+    ms = m_host.getTimer();
+    running = true;
+    paused = false;
+}
+
+void Data::pause()
+{
+    engage(); // credit the running time up to now before the state changes
+    paused = true;
+    flush();
+}
+
+void Data::stop()
+{
+    engage();
+    running = false;
+    paused = false;
+    flush();
+}
+
+void Data::engage()
+{
+    // 1. Stopped: nothing to credit, and `ms` stays as it is.
+    if (!running)
+        return;
+    // 2. One clock reading per step.
+    const std::int64_t t = m_host.getTimer();
+    // 3. The whole interval since the last reading, so late ticks lose nothing.
+    if (valid(prj)) {
+        auto& total = paused ? ms_paused[prj] : ms_runtime[prj];
+        total += static_cast<double>(t - ms);
+    }
+    // 4.
+    ms = t;
+}
+
+bool Data::isRunning() const
+{
+    return running;
+}
+
+bool Data::isPaused() const
+{
+    return paused;
+}
+
+Text Data::getRuntime(int _j, DurationForm _colons) const
+{
+    return durationText(runtimeTotal(_j), _colons);
+}
+
+Text Data::getPaused(int _j, DurationForm _colons) const
+{
+    return durationText(pausedTotal(_j), _colons);
+}
+
+} // namespace horavel

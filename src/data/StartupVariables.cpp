@@ -1,0 +1,61 @@
+#include "StartupVariables.h"
+
+#include "Windows1252.h"
+
+namespace horavel {
+namespace {
+
+int hexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+Text urlDecode(TextView component)
+{
+    Text out;
+    out.reserve(component.size());
+    for (std::size_t i = 0; i < component.size(); ++i) {
+        const char16_t c = component[i];
+        if (c == u'+') {
+            out.push_back(u' ');
+        } else if (c == u'%' && i + 2 < component.size() && hexValue(component[i + 1]) >= 0 &&
+                   hexValue(component[i + 2]) >= 0) {
+            const int code = hexValue(component[i + 1]) * 16 + hexValue(component[i + 2]);
+            out.push_back(fromWindows1252(static_cast<unsigned char>(code)));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::map<Text, Text> decodeStartupVariables(TextView startup)
+{
+    std::map<Text, Text> vars;
+    std::size_t start = 0;
+    while (start <= startup.size()) {
+        std::size_t end = startup.find(u'&', start);
+        if (end == TextView::npos)
+            end = startup.size();
+        const TextView pair = startup.substr(start, end - start);
+        if (!pair.empty()) {
+            const std::size_t eq = pair.find(u'=');
+            const Text name = urlDecode(pair.substr(0, eq));
+            const Text value = eq == TextView::npos ? Text() : urlDecode(pair.substr(eq + 1));
+            vars.emplace(name, value); // keeps the first value of a name
+        }
+        start = end + 1;
+    }
+    return vars;
+}
+
+} // namespace horavel

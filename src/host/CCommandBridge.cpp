@@ -1,0 +1,57 @@
+#include "CCommandBridge.h"
+
+#include "CDataFile.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+CCommandBridge::CCommandBridge(SaveAsPrompt saveAs) : m_saveAs(std::move(saveAs))
+{
+    m_startDirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+CCommandBridge::~CCommandBridge()
+{
+    if (m_startDirFd >= 0)
+        ::close(m_startDirFd);
+}
+
+std::string CCommandBridge::StartupText()
+{
+    const int dir = m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD;
+    std::uint32_t size = 0;
+    // 1, 2. No file, or a six-byte file (an empty store saves exactly "input="): no data.
+    if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6)
+        return "input=void";
+    // 3. Read it whole. Should the read come back short, the bytes that did arrive are
+    //    handed over.
+    std::vector<char> buffer(size);
+    std::uint32_t read = 0;
+    CDataFile(dir).ReadWhole(kDataFileName, buffer.data(), size, &read);
+    // 4. A zero byte ends the text.
+    const char* end = static_cast<const char*>(std::memchr(buffer.data(), 0, read));
+    return std::string(buffer.data(), end ? static_cast<std::size_t>(end - buffer.data()) : read);
+}
+
+void CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
+{
+    const std::size_t length = std::strlen(argument.c_str());
+    // 1, 2. Only "export", byte for byte, is a command; anything else is a data-file write.
+    if (command != "export") {
+        CDataFile(m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD)
+            .WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
+        return;
+    }
+    // 3. Export: a fresh Save As each time; cancelling writes nothing.
+    if (!m_saveAs)
+        return;
+    const std::optional<std::string> path = m_saveAs();
+    if (!path || path->empty() || path->size() >= kExportPathSize)
+        return;
+    // A relative answer still means the start-up directory, like data.tlg.
+    CDataFile(m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD)
+        .WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
+    // 4. Nothing is reported, whatever happened.
+}

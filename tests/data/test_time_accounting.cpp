@@ -1,0 +1,146 @@
+#include "FakeDataHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace horavel::test {
+namespace {
+
+class TimeAccounting : public ::testing::Test {
+protected:
+    FakeDataHost host;
+    std::shared_ptr<Data> data = Data::create(u"void", host);
+    void SetUp() override
+    {
+        data->addProject(u"A");
+        data->addProject(u"B");
+        data->selectProject(1);
+    }
+};
+
+TEST_F(TimeAccounting, StoppedStepsChangeNothing)
+{
+    for (int i = 0; i < 50; ++i) {
+        host.now += 40;
+        data->engage();
+    }
+    EXPECT_EQ(data->runtimeTotal(1), 0);
+    EXPECT_EQ(data->pausedTotal(1), 0);
+    // `ms` was not touched either: a resume takes a fresh reading.
+    data->resume();
+    host.now += 10;
+    data->engage();
+    EXPECT_EQ(data->runtimeTotal(1), 10);
+}
+
+TEST_F(TimeAccounting, RunningFollowsTheClockNotTheTicks)
+{
+    // Irregular ticks, including skipped ones and several in one millisecond.
+    const int steps[] = {41, 42, 0, 0, 300, 1, 41, 1000, 2, 1073};
+    data->resume();
+    for (int dt : steps) {
+        host.now += dt;
+        data->engage();
+        if (dt == 300)
+            data->engage();
+    }
+    EXPECT_EQ(data->runtimeTotal(1), 2500);
+    EXPECT_EQ(data->runtimeTotal(0), 0);
+    EXPECT_EQ(data->pausedTotal(1), 0);
+}
+
+TEST_F(TimeAccounting, PauseRightAfterResumeCreditsTheGapAndSaves)
+{
+    data->resume();
+    host.now += 7;
+    data->pause();
+    EXPECT_EQ(data->runtimeTotal(1), 7);
+    EXPECT_TRUE(data->isRunning());
+    EXPECT_TRUE(data->isPaused());
+    EXPECT_EQ(host.flushCount(), 1);
+    EXPECT_NE(host.lastFlush().find(u"7"), Text::npos);
+}
+
+TEST_F(TimeAccounting, PausedTimeGoesToThePausedTotal)
+{
+    data->resume();
+    host.now += 100;
+    data->pause();
+    host.now += 250;
+    data->engage();
+    host.now += 50;
+    data->stop(); // from Paused: the last 50 ms are paused time
+    EXPECT_EQ(data->runtimeTotal(1), 100);
+    EXPECT_EQ(data->pausedTotal(1), 300);
+    EXPECT_FALSE(data->isRunning());
+    EXPECT_FALSE(data->isPaused());
+    EXPECT_EQ(host.flushCount(), 2);
+}
+
+TEST_F(TimeAccounting, ResumeFromPausedDropsTheTimeSinceTheLastStep)
+{
+    data->resume();
+    host.now += 100;
+    data->pause();
+    host.now += 20;
+    data->engage();
+    host.now += 30; // less than a tick: credited to neither total
+    data->resume();
+    host.now += 5;
+    data->engage();
+    EXPECT_EQ(data->pausedTotal(1), 20);
+    EXPECT_EQ(data->runtimeTotal(1), 105);
+    EXPECT_EQ(host.flushCount(), 1); // resume does not save
+}
+
+TEST_F(TimeAccounting, StopWhileStoppedOnlySaves)
+{
+    host.now += 999;
+    data->stop();
+    EXPECT_EQ(data->runtimeTotal(1), 0);
+    EXPECT_EQ(host.flushCount(), 1);
+}
+
+TEST_F(TimeAccounting, NotANumberStaysNotANumber)
+{
+    FakeDataHost h;
+    auto d = Data::create(u"X" + Text(Data::div) + u"s" + Text(Data::div) + u"bad", h);
+    d->selectProject(0);
+    d->resume();
+    h.now += 1000;
+    d->engage();
+    d->pause();
+    h.now += 1000;
+    d->stop();
+    EXPECT_TRUE(std::isnan(d->runtimeTotal(0)));
+    EXPECT_TRUE(std::isnan(d->pausedTotal(0)));
+    EXPECT_EQ(d->getRuntime(0), u"NaN NaN NaN");
+    EXPECT_EQ(d->getPaused(0, DurationForm::Colons), u"NaN:NaN:NaN");
+    const Text saved = h.lastFlush();
+    EXPECT_EQ(saved.substr(saved.size() - 3), u"NaN");
+}
+
+TEST(DurationText, PartsAreTruncatedAndPadded)
+{
+    struct Case {
+        double ms;
+        const char16_t* colons;
+    };
+    const Case cases[] = {
+        {0, u"00:00:00"},           {999, u"00:00:00"},           {59999, u"00:00:59"},
+        {60000, u"00:01:00"},       {3723000, u"01:02:03"},       {86399999, u"23:59:59"},
+        {86400000, u"24:00:00"},    {360000000, u"100:00:00"},    {35999999, u"09:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(durationText(c.ms, DurationForm::Colons), c.colons);
+        Text blanks = c.colons;
+        std::replace(blanks.begin(), blanks.end(), u':', u' ');
+        EXPECT_EQ(durationText(c.ms), blanks);
+        EXPECT_EQ(durationText(c.ms, DurationForm::Blanks), blanks);
+    }
+}
+
+} // namespace
+} // namespace horavel::test

@@ -1,0 +1,97 @@
+#include "CCommandBridge.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+namespace {
+
+TEST(StartupHandOver, ByFileContent)
+{
+    struct Case {
+        const char* label;
+        bool exists;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing file", false, "", "input=void"},
+        {"empty store", true, "input=", "input=void"},
+        {"any six bytes", true, "abcdef", "input=void"},
+        {"five bytes", true, "abcde", "abcde"},
+        {"seven bytes", true, "abcdefg", "abcdefg"},
+        {"empty file", true, "", ""},
+        {"zero byte ends the text", true, std::string("input=ab\0cd", 11), "input=ab"},
+        {"payload as written", true, "input=A\x80\xE9", "input=A\x80\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ScopedCwd cwd(dir.path);
+        if (c.exists)
+            dir.write("data.tlg", c.bytes);
+        CCommandBridge bridge(nullptr);
+        EXPECT_EQ(bridge.StartupText(), c.expected);
+    }
+}
+
+TEST(CommandBridge, EveryNameButExportWritesTheDataFile)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    int asked = 0;
+    CCommandBridge bridge([&] {
+        ++asked;
+        return std::optional<std::string>();
+    });
+    for (const char* name : {"flush", "Export", "EXPORT", "export ", "", "anything"}) {
+        const std::string arg = std::string("input=") + name;
+        bridge.OnFSCommand(name, arg);
+        EXPECT_EQ(dir.read("data.tlg"), arg) << name;
+    }
+    EXPECT_EQ(asked, 0);
+    bridge.OnFSCommand("flush", std::string("input=a\0b", 9));
+    EXPECT_EQ(dir.read("data.tlg"), "input=a");
+    bridge.OnFSCommand("flush", "");
+    EXPECT_EQ(dir.read("data.tlg"), "");
+    bridge.OnFSCommand("flush", "input=");
+    EXPECT_EQ(bridge.StartupText(), "input=void");
+}
+
+TEST(CommandBridge, ExportWritesTheChosenFileOnly)
+{
+    TempDir dir, other;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=keep");
+    std::optional<std::string> answer = (other.path / "report.csv").string();
+    CCommandBridge bridge([&] { return answer; });
+    bridge.OnFSCommand("export", "\"a\"\r\n");
+    EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
+    EXPECT_EQ(dir.read("data.tlg"), "input=keep");
+
+    answer.reset(); // cancelled
+    bridge.OnFSCommand("export", "changed");
+    EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
+    EXPECT_EQ(dir.entries(), 1u);
+
+    answer = std::string(600, 'x'); // does not fit the path buffer
+    bridge.OnFSCommand("export", "changed");
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST(CommandBridge, DataFileStaysInTheStartDirectory)
+{
+    TempDir start, elsewhere;
+    ScopedCwd cwd(start.path);
+    CCommandBridge bridge(nullptr);
+    {
+        ScopedCwd moved(elsewhere.path);
+        bridge.OnFSCommand("flush", "input=x");
+        EXPECT_EQ(bridge.StartupText(), "input=x");
+    }
+    EXPECT_EQ(start.read("data.tlg"), "input=x");
+    EXPECT_EQ(elsewhere.entries(), 0u);
+}
+
+} // namespace
+} // namespace horavel::test
