@@ -10,8 +10,7 @@ import math
 
 import numpy as np
 
-from paint import (Canvas, arrow, band, col, gblur, mix, offset_line,
-                   parse_path, regular, rotate)
+from paint import SS, Canvas, arrow, band, col, offset_line, parse_path, regular
 
 FONT_DIR = '/usr/share/fonts/truetype/roboto/unhinted/'
 SIGN_FONT = FONT_DIR + 'RobotoCondensed-Bold.ttf'
@@ -65,22 +64,22 @@ def sheet(c):
 def stop_sign(c, label=True):
     ow = _ow(c)
     cx, cy = 50, 50
-    outer = c.poly(regular(cx, cy, 49, 8, 22.5))
+    outer = c.poly(regular(cx, cy, 47, 8, 22.5))
     c.shape(outer, c.lin(0, 0, 0, 100, [(0, '#d8d8d8'), (1, '#8a8a8a')]), '#3a0505', ow)
-    ring = c.poly(regular(cx, cy, 46, 8, 22.5))
+    ring = c.poly(regular(cx, cy, 44, 8, 22.5))
     c.fill(ring, c.lin(20, 4, 80, 96, [(0, '#ffffff'), (0.6, '#f0f0f0'), (1, '#c9c9c9')]))
-    face = c.poly(regular(cx, cy, 40, 8, 22.5))
+    face = c.poly(regular(cx, cy, 38.5, 8, 22.5))
     c.fill(face, '#6e0808')
     inner = c.erode(face, 0.9 * c.px)
     c.fill(inner, c.rad(40, 30, 75, [(0, '#ff5a48'), (0.5, '#e4211a'), (1, '#9c0a0a')]))
     c.rim(inner, -1.0, -1.8, 3.0, '#3d0000', 0.45)
     c.rim(inner, 1.0, 1.6, 2.0, '#ffffff', 0.25)
     if label:
-        t = c.text('STOP', SIGN_FONT, 33, cx, cy + 1)
+        t = c.text('STOP', SIGN_FONT, 31, cx, cy + 1)
         c.fill(c.blur(c.shift(t, 0.6, 1.2), 0.8), '#3d0000', 0.6)
         c.fill(t, c.lin(0, 38, 0, 62, [(0, '#ffffff'), (1, '#e6e6e6')]))
     # gloss over the upper half of the sign
-    g = c.poly(regular(cx, cy, 45, 8, 22.5)) * c.ellipse(50, 10, 80, 44)
+    g = c.poly(regular(cx, cy, 43, 8, 22.5)) * c.ellipse(50, 12, 78, 42)
     gloss(c, g, 0, 4, 0, 52, 0.6, 0.04)
 
 
@@ -120,7 +119,6 @@ def recycle(c):
     n = len(pts)
     per = n // 3
     w, hw, hl = 18.0, 35.0, 18.0
-    step = 0.4
     back = int(0.43 * per)
     fwd = int(0.47 * per)
     shapes = []
@@ -128,12 +126,12 @@ def recycle(c):
         k = marks[i]
         seg = [pts[(k + j) % n] for j in range(-back, fwd)]
         shapes.append((seg, c.poly(arrow(seg, w, hw, hl, slant=w * 0.9))))
+    # all outlines first, so no arrow's outline cuts into its neighbour
     for seg, m in shapes:
-        inner = c.shape(m, '#0b5d1a', '#0b5d1a', ow)
+        c.fill(m, '#0b5d1a')
     for seg, m in shapes:
         inner = c.erode(m, ow * c.px)
         # darker at the tail, bright at the head: the arrows chase each other
-        mid = seg[len(seg) // 2]
         c.fill(inner, c.lin(seg[0][0], seg[0][1], seg[-1][0], seg[-1][1],
                             [(0, '#1e8a2c'), (0.55, '#3cbf3f'), (1, '#7fe05c')]))
         c.rim(inner, -1.2, -2.0, 2.5, '#06380e', 0.45)
@@ -155,7 +153,7 @@ def chart(c):
     # soft bars behind the line
     for i, hgt in enumerate((14, 24, 20, 36)):
         x = 27 + i * 15
-        bar = c.rect_mask = c.poly([(x, 78 - hgt), (x + 9, 78 - hgt), (x + 9, 78), (x, 78)])
+        bar = c.poly([(x, 78 - hgt), (x + 9, 78 - hgt), (x + 9, 78), (x, 78)])
         c.fill(bar, c.lin(0, 40, 0, 78, [(0, '#9fc4ee'), (1, '#c8dcf2')]))
     # axes
     ax = np.maximum(c.line([(20, 18), (20, 78)], 3.0, False), c.line([(18.5, 78), (88, 78)], 3.0, False))
@@ -169,10 +167,9 @@ def chart(c):
             dense.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
     dense.append(path[-1])
     line_pts = path[:-1] + [(79.5, 27.4)]
-    outl = c.line(line_pts, 9.5)
     head = c.poly(arrow([(67, 42), (88, 17)], 8, 19, 14))
     m = np.maximum(c.line(line_pts, 7), head)
-    c.fill(np.maximum(c.dilate(m, 1.1 * c.px), 0), '#7a1a08')
+    c.fill(c.dilate(m, 1.1 * c.px), '#7a1a08')
     c.fill(m, c.lin(24, 70, 86, 18, [(0, '#ff9a1a'), (1, '#ff3d12')]))
     c.rim(m, -0.8, -1.4, 1.5, '#7a1a08', 0.4)
     c.fill(c.line(offset_line(dense[2:-20], 1.6), 1.6) * m, '#ffffff', 0.55)
@@ -225,7 +222,6 @@ def carton(c):
 
 def render(draw, w, h, box, shadow=True, ss=None):
     """Draw an illustration into a w x h picture; returns straight float RGBA."""
-    from paint import SS
     c = Canvas(w, h, box, ss or SS)
     draw(c)
     if shadow:
@@ -341,7 +337,13 @@ def hand(c):
     idx = c.line([(54, 46), (42, 55), (33, 66)], 10.5)
     _skin(c, idx, 30, 46, 56, 70, ow)
     c.fill(c.ellipse(35.5, 63.5, 3, 2.2), '#ffffff', 0.45)  # fingernail glint
+    # knuckle creases so the fist reads at small sizes
+    c.fill(c.line(parse_path('M 44 52 Q 47 55 46 59')[0], 1.3), '#b06a3c', 0.8)
     # cuff
-    cuff = c.poly([(82, 42), (99, 48), (99, 84), (86, 80)])
+    cuff = c.poly([(82, 42), (101, 49), (101, 85), (86, 80)])
     ci = c.shape(cuff, c.lin(82, 40, 99, 84, [(0, '#6aa6ff'), (1, '#1f4fa8')]), '#0c2a66', ow)
     c.fill(c.line([(86, 45), (89, 81)], 2.2, False) * ci, '#ffffff', 0.5)
+    c.fill(c.ellipse(92, 66, 2.2, 2.2), '#ffffff', 0.9)  # cuff button
+    # the sleeve fades out instead of being cut off at the edge
+    ramp = np.clip((101 - c.X) / 10.0, 0, 1)
+    c.buf *= ramp[..., None]

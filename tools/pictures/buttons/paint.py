@@ -372,11 +372,6 @@ class Canvas:
         cover = self.blur(self.shift(mask, dx, dy), blur)
         self.fill(mask * np.clip(1 - cover, 0, 1), col(color, alpha))
 
-    def layer_under(self, other):
-        """Put this canvas' content under another canvas' (same geometry)."""
-        a = other.buf[..., 3:4]
-        self.buf = other.buf + self.buf * (1 - a)
-
     # -- output
     def result(self):
         """Reduce to final size; returns straight-alpha float (h, w, 4)."""

@@ -1,0 +1,117 @@
+#pragma once
+// A movie clip: children at depths, found by name; an optional timeline from its
+// symbol; variables; tint; and the hooks the interface classes override.
+#include "DisplayObject.h"
+#include "SymbolDef.h"
+
+#include <QRgb>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace horavel {
+
+class TextField;
+
+class Clip : public DisplayObject {
+public:
+    Clip() = default;
+
+    // Children. Depths made by code start at 0; a timeline's own children sit below them.
+    std::shared_ptr<DisplayObject> getChild(TextView name) const;
+    template <typename T>
+    std::shared_ptr<T> child(TextView name) const
+    {
+        return std::dynamic_pointer_cast<T>(getChild(name));
+    }
+    std::shared_ptr<DisplayObject> childAtDepth(int depth) const;
+    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return m_children; }
+    int getNextHighestDepth() const;
+    std::shared_ptr<Clip> createEmptyMovieClip(const Text& name, int depth);
+    // Attaches a library symbol, constructed as its bound class; null when the name is unknown.
+    std::shared_ptr<Clip> attachMovie(const std::string& linkageName, const Text& name, int depth);
+    std::shared_ptr<TextField> createTextField(const Text& name, int depth, double x, double y, double width,
+                                               double height);
+    // Puts an object made elsewhere at a depth, replacing what stood there.
+    void addChildAt(std::shared_ptr<DisplayObject> child, int depth);
+    void removeChild(const DisplayObject& child);
+    void removeMovieClip(); // removes this clip from its parent
+
+    // Timeline (frames are numbered from 1).
+    void gotoAndPlay(const std::string& label);
+    void gotoAndStop(const std::string& label);
+    void gotoAndPlay(int frame);
+    void gotoAndStop(int frame);
+    void play();
+    void stop();
+    bool isPlaying() const { return m_playing; }
+    int _currentframe() const { return m_frame; }
+    int _totalframes() const { return m_symbol ? m_symbol->frameCount() : 1; }
+    const SymbolRef& symbol() const { return m_symbol; }
+
+    // Variables; a text field bound to one of them shows its value.
+    void setVariable(const Text& name, const Text& value);
+    std::optional<Text> variable(const Text& name) const;
+
+    // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
+    void setRGB(QRgb rgb);
+    void clearTint();
+    std::optional<QRgb> tint() const { return m_tint; }
+
+    // Drag within a rectangle of parent coordinates, not centred on the pointer.
+    void startDrag(const QRectF& bounds);
+    void stopDrag();
+
+    // Pointer behaviour as a button: events only over its content.
+    void setButtonMode(bool on) { m_buttonMode = on; }
+    bool buttonMode() const { return m_buttonMode; }
+    bool enabled = true;
+    bool useHandCursor = true;
+    bool tabEnabled = true;
+
+    // Handlers that the runtime calls; set the ones a class wants in its onConstruct.
+    void listenEnterFrame(bool on = true);
+    void listenMouse(bool on = true);
+    std::function<void()> enterFrameHandler; // used by the default onEnterFrame
+
+    virtual void onConstruct() {} // the class's constructor body: children exist by now
+    virtual void onLoad() {}
+    virtual void onEnterFrame();
+    virtual void onMouseMove() {}
+    virtual void onMouseDown() {}
+    virtual void onMouseUp() {}
+    virtual void onPress() {}
+    virtual void onRelease() {}
+    virtual void onReleaseOutside() {}
+    virtual void onRollOver() {}
+    virtual void onRollOut() {}
+
+    QRectF contentBounds() const override;
+    bool hitsLocal(QPointF p) const override;
+    void render(Renderer& r, const RenderState& state) const override;
+
+private:
+    friend class Stage;
+    void detach() override;
+    void insertChild(std::shared_ptr<DisplayObject> child, int depth);
+    void dropChildAt(std::size_t index);
+    // Arriving at a frame: fix the display list, then the script, then the sounds.
+    void arriveAt(int frame);
+    void runFrame(int frame);
+    void advanceFrame(); // one tick of a playing timeline
+
+    SymbolRef m_symbol;
+    std::vector<std::shared_ptr<DisplayObject>> m_children; // sorted by depth
+    int m_frame = 1;
+    bool m_playing = false;
+    bool m_buttonMode = false;
+    bool m_listensEnterFrame = false;
+    bool m_listensMouse = false;
+    std::map<Text, Text> m_variables;
+    std::optional<QRgb> m_tint;
+};
+
+} // namespace horavel

@@ -1,0 +1,101 @@
+#include "DisplayObject.h"
+
+#include "Clip.h"
+#include "Stage.h"
+
+namespace horavel {
+
+void DisplayObject::markDirty() const
+{
+    if (m_stage)
+        m_stage->markDirty();
+}
+
+double DisplayObject::_width() const
+{
+    return contentBounds().width() * m_xscale / 100.0;
+}
+
+double DisplayObject::_height() const
+{
+    return contentBounds().height() * m_yscale / 100.0;
+}
+
+double DisplayObject::_xmouse() const
+{
+    if (!m_stage)
+        return 0;
+    return stageTransform().inverted().map(m_stage->mousePosition()).x();
+}
+
+double DisplayObject::_ymouse() const
+{
+    if (!m_stage)
+        return 0;
+    return stageTransform().inverted().map(m_stage->mousePosition()).y();
+}
+
+#define HORAVEL_SETTER(fn, member)                                                                       \
+    void DisplayObject::fn(double v)                                                                     \
+    {                                                                                                    \
+        if (!writable() || member == v)                                                                  \
+            return;                                                                                      \
+        member = v;                                                                                      \
+        markDirty();                                                                                     \
+    }
+HORAVEL_SETTER(set_x, m_x)
+HORAVEL_SETTER(set_y, m_y)
+HORAVEL_SETTER(set_alpha, m_alpha)
+HORAVEL_SETTER(set_xscale, m_xscale)
+HORAVEL_SETTER(set_yscale, m_yscale)
+#undef HORAVEL_SETTER
+
+void DisplayObject::set_visible(bool v)
+{
+    if (!writable() || m_visible == v)
+        return;
+    m_visible = v;
+    markDirty();
+}
+
+void DisplayObject::set_width(double v)
+{
+    const double w = contentBounds().width();
+    if (w > 0)
+        set_xscale(v / w * 100.0);
+}
+
+void DisplayObject::set_height(double v)
+{
+    const double h = contentBounds().height();
+    if (h > 0)
+        set_yscale(v / h * 100.0);
+}
+
+void DisplayObject::set_name(const Text& name)
+{
+    if (writable())
+        m_name = name;
+}
+
+QTransform DisplayObject::localTransform() const
+{
+    return QTransform(m_xscale / 100.0, 0, 0, m_yscale / 100.0, m_x, m_y);
+}
+
+QTransform DisplayObject::stageTransform() const
+{
+    QTransform t = localTransform();
+    for (const Clip* p = m_parent; p; p = p->parent())
+        t = t * p->localTransform();
+    return t;
+}
+
+void DisplayObject::detach()
+{
+    m_removed = true;
+    m_parent = nullptr;
+    m_stage = nullptr;
+}
+
+} // namespace horavel

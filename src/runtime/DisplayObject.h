@@ -1,0 +1,87 @@
+#pragma once
+// Anything on the display list: position, opacity, visibility and scale in its parent,
+// a name, a depth. Owned by its parent; everything else refers to it weakly. A removed
+// object ignores every write and says so through isRemoved().
+#include "Text.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <memory>
+
+namespace horavel {
+
+class Clip;
+class Stage;
+class Renderer;
+struct RenderState;
+
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    virtual ~DisplayObject() = default;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    double _x() const { return m_x; }
+    double _y() const { return m_y; }
+    double _alpha() const { return m_alpha; }
+    bool _visible() const { return m_visible; }
+    double _xscale() const { return m_xscale; }
+    double _yscale() const { return m_yscale; }
+    const Text& _name() const { return m_name; }
+    double _width() const;
+    double _height() const;
+    // The pointer in this object's own coordinates.
+    double _xmouse() const;
+    double _ymouse() const;
+
+    void set_x(double v);
+    void set_y(double v);
+    void set_alpha(double v); // any real number; drawn clamped to 0..100
+    void set_visible(bool v);
+    void set_xscale(double v);
+    void set_yscale(double v);
+    void set_width(double v);
+    void set_height(double v);
+    void set_name(const Text& name);
+
+    int depth() const { return m_depth; }
+    bool isMask() const { return m_isMask; }
+    int clipDepth() const { return m_clipDepth; } // the last depth a mask covers
+    bool isRemoved() const { return m_removed; }
+    Clip* parent() const { return m_parent; }
+    Stage* stage() const { return m_stage; }
+
+    QTransform localTransform() const;
+    QTransform stageTransform() const; // this object's coordinates -> stage pixels
+    // Bounds of what this object draws, in its own coordinates (empty when nothing).
+    virtual QRectF contentBounds() const = 0;
+    // Whether the point (own coordinates) lies on this object's hit shape.
+    virtual bool hitsLocal(QPointF p) const { return contentBounds().contains(p); }
+    virtual void render(Renderer& r, const RenderState& state) const = 0;
+
+protected:
+    DisplayObject() = default;
+    void markDirty() const;
+    // Writes are ignored once removed.
+    bool writable() const { return !m_removed; }
+
+private:
+    friend class Clip;
+    friend class Stage;
+    virtual void detach(); // removed from the display list: cut every link
+
+    Text m_name;
+    double m_x = 0, m_y = 0, m_alpha = 100, m_xscale = 100, m_yscale = 100;
+    bool m_visible = true;
+    bool m_removed = false;
+    int m_depth = 0;
+    int m_clipDepth = 0;
+    bool m_isMask = false;
+    Clip* m_parent = nullptr; // valid while attached; the parent clears it
+    Stage* m_stage = nullptr;
+    const void* m_placement = nullptr; // the timeline placement that made it, if any
+};
+
+} // namespace horavel

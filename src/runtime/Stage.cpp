@@ -1,0 +1,264 @@
+#include "Stage.h"
+
+#include "Bitmap.h"
+#include "QPainterRenderer.h"
+#include "SimpleButton.h"
+#include "StartupVariables.h"
+#include "TextField.h"
+#include "easing/EasingController.h"
+
+#include <QPainter>
+
+namespace horavel {
+
+Stage::Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
+             Clipboard* clipboard)
+    : m_library(std::move(library)), m_clock(clock), m_host(host), m_sounds(sounds), m_clipboard(clipboard),
+      m_root(std::make_shared<Clip>())
+{
+    m_root->m_stage = this;
+}
+
+Stage::~Stage()
+{
+    // Everything still referred to elsewhere learns that it is gone.
+    m_root->detach();
+}
+
+void Stage::setStartupText(const Text& startup)
+{
+    for (const auto& [name, value] : decodeStartupVariables(startup))
+        m_root->setVariable(name, value);
+}
+
+void Stage::start(SymbolRef mainTimeline)
+{
+    m_root->m_symbol = std::move(mainTimeline);
+    bringToLife(*m_root);
+    finishLoad(*m_root);
+}
+
+EngageRegistry& Stage::easingController()
+{
+    struct NoRegistry final : EngageRegistry {
+        void register_(std::shared_ptr<Engageable>) override {}
+        void unregister(const Engageable*) override {}
+    };
+    static NoRegistry none;
+    if (easing_controller)
+        return *easing_controller;
+    return none;
+}
+
+// --- making instances -----------------------------------------------------------------
+
+void Stage::bringToLife(Clip& clip)
+{
+    clip.m_frame = 1;
+    if (clip.m_symbol) {
+        if (clip.m_symbol->frameCount() > 1)
+            m_timelines.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+        clip.arriveAt(1);
+    }
+    clip.onConstruct();
+}
+
+void Stage::finishLoad(Clip& clip)
+{
+    if (clip.isRemoved())
+        return;
+    clip.onLoad();
+    clip.m_playing = clip.m_symbol && clip.m_symbol->frameCount() > 1;
+    clip.runFrame(1);
+}
+
+std::shared_ptr<DisplayObject> Stage::instantiate(Clip& parent, const Placement& placement)
+{
+    std::shared_ptr<DisplayObject> obj;
+    SymbolRef symbol;
+    std::shared_ptr<Clip> clip;
+    std::visit(
+        [&](const auto& content) {
+            using T = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                const auto factory = m_library->classOf(content);
+                clip = factory ? factory() : std::make_shared<Clip>();
+                symbol = m_library->symbol(content);
+            } else if constexpr (std::is_same_v<T, SymbolRef>) {
+                clip = std::make_shared<Clip>();
+                symbol = content;
+            } else if constexpr (std::is_same_v<T, PictureRef>) {
+                obj = std::make_shared<Bitmap>(content);
+            } else if constexpr (std::is_same_v<T, TextFieldDef>) {
+                auto field = std::make_shared<TextField>();
+                field->setSize(content.width, content.height);
+                field->setTextFormat(content.format);
+                field->setText(content.text);
+                field->multiline = content.multiline;
+                field->selectable = content.selectable;
+                field->setEditable(content.editable);
+                field->setAutoSizeLeft(content.autosizeLeft);
+                obj = field;
+            } else if constexpr (std::is_same_v<T, SimpleButtonDef>) {
+                obj = std::make_shared<SimpleButton>(content.hitArea, content.picture, content.rollOverSound,
+                                                     content.pressSound);
+            } else if constexpr (std::is_same_v<T, ShapeDef>) {
+                obj = std::make_shared<ShapeRect>(content.rect, content.color);
+            }
+        },
+        placement.content);
+    if (clip) {
+        clip->m_symbol = symbol;
+        obj = clip;
+    }
+    if (!obj)
+        return nullptr;
+    obj->m_name = placement.name;
+    obj->m_x = placement.x;
+    obj->m_y = placement.y;
+    obj->m_alpha = placement.alpha;
+    obj->m_placement = &placement;
+    if (placement.clipDepth > 0) {
+        obj->m_isMask = true;
+        obj->m_clipDepth = placement.clipDepth - kTimelineDepthBase;
+    }
+    parent.insertChild(obj, placement.depth - kTimelineDepthBase);
+    if (auto* field = dynamic_cast<TextField*>(obj.get())) {
+        const auto& def = std::get<TextFieldDef>(placement.content);
+        if (!def.variable.empty())
+            field->setVariable(def.variable);
+    }
+    if (clip)
+        bringToLife(*clip);
+    return obj;
+}
+
+std::shared_ptr<Clip> Stage::createClip(Clip& parent, SymbolRef symbol, const Text& name, int depth,
+                                        std::shared_ptr<Clip> object)
+{
+    auto clip = object ? std::move(object) : std::make_shared<Clip>();
+    clip->m_symbol = std::move(symbol);
+    clip->m_name = name;
+    parent.insertChild(clip, depth);
+    bringToLife(*clip);
+    finishLoad(*clip);
+    return clip;
+}
+
+std::shared_ptr<Clip> Stage::attachSymbol(Clip& parent, const std::string& linkageName, const Text& name, int depth)
+{
+    SymbolRef symbol = m_library->symbol(linkageName);
+    if (!symbol)
+        return nullptr;
+    const auto factory = m_library->classOf(linkageName);
+    return createClip(parent, symbol, name, depth, factory ? factory() : nullptr);
+}
+
+void Stage::forget(DisplayObject& object)
+{
+    if (auto focus = m_focus.lock(); focus && focus.get() == &object)
+        m_focus.reset();
+}
+
+// --- ticks ----------------------------------------------------------------------------
+
+void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn)
+{
+    // Only those listening when the pass starts; the removed are dropped afterwards.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
+        std::shared_ptr<Clip> clip = list[i].lock();
+        if (clip && !clip->isRemoved())
+            fn(*clip);
+    }
+    std::erase_if(list, [](const std::weak_ptr<Clip>& w) {
+        const auto c = w.lock();
+        return !c || c->isRemoved();
+    });
+}
+
+void Stage::tick()
+{
+    ++m_ticks;
+    // 1. Playing timelines advance one frame (after the last, frame 1).
+    forEachListener(m_timelines, [](Clip& c) {
+        if (c.m_playing)
+            c.advanceFrame();
+    });
+    // 2. Every live clip's per-tick handler, once.
+    forEachListener(m_enterFrame, [](Clip& c) {
+        if (c.m_listensEnterFrame)
+            c.onEnterFrame();
+    });
+    // The caret blinks twice a second.
+    if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
+        markDirty();
+}
+
+void Stage::addEnterFrameListener(Clip& clip)
+{
+    m_enterFrame.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+}
+
+void Stage::addMouseListener(Clip& clip)
+{
+    m_mouseListeners.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+}
+
+// --- drawing, sound, focus --------------------------------------------------------------
+
+void Stage::render(Renderer& renderer)
+{
+    RenderState state;
+    state.clip = QRectF(0, 0, kWidth, kHeight);
+    state.transform = m_root->localTransform();
+    state.opacity = drawOpacity(m_root->_alpha());
+    if (m_root->_visible() && state.opacity > 0)
+        m_root->render(renderer, state);
+    m_dirty = false;
+}
+
+QImage Stage::renderImage()
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPainterRenderer renderer(painter);
+    render(renderer);
+    return image;
+}
+
+void Stage::startSound(const std::string& linkageName)
+{
+    if (m_library && m_library->sound(linkageName))
+        m_sounds.play(linkageName);
+}
+
+void Stage::setFocus(TextField* field)
+{
+    TextField* old = focusedField();
+    if (old == field)
+        return;
+    if (field)
+        m_focus = field->shared_from_this();
+    else
+        m_focus.reset();
+    markDirty();
+}
+
+TextField* Stage::focusedField() const
+{
+    const auto f = m_focus.lock();
+    if (!f || f->isRemoved())
+        return nullptr;
+    return static_cast<TextField*>(f.get());
+}
+
+bool Stage::caretVisible() const
+{
+    return (m_ticks / (kTicksPerSecond / 2)) % 2 == 0;
+}
+
+} // namespace horavel

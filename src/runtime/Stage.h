@@ -1,0 +1,142 @@
+#pragma once
+// The stage: 519 x 263 pixels, white, 24 ticks a second. It owns the root clip, runs
+// the ticks, routes pointer and key events, draws frames when something visible
+// changed, and connects the interface to the clock, the host, sounds and clipboard.
+#include "Clip.h"
+#include "DataHost.h"
+#include "Library.h"
+#include "StagePorts.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace horavel {
+
+class Data;
+class TextField;
+class Renderer;
+namespace Easing {
+class EasingController;
+}
+
+class Stage final : public DataHost {
+public:
+    static constexpr int kWidth = 519;
+    static constexpr int kHeight = 263;
+    static constexpr int kTicksPerSecond = 24;
+    // Children a timeline places sit this far below the depths code uses.
+    static constexpr int kTimelineDepthBase = 16384;
+
+    Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
+          Clipboard* clipboard = nullptr);
+    ~Stage() override;
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // Root variables from the start-up text (URL-encoded pairs); before the first tick.
+    void setStartupText(const Text& startup);
+    // Gives the root its timeline and arrives at frame 1.
+    void start(SymbolRef mainTimeline);
+
+    Clip& root() { return *m_root; }
+    const std::shared_ptr<Clip>& rootPtr() const { return m_root; }
+    const Library* library() const { return m_library.get(); }
+    Clock& clock() { return m_clock; }
+    long ticks() const { return m_ticks; }
+
+    // One tick: playing timelines advance a frame, then every per-tick handler runs.
+    void tick();
+
+    // Pointer and keys, in stage pixels.
+    void mouseMove(QPointF p);
+    void mouseDown(QPointF p);
+    void mouseUp(QPointF p);
+    void keyDown(const KeyEvent& key);
+    void keyUp(const KeyEvent& key);
+    QPointF mousePosition() const { return m_mouse; }
+    bool isCtrlDown() const { return m_ctrl; }
+    bool isMouseDown() const { return m_mouseDown; }
+    // The pointer shape over what lies under it: a hand over buttons that want one.
+    bool wantsHandCursor() const;
+
+    // Drawing: only when something visible changed since the last frame.
+    bool needsRender() const { return m_dirty; }
+    void markDirty() { m_dirty = true; }
+    void render(Renderer& renderer);
+    QImage renderImage(); // a full frame on a white background
+
+    // Sounds by library name; a missing name is silent.
+    void startSound(const std::string& linkageName);
+    // Keyboard focus for text fields.
+    void setFocus(TextField* field);
+    TextField* focusedField() const;
+    bool caretVisible() const;
+
+    // The interface's globals: the easing controller and the project store.
+    std::shared_ptr<Easing::EasingController> easing_controller;
+    std::shared_ptr<Data> data;
+
+    // DataHost: what the project store asks of its surroundings.
+    std::int64_t getTimer() override { return m_clock.getTimer(); }
+    LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
+    void sendCommand(const Text& command, const Text& argument) override { m_host.sendCommand(command, argument); }
+    void setRootVariable(const Text& name, const Text& value) override { m_root->setVariable(name, value); }
+    EngageRegistry& easingController() override;
+
+    // Used by clips.
+    std::shared_ptr<DisplayObject> instantiate(Clip& parent, const Placement& placement);
+    std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, const Text& name, int depth,
+                                      std::shared_ptr<Clip> object = nullptr);
+    std::shared_ptr<Clip> attachSymbol(Clip& parent, const std::string& linkageName, const Text& name, int depth);
+    void finishLoad(Clip& clip);
+    void forget(DisplayObject& object);
+    void beginDrag(Clip& clip, const QRectF& bounds);
+    void endDrag();
+    void addEnterFrameListener(Clip& clip);
+    void addMouseListener(Clip& clip);
+
+private:
+    struct Hit {
+        std::shared_ptr<DisplayObject> target;
+        QPointF local;
+    };
+    Hit hitTest(QPointF p) const;
+    void bringToLife(Clip& clip);
+    void adopt(DisplayObject& object, Clip& parent);
+    void dispatchRollOver(DisplayObject* target);
+    void dispatchRollOut(DisplayObject* target);
+    void dispatchPress(DisplayObject* target);
+    void dispatchRelease(DisplayObject* target, bool inside);
+    void updateHover();
+    void updateDrag();
+    void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
+
+    std::shared_ptr<const Library> m_library;
+    Clock& m_clock;
+    HostChannel& m_host;
+    SoundSink& m_sounds;
+    Clipboard* m_clipboard;
+    std::shared_ptr<Clip> m_root;
+    long m_ticks = 0;
+    bool m_dirty = true;
+
+    QPointF m_mouse{-1, -1};
+    bool m_mouseDown = false;
+    bool m_ctrl = false;
+    std::weak_ptr<DisplayObject> m_hovered;
+    std::weak_ptr<DisplayObject> m_pressed;
+    std::weak_ptr<DisplayObject> m_focus;
+
+    std::weak_ptr<Clip> m_drag;
+    QRectF m_dragBounds;
+    QPointF m_dragOffset;
+
+    std::vector<std::weak_ptr<Clip>> m_timelines;
+    std::vector<std::weak_ptr<Clip>> m_enterFrame;
+    std::vector<std::weak_ptr<Clip>> m_mouseListeners;
+};
+
+} // namespace horavel

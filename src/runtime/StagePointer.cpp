@@ -1,0 +1,270 @@
+// Pointer and keys: the stage does the bookkeeping (hit test, roll-over and roll-out,
+// the held-button rule, enabled, button sounds, drag) and then calls the hooks.
+#include "SimpleButton.h"
+#include "Stage.h"
+#include "TextField.h"
+
+#include <algorithm>
+
+namespace horavel {
+namespace {
+
+// Which children of a clip a mask leaves open, in stage pixels, child by child.
+std::vector<QRectF> openWindows(const Clip& clip, const QTransform& t, const QRectF& open)
+{
+    const auto& children = clip.children();
+    std::vector<QRectF> windows(children.size(), open);
+    bool masking = false;
+    int until = 0;
+    QRectF mask;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto& c = children[i];
+        if (masking && c->depth() > until)
+            masking = false;
+        if (c->isMask()) {
+            masking = true;
+            until = c->clipDepth();
+            mask = c->_visible() ? (c->localTransform() * t).mapRect(c->contentBounds()).intersected(open) : QRectF();
+            continue;
+        }
+        if (masking)
+            windows[i] = mask;
+    }
+    return windows;
+}
+
+bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
+           std::shared_ptr<DisplayObject>& target, QPointF& local)
+{
+    const auto& children = clip.children();
+    const std::vector<QRectF> windows = openWindows(clip, t, open);
+    for (std::size_t i = children.size(); i-- > 0;) {
+        const auto& c = children[i];
+        if (c->isMask() || !c->_visible() || !windows[i].contains(p))
+            continue;
+        const QTransform ct = c->localTransform() * t;
+        const QPointF at = ct.inverted().map(p);
+        if (auto* button = dynamic_cast<SimpleButton*>(c.get())) {
+            if (button->enabled && button->hitsLocal(at)) {
+                target = c;
+                local = at;
+                return true;
+            }
+        } else if (auto* field = dynamic_cast<TextField*>(c.get())) {
+            if ((field->selectable || field->editable()) && field->hitsLocal(at)) {
+                target = c;
+                local = at;
+                return true;
+            }
+        } else if (auto* sub = dynamic_cast<Clip*>(c.get())) {
+            if (sub->buttonMode()) {
+                if (sub->enabled && sub->hitsLocal(at)) {
+                    target = c;
+                    local = at;
+                    return true;
+                }
+            } else if (hitIn(*sub, ct, windows[i], p, target, local)) {
+                return true;
+            }
+        }
+        // Plain pictures and shapes do not take the pointer.
+    }
+    return false;
+}
+
+bool isEnabled(const DisplayObject& target)
+{
+    if (auto* b = dynamic_cast<const SimpleButton*>(&target))
+        return b->enabled;
+    if (auto* c = dynamic_cast<const Clip*>(&target))
+        return c->enabled;
+    return true;
+}
+
+} // namespace
+
+Stage::Hit Stage::hitTest(QPointF p) const
+{
+    Hit hit;
+    if (!m_root->_visible())
+        return hit;
+    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, hit.target, hit.local);
+    return hit;
+}
+
+bool Stage::wantsHandCursor() const
+{
+    const auto h = m_hovered.lock();
+    if (!h || h->isRemoved() || !isEnabled(*h))
+        return false;
+    if (auto* b = dynamic_cast<const SimpleButton*>(h.get()))
+        return b->useHandCursor;
+    if (auto* c = dynamic_cast<const Clip*>(h.get()))
+        return c->useHandCursor;
+    return false;
+}
+
+void Stage::dispatchRollOver(DisplayObject* target)
+{
+    if (!target || target->isRemoved() || !isEnabled(*target))
+        return;
+    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
+        startSound(b->rollOverSound());
+        if (b->onRollOver)
+            b->onRollOver();
+    } else if (auto* c = dynamic_cast<Clip*>(target)) {
+        c->onRollOver();
+    }
+}
+
+void Stage::dispatchRollOut(DisplayObject* target)
+{
+    if (!target || target->isRemoved() || !isEnabled(*target))
+        return;
+    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
+        if (b->onRollOut)
+            b->onRollOut();
+    } else if (auto* c = dynamic_cast<Clip*>(target)) {
+        c->onRollOut();
+    }
+}
+
+void Stage::dispatchPress(DisplayObject* target)
+{
+    if (!target || target->isRemoved() || !isEnabled(*target))
+        return;
+    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
+        startSound(b->pressSound());
+        if (b->onPress)
+            b->onPress();
+    } else if (auto* c = dynamic_cast<Clip*>(target)) {
+        c->onPress();
+    }
+}
+
+void Stage::dispatchRelease(DisplayObject* target, bool inside)
+{
+    if (!target || target->isRemoved() || !isEnabled(*target))
+        return;
+    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
+        auto& fn = inside ? b->onRelease : b->onReleaseOutside;
+        if (fn)
+            fn();
+    } else if (auto* c = dynamic_cast<Clip*>(target)) {
+        inside ? c->onRelease() : c->onReleaseOutside();
+    }
+}
+
+void Stage::updateHover()
+{
+    const Hit hit = hitTest(m_mouse);
+    auto old = m_hovered.lock();
+    if (old && old->isRemoved())
+        old.reset();
+    if (old == hit.target)
+        return;
+    m_hovered = hit.target;
+    if (old)
+        dispatchRollOut(old.get());
+    if (hit.target)
+        dispatchRollOver(hit.target.get());
+}
+
+void Stage::updateDrag()
+{
+    auto clip = m_drag.lock();
+    if (!clip || clip->isRemoved() || !clip->parent())
+        return;
+    const QPointF inParent = clip->parent()->stageTransform().inverted().map(m_mouse);
+    const QPointF to = inParent - m_dragOffset;
+    clip->set_x(std::clamp(to.x(), m_dragBounds.left(), m_dragBounds.right()));
+    clip->set_y(std::clamp(to.y(), m_dragBounds.top(), m_dragBounds.bottom()));
+}
+
+void Stage::beginDrag(Clip& clip, const QRectF& bounds)
+{
+    if (!clip.parent())
+        return;
+    m_drag = std::static_pointer_cast<Clip>(clip.shared_from_this());
+    m_dragBounds = bounds.normalized();
+    // Not centred: the clip keeps its offset from the pointer.
+    m_dragOffset = clip.parent()->stageTransform().inverted().map(m_mouse) - QPointF(clip._x(), clip._y());
+}
+
+void Stage::endDrag()
+{
+    m_drag.reset();
+}
+
+void Stage::mouseMove(QPointF p)
+{
+    m_mouse = p;
+    updateDrag();
+    forEachListener(m_mouseListeners, [](Clip& c) {
+        if (c.m_listensMouse)
+            c.onMouseMove();
+    });
+    // While the button is held the pressed target keeps its state: leaving it is no
+    // roll-out, and nothing else rolls over.
+    if (!m_mouseDown)
+        updateHover();
+}
+
+void Stage::mouseDown(QPointF p)
+{
+    m_mouse = p;
+    updateHover();
+    m_mouseDown = true;
+    forEachListener(m_mouseListeners, [](Clip& c) {
+        if (c.m_listensMouse)
+            c.onMouseDown();
+    });
+    const Hit hit = hitTest(p);
+    if (auto* field = dynamic_cast<TextField*>(hit.target.get())) {
+        setFocus(field);
+        field->pressAt(hit.local, false);
+        return;
+    }
+    setFocus(nullptr);
+    if (hit.target) {
+        m_pressed = hit.target;
+        dispatchPress(hit.target.get());
+    }
+}
+
+void Stage::mouseUp(QPointF p)
+{
+    m_mouse = p;
+    m_mouseDown = false;
+    forEachListener(m_mouseListeners, [](Clip& c) {
+        if (c.m_listensMouse)
+            c.onMouseUp();
+    });
+    auto pressed = m_pressed.lock();
+    m_pressed.reset();
+    if (pressed && !pressed->isRemoved()) {
+        const bool inside = hitTest(p).target == pressed;
+        if (!inside)
+            m_hovered.reset(); // a release outside stands in for the roll-out
+        dispatchRelease(pressed.get(), inside);
+    }
+    updateHover();
+}
+
+void Stage::keyDown(const KeyEvent& key)
+{
+    if (key.key == Qt::Key_Control)
+        m_ctrl = true;
+    else
+        m_ctrl = key.ctrl;
+    if (TextField* f = focusedField())
+        f->handleKey(key, m_clipboard);
+}
+
+void Stage::keyUp(const KeyEvent& key)
+{
+    if (key.key == Qt::Key_Control)
+        m_ctrl = false;
+}
+
+} // namespace horavel

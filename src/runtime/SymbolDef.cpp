@@ -1,0 +1,33 @@
+#include "SymbolDef.h"
+
+namespace horavel {
+
+Frame& SymbolDef::frame(int number)
+{
+    if (static_cast<int>(m_frames.size()) < number)
+        m_frames.resize(number);
+    return m_frames[number - 1];
+}
+
+int SymbolDef::frameOfLabel(const std::string& label) const
+{
+    const auto it = m_labels.find(label);
+    return it == m_labels.end() ? 0 : it->second;
+}
+
+void SymbolDef::finalize()
+{
+    if (m_frames.empty())
+        m_frames.resize(1);
+    m_lists.clear();
+    std::map<int, const Placement*> list;
+    for (const Frame& f : m_frames) {
+        for (int depth : f.remove)
+            list.erase(depth);
+        for (const Placement& p : f.place)
+            list[p.depth] = &p;
+        m_lists.push_back(list);
+    }
+}
+
+} // namespace horavel

@@ -1,0 +1,30 @@
+#pragma once
+// Mixes one-shot sounds into one 16-bit stereo stream at 22,050 Hz. Overlapping
+// starts simply add up (with clipping to the sample range); a finished voice is dropped.
+#include "Pcm.h"
+
+#include <mutex>
+#include <vector>
+
+namespace horavel {
+
+class Mixer {
+public:
+    static constexpr int kRate = 22050;
+    static constexpr int kChannels = 2;
+
+    void start(PcmRef sound);
+    // Fills `frames` stereo frames; silence where nothing plays.
+    void mix(std::int16_t* out, std::size_t frames);
+    std::size_t voices() const;
+
+private:
+    struct Voice {
+        PcmRef sound;
+        std::size_t frame = 0;
+    };
+    mutable std::mutex m_mutex; // the audio device may pull from another thread
+    std::vector<Voice> m_voices;
+};
+
+} // namespace horavel

@@ -1,0 +1,35 @@
+#pragma once
+// Calls `engage` once per tick on every registered object, in order of registration,
+// through a driver clip on the root. Holds each object strongly while it is registered.
+#include "Engageable.h"
+
+#include <memory>
+#include <vector>
+
+namespace horavel {
+class Clip;
+namespace Easing {
+
+class EasingController final : public EngageRegistry, public std::enable_shared_from_this<EasingController> {
+public:
+    // Creates the controller and its driver clip `easing_controller_mcl` on `root`, at the
+    // next free depth above everything the root holds now.
+    static std::shared_ptr<EasingController> create(Clip& root);
+
+    void register_(std::shared_ptr<Engageable> easing_object) override;
+    // Removes every occurrence; an unknown or empty object changes nothing.
+    void unregister(const Engageable* easing_object) override;
+    void unregister(const std::shared_ptr<Engageable>& easing_object) { unregister(easing_object.get()); }
+    // One engage pass; the driver clip calls it once per tick.
+    void enterFrame();
+
+    std::size_t size() const { return _easing_objects.size(); }
+    bool isRegistered(const Engageable* object) const;
+
+private:
+    EasingController() = default;
+    std::vector<std::shared_ptr<Engageable>> _easing_objects;
+};
+
+} // namespace Easing
+} // namespace horavel

@@ -1,0 +1,171 @@
+#include "SimpleButton.h"
+#include "StageHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+namespace {
+
+// A clip that answers the pointer as a button over its picture, and logs events.
+class ButtonClip : public Clip {
+public:
+    std::vector<std::string> events;
+    void onConstruct() override
+    {
+        setButtonMode(true);
+        listenMouse();
+    }
+    void onPress() override { events.push_back("press"); }
+    void onRelease() override { events.push_back("release"); }
+    void onReleaseOutside() override { events.push_back("releaseOutside"); }
+    void onRollOver() override { events.push_back("over"); }
+    void onRollOut() override { events.push_back("out"); }
+    void onMouseMove() override { ++moves; }
+    void onMouseDown() override { ++downs; }
+    int moves = 0, downs = 0;
+};
+
+class PointerTest : public ::testing::Test {
+protected:
+    StageHarness h;
+    std::shared_ptr<ButtonClip> button;
+    std::shared_ptr<SimpleButton> simple;
+    std::vector<std::string> simpleEvents;
+
+    void SetUp() override
+    {
+        auto box = std::make_shared<SymbolDef>("BOX_MCL");
+        box->frame(1).place.push_back({1, solidPicture(40, 20, 0xFF0000FF), u""});
+        box->finalize();
+        h.library->addSymbol(box);
+        h.library->addSound("OVER_SND", std::make_shared<Pcm>());
+        h.library->addSound("PRESS_SND", std::make_shared<Pcm>());
+        auto main = std::make_shared<SymbolDef>("main");
+        main->frame(1).place.push_back({2, SimpleButtonDef{QRectF(-10, -5, 20, 10), nullptr, "OVER_SND", "PRESS_SND"},
+                                        u"hit_btn", 200, 100});
+        main->finalize();
+        h.library->bindClass("BOX_MCL", [] { return std::make_shared<ButtonClip>(); });
+        h.start(main);
+        button = std::dynamic_pointer_cast<ButtonClip>(h.stage->root().attachMovie("BOX_MCL", u"box", 1));
+        button->set_x(10);
+        button->set_y(10);
+        simple = h.stage->root().child<SimpleButton>(u"hit_btn");
+        simple->onPress = [this] { simpleEvents.push_back("press"); };
+        simple->onRollOver = [this] { simpleEvents.push_back("over"); };
+        simple->onRollOut = [this] { simpleEvents.push_back("out"); };
+        simple->onReleaseOutside = [this] { simpleEvents.push_back("releaseOutside"); };
+    }
+};
+
+TEST_F(PointerTest, RollOverAndOutOnlyOverTheHitShape)
+{
+    h.move(5, 5);
+    EXPECT_TRUE(button->events.empty());
+    h.move(12, 12);
+    h.move(30, 15); // moving within: nothing new
+    h.move(50, 29);
+    h.move(51, 31);
+    EXPECT_EQ(button->events, (std::vector<std::string>{"over", "out"}));
+    EXPECT_EQ(button->moves, 5); // every move anywhere
+}
+
+TEST_F(PointerTest, LeavingWhileHeldIsNoRollOutAndReleaseOutsideFollows)
+{
+    h.press(20, 20);
+    h.move(100, 100);
+    h.move(200, 100); // over the simple button while held: nothing there either
+    EXPECT_EQ(button->events, (std::vector<std::string>{"over", "press"}));
+    EXPECT_TRUE(simpleEvents.empty());
+    h.release(200, 100);
+    EXPECT_EQ(button->events, (std::vector<std::string>{"over", "press", "releaseOutside"}));
+    EXPECT_EQ(simpleEvents, (std::vector<std::string>{"over"}));
+}
+
+TEST_F(PointerTest, ReleaseInsideAndMouseDownEverywhere)
+{
+    h.click(20, 20);
+    h.click(300, 200);
+    EXPECT_EQ(button->events, (std::vector<std::string>{"over", "press", "release", "out"}));
+    EXPECT_EQ(button->downs, 2);
+}
+
+TEST_F(PointerTest, SimpleButtonPlaysItsSoundsOnlyWhileEnabled)
+{
+    h.move(200, 100);
+    h.press(195, 98);
+    h.release(195, 98);
+    EXPECT_EQ(h.sounds.count("OVER_SND"), 1);
+    EXPECT_EQ(h.sounds.count("PRESS_SND"), 1);
+    h.move(0, 0);
+    simple->enabled = false;
+    h.move(200, 100);
+    h.press(200, 100);
+    EXPECT_EQ(h.sounds.count("OVER_SND"), 1);
+    EXPECT_EQ(h.sounds.count("PRESS_SND"), 1);
+    EXPECT_EQ(simpleEvents, (std::vector<std::string>{"over", "press", "out"}));
+}
+
+TEST_F(PointerTest, HiddenTakesNoMouseButTransparentDoes)
+{
+    button->set_alpha(0);
+    h.click(20, 20);
+    EXPECT_EQ(button->events.size(), 3u);
+    h.move(0, 0);
+    button->events.clear();
+    button->set_visible(false);
+    h.click(20, 20);
+    EXPECT_TRUE(button->events.empty());
+}
+
+TEST_F(PointerTest, TopmostTakesThePress)
+{
+    auto cover = std::dynamic_pointer_cast<ButtonClip>(h.stage->root().attachMovie("BOX_MCL", u"cover", 5));
+    cover->set_x(30);
+    cover->set_y(10);
+    h.click(35, 15);
+    EXPECT_EQ(cover->events.size(), 3u);
+    EXPECT_TRUE(button->events.empty());
+}
+
+TEST_F(PointerTest, MouseCoordinatesInTheClip)
+{
+    button->set_xscale(200);
+    h.move(30, 14);
+    EXPECT_DOUBLE_EQ(button->_xmouse(), 10);
+    EXPECT_DOUBLE_EQ(button->_ymouse(), 4);
+}
+
+TEST_F(PointerTest, DragFollowsThePointerNotCentredWithinBounds)
+{
+    h.press(20, 20); // grabbed 10 px right and below the clip's origin
+    button->startDrag(QRectF(0, 11, 0, 100));
+    h.move(20, 40);
+    EXPECT_EQ(button->_x(), 0);
+    EXPECT_EQ(button->_y(), 30);
+    h.move(60, 500);
+    EXPECT_EQ(button->_y(), 111);
+    h.move(60, -100);
+    EXPECT_EQ(button->_y(), 11);
+    button->stopDrag();
+    h.move(60, 60);
+    EXPECT_EQ(button->_y(), 11);
+}
+
+TEST_F(PointerTest, MaskedContentTakesNoPointerOutsideTheWindow)
+{
+    auto main = std::make_shared<SymbolDef>("masked");
+    main->frame(1).place.push_back({2, ShapeDef{QRectF(0, 0, 100, 30)}, u"mask", 0, 0, 100, 3});
+    main->frame(1).place.push_back({3, std::string("BOX_MCL"), u"inside", 10, 20});
+    main->finalize();
+    StageHarness other(h.library);
+    other.start(main);
+    auto inside = other.stage->root().child<ButtonClip>(u"inside");
+    ASSERT_TRUE(inside);
+    other.click(20, 35); // on the box but below the window
+    EXPECT_TRUE(inside->events.empty());
+    other.click(20, 25);
+    EXPECT_EQ(inside->events.size(), 3u);
+}
+
+} // namespace
+} // namespace horavel::test

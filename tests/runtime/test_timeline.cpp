@@ -1,0 +1,186 @@
+#include "Bitmap.h"
+#include "StageHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+namespace {
+
+// A class bound to a symbol that records when it is constructed and loaded.
+class Recorder : public Clip {
+public:
+    static inline std::vector<std::string>* log = nullptr;
+    void onConstruct() override
+    {
+        if (log)
+            log->push_back("construct " + toAscii(_name()) + " children=" + std::to_string(children().size()));
+    }
+    void onLoad() override
+    {
+        if (log)
+            log->push_back("load " + toAscii(_name()));
+    }
+};
+
+class TimelineTest : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    StageHarness h;
+    std::shared_ptr<SymbolDef> main = std::make_shared<SymbolDef>("main");
+
+    void SetUp() override
+    {
+        Recorder::log = &log;
+        auto item = std::make_shared<SymbolDef>("ITEM_MCL");
+        item->frame(1).place.push_back({1, solidPicture(10, 10, 0xFF000000), u""});
+        item->finalize();
+        h.library->addSymbol(item);
+        h.library->bindClass("ITEM_MCL", [] { return std::make_shared<Recorder>(); });
+        h.library->addSound("DING_SND", std::make_shared<Pcm>());
+
+        main->frame(1).place.push_back({1, solidPicture(519, 263, 0xFF333333), u"bg"});
+        main->frame(2).script = [this](Clip&) { log.push_back("script 2"); };
+        auto& f3 = main->frame(3);
+        f3.place.push_back({2, std::string("ITEM_MCL"), u"a_mcl", 10, 20});
+        f3.place.push_back({3, std::string("ITEM_MCL"), u"b_mcl", 30, 40});
+        f3.script = [this](Clip& root) {
+            log.push_back("script 3 a=" + std::string(root.getChild(u"a_mcl") ? "yes" : "no"));
+            root.stop();
+        };
+        f3.sounds.push_back("DING_SND");
+        auto& f4 = main->frame(4);
+        f4.remove = {2};
+        f4.place.push_back({5, std::string("ITEM_MCL"), u"c_mcl", 0, 0});
+        f4.sounds.push_back("MISSING_SND");
+        main->frame(5);
+        main->label("three", 3);
+        main->label("four", 4);
+        main->finalize();
+    }
+    void TearDown() override { Recorder::log = nullptr; }
+};
+
+TEST_F(TimelineTest, PlaysFromFrameOneAndStopsWhereTheScriptSays)
+{
+    h.start(main);
+    EXPECT_EQ(h.stage->root()._currentframe(), 1);
+    h.ticks(1);
+    EXPECT_EQ(h.stage->root()._currentframe(), 2);
+    h.ticks(1);
+    EXPECT_EQ(h.stage->root()._currentframe(), 3);
+    h.ticks(5);
+    EXPECT_EQ(h.stage->root()._currentframe(), 3);
+    // Instances exist, constructed with their children and loaded, before the script.
+    EXPECT_EQ(log, (std::vector<std::string>{"script 2", "construct a_mcl children=1", "construct b_mcl children=1",
+                                             "load a_mcl", "load b_mcl", "script 3 a=yes"}));
+    EXPECT_EQ(h.sounds.started, (std::vector<std::string>{"DING_SND"}));
+    auto a = h.stage->root().child<Recorder>(u"a_mcl");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->_x(), 10);
+    EXPECT_EQ(a->_y(), 20);
+}
+
+TEST_F(TimelineTest, JumpRemovesAndPlacesAndKeepsWhatStays)
+{
+    h.start(main);
+    h.stage->root().gotoAndStop("three");
+    auto a = h.stage->root().child<Clip>(u"a_mcl");
+    auto b = h.stage->root().child<Clip>(u"b_mcl");
+    b->set_alpha(40);
+    h.stage->root().gotoAndStop("four");
+    EXPECT_TRUE(a->isRemoved());
+    EXPECT_FALSE(h.stage->root().getChild(u"a_mcl"));
+    EXPECT_EQ(h.stage->root().child<Clip>(u"b_mcl"), b); // the same instance
+    EXPECT_EQ(b->_alpha(), 40);
+    EXPECT_TRUE(h.stage->root().getChild(u"c_mcl"));
+    EXPECT_EQ(h.sounds.count("MISSING_SND"), 0); // a missing name is silent
+    EXPECT_EQ(h.sounds.count("DING_SND"), 1);
+    // Back to an earlier frame: rebuilt as that frame defines it.
+    h.stage->root().gotoAndStop(1);
+    EXPECT_TRUE(b->isRemoved());
+    EXPECT_FALSE(h.stage->root().getChild(u"c_mcl"));
+    EXPECT_TRUE(h.stage->root().getChild(u"bg"));
+}
+
+TEST_F(TimelineTest, CodeMadeClipsSurviveMovesAndWrapKeepsProperties)
+{
+    h.start(main);
+    auto made = h.stage->root().createEmptyMovieClip(u"made", h.stage->root().getNextHighestDepth());
+    EXPECT_EQ(made->depth(), 0); // the timeline's own children lie below
+    h.stage->root().gotoAndStop("four");
+    h.stage->root().gotoAndPlay(5);
+    auto bg = h.stage->root().getChild(u"bg");
+    bg->set_x(7);
+    h.ticks(1); // wraps to frame 1
+    EXPECT_EQ(h.stage->root()._currentframe(), 1);
+    EXPECT_FALSE(made->isRemoved());
+    EXPECT_EQ(h.stage->root().getChild(u"made"), made);
+    EXPECT_EQ(h.stage->root().getChild(u"bg"), bg);
+    EXPECT_EQ(bg->_x(), 7);
+}
+
+TEST_F(TimelineTest, RemovedClipIgnoresWritesAndIsToldApart)
+{
+    h.start(main);
+    auto clip = h.stage->root().createEmptyMovieClip(u"gone", 4);
+    std::weak_ptr<Clip> weak = clip;
+    clip->set_x(5);
+    clip->removeMovieClip();
+    EXPECT_TRUE(clip->isRemoved());
+    clip->set_x(50);
+    clip->set_alpha(0);
+    clip->setVariable(u"v", u"x");
+    EXPECT_EQ(clip->_x(), 5);
+    EXPECT_EQ(clip->_alpha(), 100);
+    EXPECT_FALSE(clip->createEmptyMovieClip(u"child", 0));
+    clip.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(TimelineTest, ChildrenByNameAndDepth)
+{
+    h.start(main);
+    Clip& root = h.stage->root();
+    auto a = root.createEmptyMovieClip(u"x", 3);
+    auto b = root.createEmptyMovieClip(u"y", 1);
+    EXPECT_EQ(root.getNextHighestDepth(), 4);
+    auto c = root.createEmptyMovieClip(u"z", 3); // replaces what stood at depth 3
+    EXPECT_TRUE(a->isRemoved());
+    EXPECT_EQ(root.getChild(u"z"), c);
+    EXPECT_EQ(root.childAtDepth(1), b);
+    EXPECT_EQ(root.attachMovie("NOPE_MCL", u"n", 9), nullptr);
+    auto item = root.attachMovie("ITEM_MCL", u"item", 9);
+    ASSERT_TRUE(std::dynamic_pointer_cast<Recorder>(item));
+    EXPECT_EQ(item->_width(), 10);
+    item->set_xscale(50);
+    EXPECT_EQ(item->_width(), 5);
+    item->set_height(30);
+    EXPECT_EQ(item->_yscale(), 300);
+}
+
+TEST_F(TimelineTest, ScriptsSeeStartupVariables)
+{
+    h.stage->setStartupText(u"input=a+b%26c&debug=1");
+    h.start(main);
+    EXPECT_EQ(h.stage->root().variable(u"input"), u"a b&c");
+}
+
+TEST_F(TimelineTest, EnterFrameRunsOncePerTickForLiveClips)
+{
+    h.start(main);
+    int a = 0, b = 0;
+    auto ca = h.stage->root().createEmptyMovieClip(u"a", 1);
+    auto cb = h.stage->root().createEmptyMovieClip(u"b", 2);
+    ca->enterFrameHandler = [&] { ++a; };
+    ca->listenEnterFrame();
+    cb->enterFrameHandler = [&] { ++b; };
+    cb->listenEnterFrame();
+    h.ticks(2);
+    cb->removeMovieClip();
+    h.ticks(3);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 2);
+}
+
+} // namespace
+} // namespace horavel::test
