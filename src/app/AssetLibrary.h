@@ -1,0 +1,42 @@
+#pragma once
+// The library of the interface: every picture, type face, sound and symbol, loaded
+// from the executable's embedded resources, with the interface classes bound to their
+// symbols. Blurred pictures are made from their sharp ones as the library loads.
+#include "Library.h"
+#include "Picture.h"
+
+#include <QIcon>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace horavel::app {
+
+class AssetLibrary {
+public:
+    // Loads everything; a missing resource leaves its picture empty (drawn as nothing).
+    static std::shared_ptr<AssetLibrary> load();
+
+    const std::shared_ptr<Library>& library() const { return m_library; }
+    // A loaded picture by its file's base name, e.g. "bg_projects".
+    PictureRef picture(const std::string& name) const;
+    // The wristwatch in 16, 32 and 48 pixels.
+    QIcon icon() const;
+
+    // The 32 linkage names of the library.
+    static const std::vector<std::string>& linkageNames();
+
+private:
+    AssetLibrary();
+    void loadPictures();
+    void loadFacesAndSounds();
+    void defineSymbols();
+    void bindClasses();
+    PictureRef sideways(const std::string& name, int radius, QPointF at = {}, bool spread = true);
+
+    std::shared_ptr<Library> m_library;
+    std::map<std::string, PictureRef> m_pictures;
+};
+
+} // namespace horavel::app

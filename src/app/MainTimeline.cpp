@@ -1,0 +1,126 @@
+#include "MainTimeline.h"
+
+#include "AssetLibrary.h"
+#include "Data.h"
+#include "Stage.h"
+#include "easing/EasingController.h"
+#include "screens/projects/ProjectList.h"
+#include "screens/tracking/Header.h"
+#include "screens/tracking/MainScreens.h"
+
+namespace horavel::app {
+namespace {
+
+Placement at(int depth, PlacementContent content, const Text& name = {}, double x = 0, double y = 0,
+             double alpha = 100)
+{
+    Placement p;
+    p.depth = depth;
+    p.content = std::move(content);
+    p.name = name;
+    p.x = x;
+    p.y = y;
+    p.alpha = alpha;
+    return p;
+}
+
+void initList(Clip& root)
+{
+    if (auto list = root.child<ui::ProjectList>(u"list_mcl"))
+        list->init();
+    root.stop();
+}
+
+// Frame 2: the controller, then the store from `input`, then the layout rule.
+void startUp(Clip& root)
+{
+    Stage* stage = root.stage();
+    if (!stage)
+        return;
+    if (!stage->easing_controller)
+        stage->easing_controller = Easing::EasingController::create(root);
+    const auto input = root.variable(u"input");
+    stage->data = Data::create(input ? *input : Text(u"void"), *stage);
+    root.gotoAndStop(ui::projectsLayoutFor(stage->data->getNumberOfProjects()));
+}
+
+} // namespace
+
+SymbolRef makeMainTimeline(const AssetLibrary& assets)
+{
+    auto main = std::make_shared<SymbolDef>("main");
+    // 1: the start-up background, for one tick.
+    main->frame(1).place.push_back(at(1, assets.picture("bg_startup")));
+    // 2: the start-up script, which leaves at once.
+    main->frame(2).script = startUp;
+    // 3: `projects_large`.
+    {
+        auto& f = main->frame(3);
+        f.place = {at(1, assets.picture("bg_projects_large")),
+                   at(2, std::string("LARGE_LIST_MCL"), u"list_mcl", 96, 23),
+                   at(4, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
+                   at(12, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
+                   at(20, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
+                   at(28, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
+                   at(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
+                   at(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl")};
+        f.script = initList;
+        main->label("projects_large", 3);
+    }
+    // 4: `projects`, the list behind a clipping window with the scrollbar.
+    {
+        auto& f = main->frame(4);
+        f.remove = {2, 4, 12, 20, 28, 36, 51};
+        Placement mask = at(2, ShapeDef{QRectF(96, 24, 399, 227)}, u"");
+        mask.clipDepth = 5;
+        TextFieldDef debug;
+        debug.width = 104;
+        debug.height = 16.05;
+        debug.text = u"Debugging";
+        debug.format = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF};
+        debug.selectable = true;
+        debug.variable = u"debug";
+        f.place = {at(1, assets.picture("bg_projects")),
+                   mask,
+                   at(3, std::string("LIST_MCL"), u"list_mcl", 96, 23),
+                   at(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11),
+                   at(12, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
+                   at(20, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
+                   at(28, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
+                   at(36, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
+                   at(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
+                   at(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"),
+                   at(72, debug, u"debug_tf", 10, -4.35)};
+        f.script = initList;
+        main->label("projects", 4);
+    }
+    // 5: `tracking`.
+    {
+        auto& f = main->frame(5);
+        f.remove = {2, 3, 6, 12, 20, 28, 36, 44, 59, 72};
+        f.place = {at(1, assets.picture("bg_tracking")),
+                   at(2, std::string("TRACKING_BTN_0_MCL"), u"tracking_btn_0_mcl", 11, 69),
+                   at(8, std::string("TRACKING_BTN_1_MCL"), u"tracking_btn_1_mcl", 140, 69),
+                   at(14, std::string("TRACKING_BTN_2_MCL"), u"tracking_btn_2_mcl", 269, 69),
+                   at(20, std::string("TRACKING_BTN_3_MCL"), u"tracking_btn_3_mcl", 381, 69),
+                   at(26, std::string("STOPPED_MCL"), u"stopped_mcl", 191, 196),
+                   at(32, std::string("PAUSED_MCL"), u"paused_mcl", 191, 196),
+                   at(38, std::string("RUNNING_MCL"), u"running_mcl", 191, 196),
+                   at(44, std::string("HEADER_MCL"), u"header_mcl", 21, 14, 0)};
+        f.script = [](Clip& root) {
+            if (auto header = root.child<ui::Header>(u"header_mcl"))
+                header->enter();
+        };
+        main->label("tracking", 5);
+    }
+    // 16: the stopped indicator comes in; the timeline rests here.
+    main->frame(16).script = [](Clip& root) {
+        if (auto stopped = root.child<Clip>(u"stopped_mcl"))
+            stopped->gotoAndPlay("in");
+        root.stop();
+    };
+    main->finalize();
+    return main;
+}
+
+} // namespace horavel::app

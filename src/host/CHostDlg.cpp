@@ -1,0 +1,121 @@
+#include "CHostDlg.h"
+
+#include "AssetLibrary.h"
+#include "MainTimeline.h"
+#include "StageView.h"
+#include "Windows1252.h"
+#include "audio/AudioOutput.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double kTickMs = 1000.0 / horavel::Stage::kTicksPerSecond;
+}
+
+CHostDlg::CHostDlg()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_bridge([this] { return askExportPath(); })
+{
+    setObjectName("horavel");
+    setWindowTitle("Horavel");
+    m_clock.start();
+    m_assets = horavel::app::AssetLibrary::load();
+    setWindowIcon(m_assets->icon());
+    m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library());
+    m_stage = std::make_unique<horavel::Stage>(m_assets->library(), static_cast<horavel::Clock&>(*this),
+                                              static_cast<horavel::HostChannel&>(*this), *m_audio,
+                                              static_cast<horavel::Clipboard*>(this));
+
+    m_view = new StageView(*m_stage, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
+
+    // The start-up text goes in before the first tick.
+    m_stage->setStartupText(horavel::fromWindows1252(m_bridge.StartupText()));
+    m_stage->start(horavel::app::makeMainTimeline(*m_assets));
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    m_view->setFocus();
+
+    m_tickTimer.setTimerType(Qt::PreciseTimer);
+    m_tickTimer.setSingleShot(true);
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { onTick(); });
+    m_nextTickMs = static_cast<double>(m_clock.elapsed()) + kTickMs;
+    scheduleTick();
+}
+
+CHostDlg::~CHostDlg() = default;
+
+void CHostDlg::scheduleTick()
+{
+    const double wait = m_nextTickMs - static_cast<double>(m_clock.elapsed());
+    m_tickTimer.start(std::max(0, static_cast<int>(wait)));
+}
+
+void CHostDlg::onTick()
+{
+    m_stage->tick();
+    m_view->refresh();
+    // A late tick is simply late: the next one is due a tick from now, nothing catches up.
+    const double now = static_cast<double>(m_clock.elapsed());
+    m_nextTickMs += kTickMs;
+    if (m_nextTickMs < now)
+        m_nextTickMs = now + kTickMs;
+    scheduleTick();
+}
+
+horavel::LocalDateTime CHostDlg::localDateTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
+}
+
+void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& argument)
+{
+    OnFSCommand(horavel::toWindows1252(command), horavel::toWindows1252(argument));
+}
+
+void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
+{
+    m_bridge.OnFSCommand(command, argument);
+}
+
+std::optional<std::string> CHostDlg::askExportPath()
+{
+    // A fresh dialog each time, so the name starts empty; the working directory stays.
+    QFileDialog dialog(this, "Export");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("Comma Separated Values (*.csv)");
+    dialog.setDefaultSuffix("csv");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    setEnabled(false);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    setEnabled(true);
+    m_view->setFocus();
+    if (!accepted)
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}
+
+horavel::Text CHostDlg::text()
+{
+    return QGuiApplication::clipboard()->text().toStdU16String();
+}
+
+void CHostDlg::setText(const horavel::Text& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The main window: a fixed 519 x 263 client area that is exactly the stage, the
+// wristwatch icon, the 24-tick clock, and the command bridge to data.tlg and exports.
+#include "CCommandBridge.h"
+#include "Stage.h"
+#include "StagePorts.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace horavel {
+class AudioOutput;
+namespace app {
+class AssetLibrary;
+}
+} // namespace horavel
+class StageView;
+
+class CHostDlg final : public QWidget, private horavel::Clock, private horavel::HostChannel,
+                       private horavel::Clipboard {
+public:
+    CHostDlg();
+    ~CHostDlg() override;
+
+    // A command of the interface, already in 8-bit text.
+    void OnFSCommand(const std::string& command, const std::string& argument);
+
+private:
+    // horavel::Clock
+    std::int64_t getTimer() override { return m_clock.elapsed(); }
+    horavel::LocalDateTime localDateTime() override;
+    // horavel::HostChannel: UTF-16 from the interface, converted at the boundary.
+    void sendCommand(const horavel::Text& command, const horavel::Text& argument) override;
+    // horavel::Clipboard
+    horavel::Text text() override;
+    void setText(const horavel::Text& text) override;
+
+    std::optional<std::string> askExportPath();
+    void scheduleTick();
+    void onTick();
+
+    std::shared_ptr<horavel::app::AssetLibrary> m_assets;
+    std::unique_ptr<horavel::AudioOutput> m_audio;
+    std::unique_ptr<horavel::Stage> m_stage;
+    StageView* m_view = nullptr;
+    CCommandBridge m_bridge;
+    QElapsedTimer m_clock;
+    QTimer m_tickTimer;
+    double m_nextTickMs = 0;
+};

@@ -1,0 +1,72 @@
+#include "StageView.h"
+
+#include "Stage.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+StageView::StageView(horavel::Stage& stage, QWidget* parent) : QWidget(parent), m_stage(stage)
+{
+    setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu); // no playback menu on the stage
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StageView::refresh()
+{
+    if (!m_stage.needsRender() && !m_frame.isNull())
+        return;
+    m_frame = m_stage.renderImage();
+    update();
+}
+
+void StageView::paintEvent(QPaintEvent*)
+{
+    if (m_frame.isNull())
+        m_frame = m_stage.renderImage();
+    QPainter(this).drawImage(0, 0, m_frame);
+}
+
+void StageView::afterInput()
+{
+    setCursor(m_stage.wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    refresh();
+}
+
+void StageView::mouseMoveEvent(QMouseEvent* e)
+{
+    m_stage.mouseMove(e->position());
+    afterInput();
+}
+
+void StageView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_stage.mouseDown(e->position());
+    afterInput();
+}
+
+void StageView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_stage.mouseUp(e->position());
+    afterInput();
+}
+
+void StageView::keyPressEvent(QKeyEvent* e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    m_stage.keyDown({e->key(), e->text().toStdU16String(), ctrl, bool(e->modifiers() & Qt::ShiftModifier)});
+    refresh();
+}
+
+void StageView::keyReleaseEvent(QKeyEvent* e)
+{
+    m_stage.keyUp({e->key(), {}, bool(e->modifiers() & Qt::ControlModifier),
+                   bool(e->modifiers() & Qt::ShiftModifier)});
+}

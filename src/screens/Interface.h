@@ -1,0 +1,64 @@
+#pragma once
+// What every interface class reaches through the stage: the project store `data`, the
+// easing controller, and its siblings on the root, found by instance name.
+#include "Data.h"
+#include "Stage.h"
+#include "easing/EasingController.h"
+#include "easing/Tween.h"
+
+#include <memory>
+
+namespace horavel::ui {
+
+// Null when the object has left the stage.
+inline Data* store(const DisplayObject& self)
+{
+    return self.stage() ? self.stage()->data.get() : nullptr;
+}
+
+inline Easing::EasingController* easing(const DisplayObject& self)
+{
+    return self.stage() ? self.stage()->easing_controller.get() : nullptr;
+}
+
+template <typename T>
+std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)
+{
+    return self.stage() ? self.stage()->root().child<T>(name) : nullptr;
+}
+
+// Starts a tween of class T on a clip's property, through the one controller.
+template <typename T>
+std::shared_ptr<T> tween(const DisplayObject& self, const std::shared_ptr<DisplayObject>& subject,
+                         Easing::Property property, double from, double by, int ticks, Easing::Callback callback = {},
+                         std::optional<double> percent = std::nullopt)
+{
+    Easing::EasingController* controller = easing(self);
+    if (!controller)
+        return nullptr;
+    return Easing::start<T>(*controller, subject, property, from, by, ticks, std::move(callback), percent);
+}
+
+// Stops the tween a handle holds (if any) and empties the handle.
+template <typename T>
+void interrupt(const DisplayObject& self, std::shared_ptr<T>& handle)
+{
+    if (handle)
+        if (Easing::EasingController* controller = easing(self))
+            controller->unregister(handle.get());
+    handle.reset();
+}
+
+// A callback on `self`, made only while `self` is still on the stage.
+template <typename T, typename Fn>
+Easing::Callback callback(T& self, Fn fn)
+{
+    std::weak_ptr<DisplayObject> weak = self.weak_from_this();
+    T* raw = &self;
+    return {weak, [raw, fn] { (raw->*fn)(); }};
+}
+
+// The number in an instance name, e.g. 2 of "btn_2_mcl" (part `index` when split at "_").
+int numberInName(const Text& name, int index);
+
+} // namespace horavel::ui

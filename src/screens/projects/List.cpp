@@ -1,0 +1,46 @@
+#include "List.h"
+
+#include "Scrollbar.h"
+#include "screens/Interface.h"
+
+namespace horavel::ui {
+
+const ListLayout& List::layout() const
+{
+    static const ListLayout scrolling{399, "LIGHT_PANEL_MCL", "DARK_PANEL_MCL", "SELECTED_PANEL_MCL",
+                                      182, 202,               295,              352, 193};
+    return scrolling;
+}
+
+void List::startReveal()
+{
+    // The scrollbar builds its thumb for this count, then calls deploy.
+    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
+        bar->init();
+    else
+        deploy();
+}
+
+Easing::Callback List::revealCallback(int k, int n, std::optional<double>& percent)
+{
+    if (k < kVisibleRows) {
+        percent = 12;
+        return callback(*this, &List::deploy);
+    }
+    // The twentieth row: every row below it shows at once, and the scrollbar fades in
+    // half-way through this fade.
+    for (int j = k + 1; j < n; ++j)
+        showRow(j);
+    percent = 50;
+    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
+        return callback(*bar, &Scrollbar::deploy);
+    return {};
+}
+
+bool List::pointerReachesRows(QPointF p) const
+{
+    // Rows scrolled out of the window do not answer under the headings or below it.
+    return p.x() >= kWindowLeft && p.x() < kWindowRight && p.y() >= kWindowTop && p.y() < kWindowBottom;
+}
+
+} // namespace horavel::ui

@@ -1,0 +1,44 @@
+#include "PopupNewTask.h"
+
+#include "TextField.h"
+#include "screens/Interface.h"
+
+namespace horavel::ui {
+
+std::shared_ptr<TextField> PopupNewTask::nameField() const
+{
+    return child<TextField>(u"task_name_tf");
+}
+
+void PopupNewTask::deploy()
+{
+    Popup::deploy();
+    if (auto field = nameField(); field && stage())
+        stage()->setFocus(field.get());
+}
+
+void PopupNewTask::action_1()
+{
+    Data* data = store(*this);
+    Stage* s = stage();
+    if (!data || !s)
+        return;
+    // 1, 2. The name exactly as typed, empty included; then save.
+    auto field = nameField();
+    data->addProject(field ? field->text() : Text());
+    data->flush();
+    // 3, 4. Past 19 projects the scrolling layout takes over.
+    const bool largeScreen = !s->root().getChild(u"scrollbar_mcl");
+    switchOrRebuild(data->getNumberOfProjects() > 19 && largeScreen, "projects");
+}
+
+void PopupNewTask::closing()
+{
+    if (auto field = nameField()) {
+        field->setText(Text());
+        if (stage() && stage()->focusedField() == field.get())
+            stage()->setFocus(nullptr);
+    }
+}
+
+} // namespace horavel::ui

@@ -1,0 +1,158 @@
+#include "Scrollbar.h"
+
+#include "List.h"
+#include "MenuButton.h"
+#include "Scroller.h"
+#include "SimpleButton.h"
+#include "screens/Interface.h"
+#include "easing/Type3Out.h"
+
+#include <cmath>
+
+namespace horavel::ui {
+namespace {
+
+// To the nearest whole number, halves up.
+int roundHalfUp(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+} // namespace
+
+void Scrollbar::onConstruct()
+{
+    set_alpha(0); // invisible until deploy
+    listenEnterFrame();
+    std::weak_ptr<DisplayObject> weak = weak_from_this();
+    auto wire = [&](const char16_t* name, void (Scrollbar::*action)()) {
+        if (auto arrow = child<SimpleButton>(name)) {
+            arrow->useHandCursor = false;
+            arrow->tabEnabled = false;
+            arrow->onPress = [weak, this, action] {
+                if (auto self = weak.lock(); self && !self->isRemoved())
+                    (this->*action)();
+            };
+        }
+    };
+    wire(u"up_btn", &Scrollbar::scroll_up);
+    wire(u"down_btn", &Scrollbar::scroll_down);
+}
+
+std::shared_ptr<Scroller> Scrollbar::thumb() const
+{
+    return child<Scroller>(u"scroller_mcl");
+}
+
+void Scrollbar::init()
+{
+    Data* data = store(*this);
+    auto scroller = thumb();
+    if (!data || !scroller)
+        return;
+    const int n = data->getNumberOfProjects();
+    // 1.
+    offlist_projects = n - List::kVisibleRows;
+    // 2. The share of the track that 19 rows are of all rows, at least 32 px.
+    int h = n > 0 ? roundHalfUp(List::kVisibleRows * scroll_interval / n) : scroller_height_min;
+    if (h < scroller_height_min)
+        h = scroller_height_min;
+    // 3.
+    eff_scroll_max_y = scroll_max_y - h;
+    eff_scroll_interval = eff_scroll_max_y - scroll_min_y;
+    n_intermed = h - 4;
+    // 4. Two caps and one slice per pixel between them.
+    auto piece = [&](const char* symbol, const Text& name, double y) {
+        auto holder = scroller->createEmptyMovieClip(name, scroller->getNextHighestDepth());
+        holder->attachMovie(symbol, name, 0);
+        holder->set_y(y);
+    };
+    piece("SCROLLER_UPPER_MCL", u"scroller_upper_mcl", 0);
+    for (int k = 0; k <= h - 5; ++k)
+        piece("SCROLLER_INTERMED_MCL", u"intermed_" + asciiText(std::to_string(k)) + u"_mcl", 2 + k);
+    piece("SCROLLER_DOWNER_MCL", u"scroller_downer_mcl", h - 2);
+    // 5.
+    if (auto list = onRoot<List>(*this, u"list_mcl"))
+        list->deploy();
+}
+
+void Scrollbar::deploy()
+{
+    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, 12,
+                            callback(*this, &Scrollbar::setupButtons));
+}
+
+void Scrollbar::setupButtons()
+{
+    if (auto b = onRoot<MenuButton>(*this, u"btn_0_mcl"))
+        b->activate();
+    if (auto b = onRoot<MenuButton>(*this, u"btn_3_mcl"))
+        b->activate();
+    blocked = false;
+    if (auto list = onRoot<List>(*this, u"list_mcl"))
+        list->unblock();
+}
+
+void Scrollbar::scroll_up()
+{
+    auto scroller = thumb();
+    if (idx <= 0 || !scroller || offlist_projects <= 0)
+        return;
+    --idx;
+    scroller_dest_y = roundHalfUp(scroll_min_y + eff_scroll_interval * idx / offlist_projects);
+    scroller_y_shad = scroller->_y();
+    scrolling = true;
+}
+
+void Scrollbar::scroll_down()
+{
+    auto scroller = thumb();
+    if (idx >= offlist_projects || !scroller)
+        return;
+    ++idx;
+    scroller_dest_y = roundHalfUp(scroll_min_y + eff_scroll_interval * idx / offlist_projects);
+    scroller_y_shad = scroller->_y();
+    scrolling = true;
+}
+
+void Scrollbar::onEnterFrame()
+{
+    auto scroller = thumb();
+    if (!scroller)
+        return;
+    // 1. The list follows the index.
+    if (!blocked) {
+        if (scroller->isScrolling() && eff_scroll_interval > 0)
+            idx = roundHalfUp((scroller->_y() - scroll_min_y) * offlist_projects / eff_scroll_interval);
+        if (auto list = onRoot<List>(*this, u"list_mcl")) {
+            const double target = List::kTopY - ProjectList::kRowHeight * idx;
+            double y = list->_y() + (target - list->_y()) * 0.32;
+            if (std::abs(target - y) < 0.4)
+                y = target;
+            list->set_y(y);
+        }
+    }
+    // 2. The thumb glides after an arrow press, in whole pixels.
+    if (scrolling) {
+        scroller_y_shad = scroller_y_shad + (scroller_dest_y - scroller_y_shad) * 0.32;
+        scroller->set_y(roundHalfUp(scroller_y_shad));
+        if (scroller->_y() == scroller_dest_y)
+            scrolling = false;
+    }
+}
+
+void Scrollbar::clear()
+{
+    if (auto scroller = thumb()) {
+        for (const auto& c : std::vector(scroller->children()))
+            if (auto clip = std::dynamic_pointer_cast<Clip>(c))
+                clip->removeMovieClip();
+        scroller->set_y(scroll_min_y);
+    }
+    blocked = true;
+    scrolling = false;
+    set_alpha(0);
+    idx = 0;
+}
+
+} // namespace horavel::ui

@@ -1,0 +1,51 @@
+#pragma once
+// The scrollbar of the `projects` screen: keeps the first visible row `idx`, eases the
+// list towards it every tick, glides the thumb after arrow presses, and finishes the
+// list's entry by fading in and offering New Task and Export.
+#include "Clip.h"
+
+namespace horavel::ui {
+
+class Scroller;
+
+class Scrollbar final : public Clip {
+public:
+    static constexpr double scroll_min_y = 11;
+    static constexpr double scroll_max_y = 230;
+    static constexpr int scroller_height_min = 32;
+
+    void init();
+    void deploy();
+    void setupButtons();
+    void block() { blocked = true; }
+    void unblock() { blocked = false; }
+    bool isBlocked() const { return blocked; }
+    void scroll_up();
+    void scroll_down();
+    void stop_scrolling() { scrolling = false; }
+    void clear();
+
+    void onConstruct() override;
+    void onEnterFrame() override;
+
+    int index() const { return idx; }
+    int thumbHeight() const { return n_intermed + 4; }
+    double effScrollMaxY() const { return eff_scroll_max_y; }
+    double effScrollInterval() const { return eff_scroll_interval; }
+    bool isGliding() const { return scrolling; }
+    std::shared_ptr<Scroller> thumb() const;
+
+private:
+    bool blocked = true;
+    bool scrolling = false;
+    int idx = 0;
+    double scroll_interval = scroll_max_y - scroll_min_y;
+    int offlist_projects = 0;
+    double eff_scroll_max_y = scroll_max_y;
+    double eff_scroll_interval = 0;
+    int n_intermed = 0;
+    int scroller_dest_y = 11;
+    double scroller_y_shad = 11;
+};
+
+} // namespace horavel::ui

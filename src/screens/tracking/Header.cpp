@@ -1,0 +1,87 @@
+#include "Header.h"
+
+#include "screens/Interface.h"
+#include "easing/Type3Out.h"
+
+namespace horavel::ui {
+
+void Header::enter()
+{
+    Data* data = store(*this);
+    if (!data)
+        return;
+    const int j = data->getSelectedProject();
+    // 1.
+    setVariable(u"project", data->getName(j));
+    // 2. The started text's blank between hour and minute becomes a colon.
+    const Text when = data->getStarted(j);
+    Text parts[3];
+    int part = 0;
+    for (char16_t c : when) {
+        if (c == u' ' && part < 2)
+            ++part;
+        else
+            parts[part].push_back(c);
+    }
+    setVariable(u"started_on", u"Started on " + parts[0] + u" " + parts[1] + u":" + parts[2]);
+    // 3.
+    setVariable(u"total", data->getRuntime(j, DurationForm::Colons));
+    setVariable(u"paused", data->getPaused(j, DurationForm::Colons));
+    // 4.
+    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, 14);
+}
+
+void Header::onEnterFrame()
+{
+    Data* data = store(*this);
+    if (!data)
+        return;
+    const int j = data->getSelectedProject();
+    // 1.
+    if (t1 > -1)
+        ++t1;
+    if (t2 > -1)
+        ++t2;
+    // 2, 3. The running total: colons blink while it counts.
+    if (data->isRunning() && !data->isPaused()) {
+        if (t1 == 11)
+            setVariable(u"total", data->getRuntime(j));
+        const Text now = data->getRuntime(j, DurationForm::Colons);
+        if (now != prev_total) {
+            setVariable(u"total", now);
+            prev_total = now;
+            t1 = 0;
+        }
+        if (++tf == kSaveEveryTicks) {
+            data->flush();
+            tf = 0;
+        }
+    } else if (t1 < 11) {
+        t1 = -1;
+    } else if (t1 == 24) {
+        prev_total = data->getRuntime(j, DurationForm::Colons);
+        setVariable(u"total", prev_total);
+    }
+    // 4, 5. The paused total likewise.
+    if (data->isPaused()) {
+        if (t2 == 11)
+            setVariable(u"paused", data->getPaused(j));
+        const Text now = data->getPaused(j, DurationForm::Colons);
+        if (now != prev_paused) {
+            setVariable(u"paused", now);
+            prev_paused = now;
+            t2 = 0;
+        }
+        if (++tf == kSaveEveryTicks) {
+            data->flush();
+            tf = 0;
+        }
+    } else if (t2 < 11) {
+        t2 = -1;
+    } else if (t2 == 24) {
+        prev_paused = data->getPaused(j, DurationForm::Colons);
+        setVariable(u"paused", prev_paused);
+    }
+}
+
+} // namespace horavel::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The header of the tracking screen: the project's name, started time and live totals
+// with colons that blink once a second, and a save every 92 ticks spent counting.
+#include "Clip.h"
+
+namespace horavel::ui {
+
+class Header final : public Clip {
+public:
+    static constexpr int kSaveEveryTicks = 92;
+
+    // The entry step when the tracking screen is reached.
+    void enter();
+    void onConstruct() override { listenEnterFrame(); }
+    void onEnterFrame() override;
+
+    int savesCounter() const { return tf; }
+
+private:
+    Text prev_total;
+    Text prev_paused;
+    int t1 = 0;
+    int t2 = 0;
+    int tf = 0;
+};
+
+} // namespace horavel::ui

@@ -1,0 +1,129 @@
+#include "Icon.h"
+
+#include "TrackingButton.h"
+#include "screens/Interface.h"
+#include "easing/Type2In.h"
+#include "easing/Type2Out.h"
+#include "easing/Type3Out.h"
+#include "easing/Type4In.h"
+#include "easing/Type4Out.h"
+
+namespace horavel::ui {
+
+using Easing::Property;
+
+void Icon::onConstruct()
+{
+    for (const char16_t* name : {u"blurred_mcl", u"normal_mcl", u"label_mcl"})
+        if (auto c = child<Clip>(name))
+            c->set_visible(false);
+    if (auto label = child<Clip>(u"label_mcl"))
+        label_x = label->_x();
+}
+
+Icon::Kind Icon::kind() const
+{
+    if (_name() == u"running_mcl")
+        return Kind::Running;
+    if (_name() == u"paused_mcl")
+        return Kind::Paused;
+    return Kind::Stopped;
+}
+
+void Icon::activateButtons()
+{
+    auto activate = [&](int id) {
+        if (auto b = onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+            b->activate();
+    };
+    switch (kind()) {
+    case Kind::Running: activate(1); activate(2); break;
+    case Kind::Paused: activate(0); break;
+    case Kind::Stopped: activate(0); activate(3); break;
+    }
+}
+
+void Icon::unblockButtons()
+{
+    auto unblock = [&](std::initializer_list<int> ids) {
+        for (int id : ids)
+            if (auto b = onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+                b->unblock();
+    };
+    switch (kind()) {
+    case Kind::Running: unblock({1, 2, 3}); break;
+    case Kind::Paused: unblock({0, 2, 3}); break;
+    case Kind::Stopped: unblock({0, 3}); break;
+    }
+}
+
+void Icon::startNext()
+{
+    Data* data = store(*this);
+    const bool running = data && data->isRunning();
+    const char16_t* next = u"stopped_mcl";
+    switch (kind()) {
+    case Kind::Running: next = running ? u"paused_mcl" : u"stopped_mcl"; break;
+    case Kind::Paused: next = running ? u"running_mcl" : u"stopped_mcl"; break;
+    case Kind::Stopped: next = u"running_mcl"; break;
+    }
+    if (auto c = onRoot<Clip>(*this, next))
+        c->gotoAndPlay("in");
+}
+
+void Icon::frameScript(int frame)
+{
+    auto blurredIcon = child<Clip>(u"blurred_mcl");
+    auto normal = child<Clip>(u"normal_mcl");
+    auto label = child<Clip>(u"label_mcl");
+    switch (frame) {
+    case 1: // rests here, out of sight
+        stop();
+        break;
+    case 2: // "in": the buttons' faces fade in while the blurred icon shows up quickly
+        activateButtons();
+        if (blurredIcon) {
+            blurredIcon->set_visible(true);
+            tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 0, 100, t1_blurred);
+        }
+        break;
+    case 4: // into focus over the sharp icon
+        if (normal)
+            normal->set_visible(true);
+        tween<Easing::Type2Out>(*this, blurredIcon, Property::_alpha, 100, -100, t2_blurred);
+        break;
+    case 9: // the label slides in from the right and fades in
+        if (label) {
+            label->set_visible(true);
+            tween<Easing::Type4Out>(*this, label, Property::_x, label->_x() + d_label, -d_label, t_label);
+            tween<Easing::Type2Out>(*this, label, Property::_alpha, 0, 100, t_label);
+        }
+        break;
+    case 21: // settled
+        unblockButtons();
+        stop();
+        break;
+    case 22: // "out": out of focus
+        tween<Easing::Type2In>(*this, blurredIcon, Property::_alpha, 0, 100, t2_blurred);
+        break;
+    case 30: // the label leaves to the right, accelerating
+        if (label)
+            tween<Easing::Type4In>(*this, label, Property::_x, label->_x(), label->_x() + d_label, t_label + 2);
+        break;
+    case 32:
+        if (normal)
+            normal->set_visible(false);
+        tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 100, -100, t1_blurred);
+        tween<Easing::Type3Out>(*this, label, Property::_alpha, 100, -100, 12);
+        break;
+    case 44: // hand over to the indicator of the new state; the timeline wraps to frame 1
+        if (label)
+            label->set_x(label_x);
+        startNext();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace horavel::ui
