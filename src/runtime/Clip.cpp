@@ -169,6 +169,7 @@ void Clip::gotoAndPlay(int frame)
 {
     if (!writable() || !m_symbol || frame < 1 || frame > m_symbol->frameCount())
         return;
+    m_jumpedOnTick = stage() ? stage()->ticks() : -1;
     m_playing = true;
     arriveAt(frame);
     runFrame(frame);
@@ -178,6 +179,7 @@ void Clip::gotoAndStop(int frame)
 {
     if (!writable() || !m_symbol || frame < 1 || frame > m_symbol->frameCount())
         return;
+    m_jumpedOnTick = stage() ? stage()->ticks() : -1;
     m_playing = false;
     arriveAt(frame);
     runFrame(frame);

@@ -107,6 +107,7 @@ private:
     std::vector<std::shared_ptr<DisplayObject>> m_children; // sorted by depth
     int m_frame = 1;
     bool m_playing = false;
+    long m_jumpedOnTick = -1; // a clip sent to a frame during a tick does not also advance in it
     bool m_buttonMode = false;
     bool m_listensEnterFrame = false;
     bool m_listensMouse = false;

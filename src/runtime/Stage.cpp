@@ -181,8 +181,8 @@ void Stage::tick()
 {
     ++m_ticks;
     // 1. Playing timelines advance one frame (after the last, frame 1).
-    forEachListener(m_timelines, [](Clip& c) {
-        if (c.m_playing)
+    forEachListener(m_timelines, [this](Clip& c) {
+        if (c.m_playing && c.m_jumpedOnTick != m_ticks)
             c.advanceFrame();
     });
     // 2. Every live clip's per-tick handler, once.

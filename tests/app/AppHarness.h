@@ -1,0 +1,35 @@
+#pragma once
+// The real interface on a headless stage: the embedded library and the main timeline,
+// started from a given data-file text, stepped tick by tick with a fake clock.
+#include "AssetLibrary.h"
+#include "Data.h"
+#include "runtime/StageHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+
+std::shared_ptr<app::AssetLibrary> sharedAssets();
+
+class AppHarness : public StageHarness {
+public:
+    // `startup` is the data file's text ("input=void" when there is none).
+    explicit AppHarness(const Text& startup = u"input=void");
+    Data& data() { return *stage->data; }
+    Clip& root() { return stage->root(); }
+    template <typename T>
+    std::shared_ptr<T> on(TextView name)
+    {
+        return root().child<T>(name);
+    }
+    const char* screen(); // "start-up", "projects_large", "projects" or "tracking"
+    Text lastFlush() const;
+    int flushes() const;
+    // Runs ticks until the list has revealed itself and answers the pointer.
+    void settle(int maxTicks = 200);
+};
+
+// A start-up text with n projects named "Project 0" ... in a data file.
+Text startupWithProjects(int n);
+
+} // namespace horavel::test

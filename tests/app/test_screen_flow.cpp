@@ -1,0 +1,155 @@
+#include "AppHarness.h"
+#include "TextField.h"
+#include "screens/projects/ProjectList.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+namespace {
+
+struct Expected {
+    const char16_t* name;
+    int depth;
+    double x, y;
+};
+
+void expectPlaced(AppHarness& h, const std::vector<Expected>& items)
+{
+    for (const Expected& e : items) {
+        auto obj = h.root().getChild(e.name);
+        ASSERT_TRUE(obj) << toAscii(e.name);
+        EXPECT_EQ(obj->depth() + Stage::kTimelineDepthBase, e.depth) << toAscii(e.name);
+        EXPECT_EQ(obj->_x(), e.x) << toAscii(e.name);
+        EXPECT_EQ(obj->_y(), e.y) << toAscii(e.name);
+    }
+}
+
+TEST(ScreenFlow, StartUpBackgroundShowsForOneTick)
+{
+    AppHarness h;
+    EXPECT_STREQ(h.screen(), "start-up");
+    EXPECT_FALSE(h.stage->data);
+    h.ticks(1);
+    EXPECT_STREQ(h.screen(), "projects_large");
+    ASSERT_TRUE(h.stage->data);
+    ASSERT_TRUE(h.stage->easing_controller);
+    // The controller's driver clip sits above everything the timeline placed.
+    auto driver = h.root().getChild(u"easing_controller_mcl");
+    ASSERT_TRUE(driver);
+    EXPECT_GE(driver->depth(), 0);
+}
+
+TEST(ScreenFlow, NoDataFileGivesTheLargeLayoutEmpty)
+{
+    AppHarness h(u"input=void");
+    h.ticks(1);
+    EXPECT_STREQ(h.screen(), "projects_large");
+    EXPECT_EQ(h.data().getNumberOfProjects(), 0);
+    EXPECT_EQ(h.root().variable(u"debug"), u"void");
+    expectPlaced(h, {{u"list_mcl", 2, 96, 23},
+                     {u"btn_0_mcl", 4, 18, 12},
+                     {u"btn_1_mcl", 12, 18, 74},
+                     {u"btn_2_mcl", 20, 18, 130},
+                     {u"btn_3_mcl", 28, 18, 189},
+                     {u"popup_new_task_mcl", 36, 0, 0},
+                     {u"popup_delete_mcl", 51, 0, 0}});
+    EXPECT_FALSE(h.root().getChild(u"scrollbar_mcl"));
+    EXPECT_FALSE(h.root().getChild(u"debug_tf"));
+}
+
+TEST(ScreenFlow, NineteenProjectsStayLargeTwentyScroll)
+{
+    AppHarness large(startupWithProjects(19));
+    large.ticks(1);
+    EXPECT_STREQ(large.screen(), "projects_large");
+
+    AppHarness scrolling(startupWithProjects(20));
+    scrolling.ticks(1);
+    EXPECT_STREQ(scrolling.screen(), "projects");
+    expectPlaced(scrolling, {{u"list_mcl", 3, 96, 23},
+                             {u"scrollbar_mcl", 6, 497, 11},
+                             {u"btn_0_mcl", 12, 18, 12},
+                             {u"btn_1_mcl", 20, 18, 74},
+                             {u"btn_2_mcl", 28, 18, 130},
+                             {u"btn_3_mcl", 36, 18, 189},
+                             {u"popup_new_task_mcl", 44, 0, 0},
+                             {u"popup_delete_mcl", 59, 0, 0},
+                             {u"debug_tf", 72, 10, -4.35}});
+    // debug_tf shows the start of the start-up text.
+    auto debug = scrolling.on<TextField>(u"debug_tf");
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(debug->text().substr(0, 9), u"Project 0");
+    // The mask over the list: depth 2, covering depths up to 5.
+    auto mask = scrolling.root().childAtDepth(2 - Stage::kTimelineDepthBase);
+    ASSERT_TRUE(mask);
+    EXPECT_TRUE(mask->isMask());
+    EXPECT_EQ(mask->contentBounds(), QRectF(96, 24, 399, 227));
+}
+
+TEST(ScreenFlow, DataFileWithoutInputStartsEmpty)
+{
+    AppHarness h(u"something=else");
+    h.ticks(1);
+    EXPECT_EQ(h.data().getNumberOfProjects(), 0);
+}
+
+TEST(ScreenFlow, TrackingScreenPlacesItsInstances)
+{
+    AppHarness h(startupWithProjects(3));
+    h.ticks(1);
+    h.data().selectProject(1);
+    h.root().gotoAndPlay("tracking");
+    EXPECT_STREQ(h.screen(), "tracking");
+    expectPlaced(h, {{u"tracking_btn_0_mcl", 2, 11, 69},
+                     {u"tracking_btn_1_mcl", 8, 140, 69},
+                     {u"tracking_btn_2_mcl", 14, 269, 69},
+                     {u"tracking_btn_3_mcl", 20, 381, 69},
+                     {u"stopped_mcl", 26, 191, 196},
+                     {u"paused_mcl", 32, 191, 196},
+                     {u"running_mcl", 38, 191, 196},
+                     {u"header_mcl", 44, 21, 14}});
+    EXPECT_FALSE(h.root().getChild(u"list_mcl"));
+    EXPECT_FALSE(h.root().getChild(u"btn_0_mcl"));
+    // 11 ticks later the timeline rests on its last frame and the stopped indicator comes in.
+    for (int i = 0; i < 10; ++i) {
+        h.ticks(1);
+        ASSERT_EQ(h.on<Clip>(u"stopped_mcl")->_currentframe(), 1) << "tick " << i << " root " << h.root()._currentframe();
+    }
+    h.ticks(1);
+    EXPECT_EQ(h.root()._currentframe(), 16);
+    EXPECT_EQ(h.on<Clip>(u"stopped_mcl")->_currentframe(), 2);
+    EXPECT_EQ(h.sounds.count("ICON_IN_SND"), 1);
+}
+
+TEST(ScreenFlow, ColonMarksFallIntoTheBlanksOfTheTexts)
+{
+    // Where each colon mark stands in list x, and the text and blank it must fall into.
+    AppHarness h(startupWithProjects(20));
+    h.ticks(1);
+    auto list = h.on<ui::ProjectList>(u"list_mcl");
+    ASSERT_TRUE(list);
+    const double colonsX = list->rowPanel(0, 'c')->_x();
+    const double marks[] = {69, 114, 126, 171, 183};
+    struct Blank {
+        int column;
+        std::size_t index; // the blank's position in the text
+    };
+    const Blank blanks[] = {{1, 13}, {2, 2}, {2, 5}, {3, 2}, {3, 5}};
+    auto started = list->rowField(0, 1);
+    auto runtime = list->rowField(0, 2);
+    started->setText(u"10/20/2005 19 45");
+    runtime->setText(u"00 00 00");
+    list->rowField(0, 3)->setText(u"00 00 00");
+    for (int i = 0; i < 5; ++i) {
+        auto field = list->rowField(0, blanks[i].column);
+        const double left = field->_x() + field->glyphX(blanks[i].index);
+        const double right = field->_x() + field->glyphX(blanks[i].index + 1);
+        const double mark = colonsX + marks[i];
+        // The two-pixel mark (a pixel and its faint neighbour) lies within the blank.
+        EXPECT_GE(mark, left - 0.5) << i;
+        EXPECT_LE(mark + 1, right + 0.5) << i;
+    }
+}
+
+} // namespace
+} // namespace horavel::test

@@ -1,0 +1,209 @@
+#include "app/AppHarness.h"
+#include "StartupVariables.h"
+#include "screens/projects/MenuButton.h"
+#include "screens/projects/PopupDelete.h"
+#include "screens/projects/PopupNewTask.h"
+#include "screens/projects/ProjectList.h"
+#include "screens/projects/Scrollbar.h"
+
+#include <gtest/gtest.h>
+
+namespace horavel::test {
+namespace {
+
+class Popups : public ::testing::Test {
+protected:
+    std::unique_ptr<AppHarness> h;
+    void open(int projects)
+    {
+        h = std::make_unique<AppHarness>(startupWithProjects(projects));
+        h->ticks(1);
+        h->settle();
+        h->ticks(24);
+    }
+    std::shared_ptr<ui::ProjectList> list() { return h->on<ui::ProjectList>(u"list_mcl"); }
+    std::shared_ptr<ui::PopupNewTask> newTask() { return h->on<ui::PopupNewTask>(u"popup_new_task_mcl"); }
+    std::shared_ptr<ui::PopupDelete> remove() { return h->on<ui::PopupDelete>(u"popup_delete_mcl"); }
+    void pressCommand(int id)
+    {
+        const double ys[] = {12, 74, 130, 189};
+        h->click(40, ys[id] + 20);
+        h->ticks(14);
+    }
+    void pressPopupButton(int j)
+    {
+        h->click(j == 1 ? 164 : 351, 189);
+        h->ticks(14);
+    }
+    void selectRows(std::initializer_list<int> rows)
+    {
+        bool first = true;
+        for (int r : rows) {
+            if (!first)
+                h->stage->keyDown({Qt::Key_Control, {}, true, false});
+            h->click(150, 23 + 12 * r + 6);
+            if (!first)
+                h->stage->keyUp({Qt::Key_Control, {}, true, false});
+            first = false;
+            h->ticks(12);
+        }
+    }
+    Data reloaded()
+    {
+        return *Data::create(decodeStartupVariables(h->lastFlush()).at(u"input"), *h->stage);
+    }
+};
+
+TEST_F(Popups, NewTaskFocusesItsFieldAndCreateAddsTheTypedName)
+{
+    open(5);
+    pressCommand(0);
+    ASSERT_TRUE(newTask()->_visible());
+    EXPECT_EQ(h->stage->focusedField(), newTask()->nameField().get());
+    h->type(u"Write the report");
+    pressPopupButton(1);
+    EXPECT_EQ(h->data().getNumberOfProjects(), 6);
+    EXPECT_EQ(h->data().getName(5), u"Write the report");
+    EXPECT_EQ(h->data().getStarted(5), u"12/16/2026 09 30");
+    EXPECT_EQ(h->flushes(), 1);
+    EXPECT_STREQ(h->screen(), "projects_large");
+    EXPECT_FALSE(newTask()->_visible());
+    EXPECT_EQ(newTask()->nameField()->text(), u"");
+    EXPECT_EQ(list()->rowCount(), 6);
+    h->settle();
+    EXPECT_EQ(list()->rowField(5, 0)->text(), u"Write the report");
+}
+
+TEST_F(Popups, CreateWithAnEmptyFieldMakesAnEmptyName)
+{
+    open(0);
+    pressCommand(0);
+    pressPopupButton(1);
+    ASSERT_EQ(h->data().getNumberOfProjects(), 1);
+    EXPECT_EQ(h->data().getName(0), u"");
+    EXPECT_EQ(list()->rowCount(), 1);
+}
+
+TEST_F(Popups, TheTwentiethProjectMovesToTheScrollingLayout)
+{
+    open(19);
+    pressCommand(0);
+    h->type(u"Twenty");
+    pressPopupButton(1);
+    EXPECT_STREQ(h->screen(), "projects");
+    EXPECT_EQ(h->flushes(), 1);
+    EXPECT_EQ(reloaded().getNumberOfProjects(), 20);
+    ASSERT_TRUE(h->on<ui::Scrollbar>(u"scrollbar_mcl"));
+    EXPECT_EQ(h->on<ui::Scrollbar>(u"scrollbar_mcl")->thumbHeight(), 208);
+    EXPECT_EQ(list()->rowCount(), 20);
+    EXPECT_FALSE(newTask()->_visible()); // a fresh, hidden popup on the new screen
+}
+
+TEST_F(Popups, CreateOnTheScrollingLayoutRebuildsInPlace)
+{
+    open(20);
+    pressCommand(0);
+    pressPopupButton(1);
+    EXPECT_STREQ(h->screen(), "projects");
+    EXPECT_EQ(list()->rowCount(), 21);
+    EXPECT_EQ(h->on<ui::Scrollbar>(u"scrollbar_mcl")->thumbHeight(), 198);
+}
+
+TEST_F(Popups, DeleteDownToNineteenMovesToTheLargeLayout)
+{
+    open(22);
+    selectRows({0, 5, 18});
+    pressCommand(2);
+    ASSERT_TRUE(remove()->_visible());
+    pressPopupButton(1);
+    EXPECT_STREQ(h->screen(), "projects_large");
+    const Data saved = reloaded();
+    EXPECT_EQ(saved.getNumberOfProjects(), 19);
+    EXPECT_EQ(saved.getName(0), u"Project 1");
+    EXPECT_EQ(saved.getName(17), u"Project 20");
+    EXPECT_EQ(saved.getName(18), u"Project 21");
+}
+
+TEST_F(Popups, DeleteFromThirtyRebuildsWithANewThumb)
+{
+    open(30);
+    selectRows({1, 2, 3});
+    pressCommand(2);
+    pressPopupButton(1);
+    EXPECT_STREQ(h->screen(), "projects");
+    EXPECT_EQ(list()->rowCount(), 27);
+    EXPECT_EQ(h->on<ui::Scrollbar>(u"scrollbar_mcl")->thumbHeight(), 154);
+    EXPECT_EQ(h->on<ui::Scrollbar>(u"scrollbar_mcl")->index(), 0);
+}
+
+TEST_F(Popups, DeletingEverythingLeavesOnlyNewTask)
+{
+    open(3);
+    selectRows({0, 1, 2});
+    pressCommand(2);
+    pressPopupButton(1);
+    EXPECT_EQ(h->data().getNumberOfProjects(), 0);
+    EXPECT_EQ(h->lastFlush(), u"input=");
+    h->ticks(30);
+    EXPECT_TRUE(h->on<ui::MenuButton>(u"btn_0_mcl")->isActive());
+    EXPECT_FALSE(h->on<ui::MenuButton>(u"btn_3_mcl")->isActive());
+}
+
+TEST_F(Popups, CancelEmptiesTheFieldAndGivesTheScreenBack)
+{
+    open(5);
+    selectRows({2});
+    pressCommand(0);
+    h->type(u"never mind");
+    pressPopupButton(2);
+    EXPECT_FALSE(newTask()->_visible());
+    EXPECT_EQ(newTask()->nameField()->text(), u"");
+    EXPECT_EQ(h->data().getNumberOfProjects(), 5);
+    EXPECT_EQ(h->flushes(), 0);
+    EXPECT_TRUE(list()->isSelected(2));
+    EXPECT_FALSE(list()->isBlocked());
+    EXPECT_TRUE(h->on<ui::MenuButton>(u"btn_1_mcl")->isActive());
+    EXPECT_FALSE(h->on<ui::MenuButton>(u"btn_1_mcl")->isBlocked());
+    // Usable at once: a double press opens a project.
+    h->click(150, 23 + 12 * 3 + 6);
+    h->ticks(3);
+    h->click(150, 23 + 12 * 3 + 6);
+    EXPECT_STREQ(h->screen(), "tracking");
+}
+
+TEST_F(Popups, OnePressPerOpening)
+{
+    open(5);
+    pressCommand(0);
+    h->click(164, 189);
+    h->ticks(5);
+    h->click(351, 189); // CANCEL during CREATE's glow: nothing
+    h->click(164, 189);
+    h->ticks(20);
+    EXPECT_EQ(h->data().getNumberOfProjects(), 6);
+    EXPECT_EQ(h->flushes(), 1);
+    EXPECT_EQ(h->sounds.count("BUTTON_PRESS_SND"), 3); // the hit areas still sound
+}
+
+TEST_F(Popups, NamesOutsideTheFaceGoToTheStoreUnchanged)
+{
+    open(1);
+    pressCommand(0);
+    h->type(u"Caf\u00E9 \u65E5\u672C");
+    pressPopupButton(1);
+    EXPECT_EQ(h->data().getName(1), u"Caf\u00E9 \u65E5\u672C");
+    EXPECT_EQ(reloaded().getName(1), u"Caf\u00E9 \u65E5\u672C");
+}
+
+TEST_F(Popups, ScrollbarStillScrollsBehindThePopup)
+{
+    open(30);
+    pressCommand(0);
+    h->click(502, 246);
+    h->ticks(40);
+    EXPECT_EQ(h->on<ui::Scrollbar>(u"scrollbar_mcl")->index(), 1);
+    EXPECT_EQ(list()->_y(), 11);
+}
+
+} // namespace
+} // namespace horavel::test
