@@ -1,6 +1,7 @@
 #include "Duration.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 namespace horavel {
@@ -13,6 +14,12 @@ Text wholeNumberText(double value)
         return value > 0 ? u"Infinity" : u"-Infinity";
     if (value == 0)
         return u"0"; // also for -0
+    // Whole numbers a long long holds exactly: the fast, common case.
+    if (value == std::floor(value) && std::abs(value) < 9007199254740992.0) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr;
+        return asciiText(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", value);
     return asciiText(buf);

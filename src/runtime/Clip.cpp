@@ -30,6 +30,17 @@ int Clip::getNextHighestDepth() const
 
 void Clip::insertChild(std::shared_ptr<DisplayObject> child, int depth)
 {
+    if (!m_children.empty() && depth > m_children.back()->m_depth) {
+        // The common case, the next free depth: straight onto the end.
+        child->m_depth = depth;
+        child->m_parent = this;
+        child->m_stage = stage();
+        m_children.push_back(std::move(child));
+        invalidateBounds();
+        invalidateInteractive();
+        markDirty();
+        return;
+    }
     const auto it = std::lower_bound(m_children.begin(), m_children.end(), depth,
                                      [](const auto& c, int d) { return c->m_depth < d; });
     if (it != m_children.end() && (*it)->m_depth == depth)
@@ -40,6 +51,8 @@ void Clip::insertChild(std::shared_ptr<DisplayObject> child, int depth)
     const auto at = std::lower_bound(m_children.begin(), m_children.end(), depth,
                                      [](const auto& c, int d) { return c->m_depth < d; });
     m_children.insert(at, std::move(child));
+    invalidateBounds();
+    invalidateInteractive();
     markDirty();
 }
 
@@ -57,7 +70,40 @@ void Clip::dropChildAt(std::size_t index)
     if (Stage* s = stage())
         s->forget(*gone);
     gone->detach();
+    invalidateBounds();
+    invalidateInteractive();
     markDirty();
+}
+
+void Clip::reserveChildren(std::size_t count)
+{
+    m_children.reserve(count);
+}
+
+void Clip::removeAllChildren()
+{
+    if (m_children.empty())
+        return;
+    std::vector<std::shared_ptr<DisplayObject>> gone;
+    gone.swap(m_children);
+    for (auto& c : gone) {
+        if (Stage* s = stage())
+            s->forget(*c);
+        c->detach();
+    }
+    invalidateBounds();
+    invalidateInteractive();
+    markDirty();
+}
+
+bool Clip::computeHasInteractive() const
+{
+    if (m_buttonMode)
+        return true;
+    for (const auto& c : m_children)
+        if (c->hasInteractive())
+            return true;
+    return false;
 }
 
 void Clip::removeChild(const DisplayObject& child)
@@ -131,6 +177,7 @@ void Clip::arriveAt(int frame)
     }
     // Place what is new, constructed, then give each its onLoad.
     std::vector<std::shared_ptr<DisplayObject>> created;
+    created.reserve(wanted.size());
     for (const auto& [depth, placement] : wanted) {
         const auto existing = childAtDepth(depth - Stage::kTimelineDepthBase);
         if (existing && existing->m_placement == placement)
@@ -230,7 +277,7 @@ std::optional<Text> Clip::variable(const Text& name) const
 
 void Clip::setRGB(QRgb rgb)
 {
-    rgb &= 0xFFFFFF;
+    rgb = rgb & 0xFFFFFF;
     if (!writable() || m_tint == rgb)
         return;
     m_tint = rgb;
@@ -285,7 +332,7 @@ QRectF Clip::contentBounds() const
     for (const auto& c : m_children) {
         if (c->isMask())
             continue;
-        const QRectF b = c->contentBounds();
+        const QRectF b = c->cachedBounds();
         if (b.isNull())
             continue;
         bounds = bounds.united(c->localTransform().mapRect(b));
@@ -304,35 +351,102 @@ bool Clip::hitsLocal(QPointF p) const
     return false;
 }
 
+const Clip::RowIndex& Clip::rowIndex() const
+{
+    cachedBounds();
+    if (m_rowIndex.epoch == m_boundsEpoch)
+        return m_rowIndex;
+    RowIndex& index = m_rowIndex;
+    index.epoch = m_boundsEpoch;
+    index.byTop.clear();
+    index.tallest = 0;
+    index.usable = m_children.size() >= 64;
+    for (std::size_t i = 0; i < m_children.size() && index.usable; ++i) {
+        const auto& c = m_children[i];
+        if (c->isMask() || c->m_yscale < 0) {
+            index.usable = false; // masks need every child in order; mirrored ones are rare
+            break;
+        }
+        const QRectF b = c->cachedBounds();
+        index.byTop.emplace_back(c->m_y + c->m_yscale / 100.0 * b.top(), i);
+        index.tallest = std::max(index.tallest, c->m_yscale / 100.0 * b.height());
+    }
+    if (index.usable)
+        std::sort(index.byTop.begin(), index.byTop.end());
+    else
+        index.byTop.clear();
+    return index;
+}
+
 void Clip::render(Renderer& r, const RenderState& state) const
 {
+    // A long list: only the children whose rows can reach the window, in depth order.
+    if (m_children.size() >= 64 && state.transform.m22() > 0) {
+        const RowIndex& index = rowIndex();
+        if (index.usable) {
+            const double top = (state.clip.top() - state.transform.dy()) / state.transform.m22();
+            const double bottom = (state.clip.bottom() - state.transform.dy()) / state.transform.m22();
+            auto from = std::lower_bound(index.byTop.begin(), index.byTop.end(),
+                                         std::make_pair(top - index.tallest, std::size_t(0)));
+            auto to = std::upper_bound(index.byTop.begin(), index.byTop.end(),
+                                       std::make_pair(bottom, ~std::size_t(0)));
+            std::vector<std::size_t> near;
+            near.reserve(static_cast<std::size_t>(to - from));
+            for (auto it = from; it != to; ++it)
+                near.push_back(it->second);
+            std::sort(near.begin(), near.end());
+            renderChildren(r, state, &near);
+            return;
+        }
+    }
+    renderChildren(r, state, nullptr);
+}
+
+void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const
+{
+    // Transforms here only scale and move (nothing rotates), so a child's transform
+    // and its place on the stage come from four numbers, without general matrix work:
+    // this loop runs over every child, which for a long list is many thousands.
+    const double psx = state.transform.m11();
+    const double psy = state.transform.m22();
+    const double pdx = state.transform.dx();
+    const double pdy = state.transform.dy();
     QRectF maskRect;
     int maskUntil = 0;
     bool masking = false;
-    for (const auto& c : m_children) {
+    const std::size_t count = only ? only->size() : m_children.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& c = m_children[only ? (*only)[k] : k];
         if (masking && c->m_depth > maskUntil)
             masking = false;
+        const double sx = psx * c->m_xscale / 100.0;
+        const double sy = psy * c->m_yscale / 100.0;
+        const double dx = pdx + psx * c->m_x;
+        const double dy = pdy + psy * c->m_y;
         if (c->isMask()) {
             // A mask draws nothing; it opens a window for the layers above it.
             masking = true;
             maskUntil = c->clipDepth();
-            const QTransform t = c->localTransform() * state.transform;
-            maskRect = c->_visible() ? t.mapRect(c->contentBounds()).intersected(state.clip) : QRectF();
+            maskRect = c->_visible() ? QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds()).intersected(state.clip)
+                                     : QRectF();
             continue;
         }
-        if (!c->_visible())
+        if (!c->m_visible)
             continue;
-        RenderState s = state;
-        if (masking)
-            s.clip = maskRect;
-        if (s.clip.isEmpty())
+        const double opacity = state.opacity * drawOpacity(c->m_alpha);
+        if (opacity <= 0)
             continue;
-        s.opacity *= drawOpacity(c->_alpha());
-        if (s.opacity <= 0)
+        const QRectF& clip = masking ? maskRect : state.clip;
+        // Whole subtrees outside the open window are skipped without a look inside.
+        const QRectF b = c->cachedBounds();
+        const QRectF onStage = QRectF(dx + sx * b.left(), dy + sy * b.top(), sx * b.width(), sy * b.height()).normalized();
+        if (clip.isEmpty() || !onStage.intersects(clip))
             continue;
-        s.transform = c->localTransform() * state.transform;
-        if (const auto* clip = dynamic_cast<const Clip*>(c.get()); clip && clip->m_tint)
-            s.tint = clip->m_tint;
+        RenderState s;
+        s.transform = QTransform(sx, 0, 0, sy, dx, dy);
+        s.opacity = opacity;
+        s.tint = c->m_tint ? c->m_tint : state.tint;
+        s.clip = clip;
         c->render(r, s);
     }
 }

@@ -38,6 +38,8 @@ public:
     // Puts an object made elsewhere at a depth, replacing what stood there.
     void addChildAt(std::shared_ptr<DisplayObject> child, int depth);
     void removeChild(const DisplayObject& child);
+    void removeAllChildren(); // at once, however many there are
+    void reserveChildren(std::size_t count);
     void removeMovieClip(); // removes this clip from its parent
 
     // Timeline (frames are numbered from 1).
@@ -59,14 +61,19 @@ public:
     // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
     void setRGB(QRgb rgb);
     void clearTint();
-    std::optional<QRgb> tint() const { return m_tint; }
+    std::optional<QRgb> tint() const { return m_tint; }  // kept on DisplayObject for the draw loop
 
     // Drag within a rectangle of parent coordinates, not centred on the pointer.
     void startDrag(const QRectF& bounds);
     void stopDrag();
 
     // Pointer behaviour as a button: events only over its content.
-    void setButtonMode(bool on) { m_buttonMode = on; }
+    void setButtonMode(bool on)
+    {
+        m_buttonMode = on;
+        invalidateInteractive();
+    }
+    bool isInteractive() const override { return m_buttonMode; }
     bool buttonMode() const { return m_buttonMode; }
     bool enabled = true;
     bool useHandCursor = true;
@@ -93,8 +100,13 @@ public:
     bool hitsLocal(QPointF p) const override;
     void render(Renderer& r, const RenderState& state) const override;
 
+protected:
+    void renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const;
+    bool computeHasInteractive() const override;
+
 private:
     friend class Stage;
+    friend class DisplayObject;
     void detach() override;
     void insertChild(std::shared_ptr<DisplayObject> child, int depth);
     void dropChildAt(std::size_t index);
@@ -112,7 +124,17 @@ private:
     bool m_listensEnterFrame = false;
     bool m_listensMouse = false;
     std::map<Text, Text> m_variables;
-    std::optional<QRgb> m_tint;
+
+    // For clips with many children (a long list): the children ordered by their top
+    // edge, so that drawing looks only at those near the open window.
+    struct RowIndex {
+        unsigned epoch = ~0u;
+        bool usable = false;
+        double tallest = 0;
+        std::vector<std::pair<double, std::size_t>> byTop;
+    };
+    const RowIndex& rowIndex() const;
+    mutable RowIndex m_rowIndex;
 };
 
 } // namespace horavel

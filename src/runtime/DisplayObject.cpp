@@ -35,19 +35,57 @@ double DisplayObject::_ymouse() const
     return stageTransform().inverted().map(m_stage->mousePosition()).y();
 }
 
-#define HORAVEL_SETTER(fn, member)                                                                       \
+QRectF DisplayObject::cachedBounds() const
+{
+    if (!m_boundsValid) {
+        m_bounds = contentBounds();
+        m_boundsValid = true;
+    }
+    return m_bounds;
+}
+
+void DisplayObject::invalidateBounds()
+{
+    m_boundsValid = false;
+    ++m_boundsEpoch;
+    for (Clip* p = m_parent; p && p->m_boundsValid; p = p->m_parent) {
+        p->m_boundsValid = false;
+        ++p->m_boundsEpoch;
+    }
+}
+
+bool DisplayObject::hasInteractive() const
+{
+    if (!m_interactiveValid) {
+        m_interactive = computeHasInteractive();
+        m_interactiveValid = true;
+    }
+    return m_interactive;
+}
+
+void DisplayObject::invalidateInteractive()
+{
+    m_interactiveValid = false;
+    for (Clip* p = m_parent; p && p->m_interactiveValid; p = p->m_parent)
+        p->m_interactiveValid = false;
+}
+
+// A move or a scale changes where this object lies in its parent.
+#define HORAVEL_SETTER(fn, member, moves)                                                                \
     void DisplayObject::fn(double v)                                                                     \
     {                                                                                                    \
         if (!writable() || member == v)                                                                  \
             return;                                                                                      \
         member = v;                                                                                      \
+        if (moves && m_parent)                                                                           \
+            m_parent->invalidateBounds();                                                                \
         markDirty();                                                                                     \
     }
-HORAVEL_SETTER(set_x, m_x)
-HORAVEL_SETTER(set_y, m_y)
-HORAVEL_SETTER(set_alpha, m_alpha)
-HORAVEL_SETTER(set_xscale, m_xscale)
-HORAVEL_SETTER(set_yscale, m_yscale)
+HORAVEL_SETTER(set_x, m_x, true)
+HORAVEL_SETTER(set_y, m_y, true)
+HORAVEL_SETTER(set_alpha, m_alpha, false)
+HORAVEL_SETTER(set_xscale, m_xscale, true)
+HORAVEL_SETTER(set_yscale, m_yscale, true)
 #undef HORAVEL_SETTER
 
 void DisplayObject::set_visible(bool v)

@@ -6,7 +6,10 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
 #include <QTransform>
+
+#include <optional>
 
 #include <memory>
 
@@ -57,6 +60,12 @@ public:
     QTransform stageTransform() const; // this object's coordinates -> stage pixels
     // Bounds of what this object draws, in its own coordinates (empty when nothing).
     virtual QRectF contentBounds() const = 0;
+    // contentBounds(), remembered until something under this object changes.
+    QRectF cachedBounds() const;
+    // Whether this object takes pointer events itself, and whether it or anything
+    // under it does (remembered likewise): the hit test skips whole subtrees that don't.
+    virtual bool isInteractive() const { return false; }
+    bool hasInteractive() const;
     // Whether the point (own coordinates) lies on this object's hit shape.
     virtual bool hitsLocal(QPointF p) const { return contentBounds().contains(p); }
     virtual void render(Renderer& r, const RenderState& state) const = 0;
@@ -64,6 +73,11 @@ public:
 protected:
     DisplayObject() = default;
     void markDirty() const;
+    // What this object draws changed size: its own and its parents' bounds are stale.
+    void invalidateBounds();
+    // Whether it takes the pointer changed: its own and its parents' answers are stale.
+    void invalidateInteractive();
+    virtual bool computeHasInteractive() const { return isInteractive(); }
     // Writes are ignored once removed.
     bool writable() const { return !m_removed; }
 
@@ -82,6 +96,12 @@ private:
     Clip* m_parent = nullptr; // valid while attached; the parent clears it
     Stage* m_stage = nullptr;
     const void* m_placement = nullptr; // the timeline placement that made it, if any
+    std::optional<QRgb> m_tint; // set on clips only (setRGB); read while drawing
+    mutable QRectF m_bounds;
+    mutable bool m_boundsValid = false;
+    unsigned m_boundsEpoch = 0; // counts invalidations, so caches built on bounds know when they are stale
+    mutable bool m_interactive = false;
+    mutable bool m_interactiveValid = false;
 };
 
 } // namespace horavel

@@ -25,6 +25,7 @@ public:
     const std::string& pressSound() const { return m_pressSound; }
     QRectF contentBounds() const override;
     bool hitsLocal(QPointF p) const override { return m_hitArea.contains(p); }
+    bool isInteractive() const override { return true; }
     void render(Renderer& r, const RenderState& state) const override;
 
 private:

@@ -95,7 +95,7 @@ std::shared_ptr<DisplayObject> Stage::instantiate(Clip& parent, const Placement&
                 field->setTextFormat(content.format);
                 field->setText(content.text);
                 field->multiline = content.multiline;
-                field->selectable = content.selectable;
+                field->setSelectable(content.selectable);
                 field->setEditable(content.editable);
                 field->setAutoSizeLeft(content.autosizeLeft);
                 obj = field;

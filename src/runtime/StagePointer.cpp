@@ -40,7 +40,7 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
     const std::vector<QRectF> windows = openWindows(clip, t, open);
     for (std::size_t i = children.size(); i-- > 0;) {
         const auto& c = children[i];
-        if (c->isMask() || !c->_visible() || !windows[i].contains(p))
+        if (c->isMask() || !c->_visible() || !c->hasInteractive() || !windows[i].contains(p))
             continue;
         const QTransform ct = c->localTransform() * t;
         const QPointF at = ct.inverted().map(p);
@@ -51,7 +51,7 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
                 return true;
             }
         } else if (auto* field = dynamic_cast<TextField*>(c.get())) {
-            if ((field->selectable || field->editable()) && field->hitsLocal(at)) {
+            if (field->isInteractive() && field->hitsLocal(at)) {
                 target = c;
                 local = at;
                 return true;

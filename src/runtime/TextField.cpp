@@ -15,7 +15,11 @@ void TextField::changed()
     m_glyphs.reset();
     if (m_autosizeLeft) {
         const Face* f = face();
-        m_width = (f ? f->textWidth(m_text, m_format.size) : 0) + 2 * kInset;
+        const double width = (f ? f->textWidth(m_text, m_format.size) : 0) + 2 * kInset;
+        if (width != m_width) {
+            m_width = width;
+            invalidateBounds();
+        }
     }
     markDirty();
 }
@@ -36,6 +40,7 @@ void TextField::setSize(double width, double height)
         return;
     m_width = width;
     m_height = height;
+    invalidateBounds();
     changed();
 }
 
@@ -107,8 +112,13 @@ void TextField::render(Renderer& r, const RenderState& state) const
             QList<QPointF> positions;
             double x = kInset;
             const double y = baseline();
+            // Only what can show in the box: a long text is cut at the right edge.
+            const double right = m_hscroll + m_width;
+            const double left = m_hscroll - m_format.size * 2;
             for (char16_t c : m_text) {
-                if (f->hasGlyph(c) && c != u' ') {
+                if (x > right)
+                    break;
+                if (x >= left && f->hasGlyph(c) && c != u' ') {
                     indexes.push_back(f->glyphIndex(c));
                     positions.push_back(QPointF(x, y));
                 }
@@ -175,7 +185,7 @@ std::size_t TextField::indexAt(double x) const
 
 void TextField::pressAt(QPointF local, bool extend)
 {
-    if (!selectable && !m_editable)
+    if (!m_selectable && !m_editable)
         return;
     const std::size_t at = indexAt(local.x() + m_hscroll);
     setSelection(extend ? m_anchor : at, at);

@@ -33,8 +33,18 @@ public:
 
     bool multiline = false; // the interface only uses single-line fields
     bool embedFonts = true;
-    bool selectable = true;
-    void setEditable(bool on) { m_editable = on; }
+    void setSelectable(bool on)
+    {
+        m_selectable = on;
+        invalidateInteractive();
+    }
+    bool selectable() const { return m_selectable; }
+    void setEditable(bool on)
+    {
+        m_editable = on;
+        invalidateInteractive();
+    }
+    bool isInteractive() const override { return m_selectable || m_editable; }
     bool editable() const { return m_editable; }
     void setAutoSizeLeft(bool on);
     bool autoSizeLeft() const { return m_autosizeLeft; }
@@ -70,6 +80,7 @@ private:
     TextFormat m_format{u"", 12, 0x000000};
     double m_width = 100, m_height = 20;
     bool m_editable = false;
+    bool m_selectable = true;
     bool m_autosizeLeft = false;
     Text m_variable;
     std::size_t m_caret = 0, m_anchor = 0;

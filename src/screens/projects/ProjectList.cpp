@@ -95,7 +95,7 @@ void ProjectList::init()
                                          y - 1, widths[c], 16);
             field->multiline = false;
             field->embedFonts = true;
-            field->selectable = false;
+            field->setSelectable(false);
             field->setAutoSizeLeft(true);
             field->setText(texts[c]);
             field->setTextFormat(tf_black);
@@ -360,20 +360,11 @@ void ProjectList::clear()
 {
     // 1.
     tf_black = tf_white = TextFormat{};
-    // 2. Every row's children go; the selection fades stop.
-    for (Row& row : m_rows) {
-        for (auto* holder : {&row.lp, &row.dp})
-            if (auto c = holder->lock())
-                c->removeMovieClip();
+    // 2. Every row's children go (all at once: they are all the list holds); the
+    //    selection fades stop.
+    for (Row& row : m_rows)
         interrupt(*this, row.select);
-        if (auto c = row.sp.lock())
-            c->removeMovieClip();
-        if (auto c = row.colons.lock())
-            c->removeMovieClip();
-        for (auto& f : row.fields)
-            if (auto field = f.lock())
-                removeChild(*field);
-    }
+    removeAllChildren();
     m_rows.clear();
     // 3.
     for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})

@@ -144,9 +144,7 @@ void Scrollbar::onEnterFrame()
 void Scrollbar::clear()
 {
     if (auto scroller = thumb()) {
-        for (const auto& c : std::vector(scroller->children()))
-            if (auto clip = std::dynamic_pointer_cast<Clip>(c))
-                clip->removeMovieClip();
+        scroller->removeAllChildren(); // the caps and every slice
         scroller->set_y(scroll_min_y);
     }
     blocked = true;
