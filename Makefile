@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench shots clean
 
 all: build
 
@@ -24,6 +24,9 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+shots: build
+	@$(BUILD)/tools/screenshots/horavel_shots shots
 
 clean:
 	rm -rf $(BUILD)

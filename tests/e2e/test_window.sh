@@ -1,0 +1,54 @@
+#!/bin/bash
+# The real main window under Xvfb: size, caption, icon, centring, Enter and Escape,
+# Alt+F4; and a clear message without a display.
+set -u
+APP="$1"
+. "$(dirname "$0")/xsession.sh"
+
+# Without a display: one clear line, a non-zero exit.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$APP" 2>&1)
+rc=$?
+[ "$rc" -ne 0 ] || fail "no display but exit code 0"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line, got: $out"
+
+start_x
+work=$(mktemp -d)
+cd "$work" || exit 1
+"$APP" &
+APP_PID=$!
+win=$(wait_window) || fail "no window"
+sleep 1
+
+geometry=$(xwininfo -id "$win")
+width=$(echo "$geometry" | awk '/Width:/ {print $2}')
+height=$(echo "$geometry" | awk '/Height:/ {print $2}')
+x=$(echo "$geometry" | awk '/Absolute upper-left X:/ {print $4}')
+[ "$width" = 519 ] && [ "$height" = 263 ] || fail "client area ${width}x${height}"
+[ "$(xdotool getwindowname "$win")" = "Horavel" ] || fail "caption"
+# Centred on the 1280-pixel screen, give or take the frame.
+[ "$x" -ge 370 ] && [ "$x" -le 390 ] || fail "not centred: x=$x"
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+for s in 16 32 48; do
+    echo "$icons" | grep -q "($s x $s)" || fail "no ${s}px icon: $icons"
+done
+# Fixed size: the window manager is told min = max = 519 x 263.
+hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "program specified minimum size: 519 by 263" || fail "min size: $hints"
+echo "$hints" | grep -q "program specified maximum size: 519 by 263" || fail "max size: $hints"
+
+# Enter and Escape leave the window open.
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+xdotool key --window "$win" Return Escape KP_Enter
+sleep 0.5
+kill -0 "$APP_PID" 2>/dev/null || fail "Enter or Escape closed the window"
+
+# Alt+F4 ends the process; nothing is written on the way out.
+xdotool key --window "$win" alt+F4
+for _ in $(seq 1 50); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "Alt+F4 did not end the process"
+APP_PID=
+[ ! -e data.tlg ] || fail "closing wrote data.tlg"
+echo "window test passed"

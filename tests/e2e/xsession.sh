@@ -1,0 +1,52 @@
+# Helpers for tests that need a real window: a private Xvfb with a window manager.
+# Source it; call start_x, then use $DISPLAY; stop_x runs on exit.
+
+start_x() {
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+            DISPLAY_NUM=$n
+            break
+        fi
+    done
+    Xvfb ":${DISPLAY_NUM}" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":${DISPLAY_NUM}"
+    for _ in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$(mktemp -d)"
+    export XDG_CONFIG_HOME="$(mktemp -d)"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    trap stop_x EXIT
+}
+
+stop_x() {
+    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    return 0
+}
+
+# Waits for the visible window titled exactly "Horavel"; prints its id.
+wait_window() {
+    for _ in $(seq 1 100); do
+        local id
+        id=$(xdotool search --onlyvisible --name '^Horavel$' 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
