@@ -101,9 +101,11 @@ std::optional<std::string> CHostDlg::askExportPath()
     dialog.setDefaultSuffix("csv");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::WindowModal);
-    setEnabled(false);
+    // The stage takes no input while the dialog is open (disabling the window itself
+    // would disable the dialog too, as it is the window's child).
+    m_view->setEnabled(false);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    setEnabled(true);
+    m_view->setEnabled(true);
     m_view->setFocus();
     if (!accepted)
         return std::nullopt;
