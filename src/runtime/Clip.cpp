@@ -176,18 +176,17 @@ void Clip::arriveAt(int frame)
             dropChildAt(i);
     }
     // Place what is new, constructed, then give each its onLoad.
-    std::vector<std::shared_ptr<DisplayObject>> created;
-    created.reserve(wanted.size());
+    std::vector<std::shared_ptr<Clip>> created; // only clips have an onLoad
     for (const auto& [depth, placement] : wanted) {
         const auto existing = childAtDepth(depth - Stage::kTimelineDepthBase);
         if (existing && existing->m_placement == placement)
             continue;
-        if (auto obj = stage()->instantiate(*this, *placement))
-            created.push_back(std::move(obj));
+        if (auto clip = std::dynamic_pointer_cast<Clip>(stage()->instantiate(*this, *placement)))
+            created.push_back(std::move(clip));
     }
     m_frame = frame;
-    for (auto& obj : created)
-        if (auto clip = std::dynamic_pointer_cast<Clip>(obj); clip && !clip->isRemoved())
+    for (auto& clip : created)
+        if (!clip->isRemoved())
             stage()->finishLoad(*clip);
 }
 

@@ -48,7 +48,13 @@ void TextField::setTextFormat(const TextFormat& format)
 {
     if (!writable() || m_format == format)
         return;
-    m_format = format;
+    // Switching colour (hover, selection) keeps the face name: no copy of it.
+    if (m_format.font != format.font)
+        m_format.font = format.font;
+    m_format.size = format.size;
+    m_format.color = format.color;
+    m_format.bold = format.bold;
+    m_format.italic = format.italic;
     changed();
 }
 
