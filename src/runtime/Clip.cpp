@@ -1,6 +1,7 @@
 #include "Clip.h"
 
 #include "RenderState.h"
+#include "Renderer.h"
 #include "Stage.h"
 #include "TextField.h"
 
@@ -131,27 +132,27 @@ void Clip::detach()
     DisplayObject::detach();
 }
 
-std::shared_ptr<Clip> Clip::createEmptyMovieClip(const Text& name, int depth)
+std::shared_ptr<Clip> Clip::createEmptyMovieClip(Text name, int depth)
 {
     if (!writable() || !stage())
         return nullptr;
-    return stage()->createClip(*this, nullptr, name, depth);
+    return stage()->createClip(*this, nullptr, std::move(name), depth);
 }
 
-std::shared_ptr<Clip> Clip::attachMovie(const std::string& linkageName, const Text& name, int depth)
+std::shared_ptr<Clip> Clip::attachMovie(std::string_view linkageName, Text name, int depth)
 {
     if (!writable() || !stage())
         return nullptr;
-    return stage()->attachSymbol(*this, linkageName, name, depth);
+    return stage()->attachSymbol(*this, linkageName, std::move(name), depth);
 }
 
-std::shared_ptr<TextField> Clip::createTextField(const Text& name, int depth, double x, double y, double width,
+std::shared_ptr<TextField> Clip::createTextField(Text name, int depth, double x, double y, double width,
                                                  double height)
 {
     if (!writable())
         return nullptr;
     auto field = std::make_shared<TextField>();
-    field->set_name(name);
+    field->set_name(std::move(name));
     field->set_x(x);
     field->set_y(y);
     field->setSize(width, height);
@@ -165,6 +166,10 @@ void Clip::arriveAt(int frame)
 {
     if (!m_symbol || frame < 1 || frame > m_symbol->frameCount() || !stage())
         return;
+    if (m_symbol->isPictureOnly()) {
+        m_frame = frame; // the pictures are drawn from the symbol: nothing to place
+        return;
+    }
     const auto& wanted = m_symbol->displayListAt(frame);
     // Remove what the frame no longer holds; code-made children have no placement.
     for (std::size_t i = m_children.size(); i-- > 0;) {
@@ -328,6 +333,7 @@ void Clip::onEnterFrame()
 QRectF Clip::contentBounds() const
 {
     QRectF bounds;
+    forEachContentPicture([&](const Picture& picture, QPointF at) { bounds = bounds.united(picture.bounds().translated(at)); });
     for (const auto& c : m_children) {
         if (c->isMask())
             continue;
@@ -341,6 +347,10 @@ QRectF Clip::contentBounds() const
 
 bool Clip::hitsLocal(QPointF p) const
 {
+    bool hit = false;
+    forEachContentPicture([&](const Picture& picture, QPointF at) { hit = hit || picture.bounds().translated(at).contains(p); });
+    if (hit)
+        return true;
     for (const auto& c : m_children) {
         if (!c->_visible() || c->isMask())
             continue;
@@ -403,6 +413,13 @@ void Clip::render(Renderer& r, const RenderState& state) const
 
 void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const
 {
+    // The symbol's own pictures lie under any children.
+    forEachContentPicture([&](const Picture& picture, QPointF at) {
+        RenderState s = state;
+        s.transform = QTransform::fromTranslate(at.x(), at.y()) * state.transform;
+        if (s.transform.mapRect(picture.bounds()).intersects(s.clip))
+            r.drawPicture(s, picture);
+    });
     // Transforms here only scale and move (nothing rotates), so a child's transform
     // and its place on the stage come from four numbers, without general matrix work:
     // this loop runs over every child, which for a long list is many thousands.

@@ -30,10 +30,10 @@ public:
     std::shared_ptr<DisplayObject> childAtDepth(int depth) const;
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return m_children; }
     int getNextHighestDepth() const;
-    std::shared_ptr<Clip> createEmptyMovieClip(const Text& name, int depth);
+    std::shared_ptr<Clip> createEmptyMovieClip(Text name, int depth);
     // Attaches a library symbol, constructed as its bound class; null when the name is unknown.
-    std::shared_ptr<Clip> attachMovie(const std::string& linkageName, const Text& name, int depth);
-    std::shared_ptr<TextField> createTextField(const Text& name, int depth, double x, double y, double width,
+    std::shared_ptr<Clip> attachMovie(std::string_view linkageName, Text name, int depth);
+    std::shared_ptr<TextField> createTextField(Text name, int depth, double x, double y, double width,
                                                double height);
     // Puts an object made elsewhere at a depth, replacing what stood there.
     void addChildAt(std::shared_ptr<DisplayObject> child, int depth);
@@ -101,6 +101,14 @@ public:
     void render(Renderer& r, const RenderState& state) const override;
 
 protected:
+    template <typename Fn>
+    void forEachContentPicture(Fn&& fn) const
+    {
+        if (m_symbol && m_symbol->isPictureOnly())
+            for (const Placement& p : m_symbol->frameAt(1).place)
+                if (const auto* picture = std::get_if<PictureRef>(&p.content); picture && *picture)
+                    fn(**picture, QPointF(p.x, p.y));
+    }
     void renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const;
     bool computeHasInteractive() const override;
 

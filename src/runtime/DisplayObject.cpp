@@ -110,10 +110,10 @@ void DisplayObject::set_height(double v)
         set_yscale(v / h * 100.0);
 }
 
-void DisplayObject::set_name(const Text& name)
+void DisplayObject::set_name(Text name)
 {
     if (writable())
-        m_name = name;
+        m_name = std::move(name);
 }
 
 QTransform DisplayObject::localTransform() const

@@ -47,7 +47,7 @@ public:
     void set_yscale(double v);
     void set_width(double v);
     void set_height(double v);
-    void set_name(const Text& name);
+    void set_name(Text name);
 
     int depth() const { return m_depth; }
     bool isMask() const { return m_isMask; }

@@ -19,22 +19,27 @@ void Library::addSound(const std::string& linkageName, PcmRef sound)
 
 void Library::addFace(const Text& name, std::shared_ptr<const Face> face)
 {
-    m_faces[name] = std::move(face);
+    for (auto& [n, f] : m_faces)
+        if (n == name) {
+            f = std::move(face);
+            return;
+        }
+    m_faces.emplace_back(name, std::move(face));
 }
 
-SymbolRef Library::symbol(const std::string& linkageName) const
+SymbolRef Library::symbol(std::string_view linkageName) const
 {
     const auto it = m_symbols.find(linkageName);
     return it == m_symbols.end() ? nullptr : it->second;
 }
 
-Library::ClassFactory Library::classOf(const std::string& linkageName) const
+Library::ClassFactory Library::classOf(std::string_view linkageName) const
 {
     const auto it = m_classes.find(linkageName);
     return it == m_classes.end() ? nullptr : it->second;
 }
 
-PcmRef Library::sound(const std::string& linkageName) const
+PcmRef Library::sound(std::string_view linkageName) const
 {
     const auto it = m_sounds.find(linkageName);
     return it == m_sounds.end() ? nullptr : it->second;
@@ -42,8 +47,10 @@ PcmRef Library::sound(const std::string& linkageName) const
 
 const Face* Library::face(const Text& name) const
 {
-    const auto it = m_faces.find(name);
-    return it == m_faces.end() ? nullptr : it->second.get();
+    for (const auto& [n, f] : m_faces)
+        if (n == name)
+            return f.get();
+    return nullptr;
 }
 
 std::vector<std::string> Library::linkageNames() const

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace horavel {
 
@@ -23,17 +24,18 @@ public:
     void addSound(const std::string& linkageName, PcmRef sound);
     void addFace(const Text& name, std::shared_ptr<const Face> face);
 
-    SymbolRef symbol(const std::string& linkageName) const;     // empty when missing
-    ClassFactory classOf(const std::string& linkageName) const; // empty when unbound
-    PcmRef sound(const std::string& linkageName) const;         // empty when missing
+    SymbolRef symbol(std::string_view linkageName) const;     // empty when missing
+    ClassFactory classOf(std::string_view linkageName) const; // empty when unbound
+    PcmRef sound(std::string_view linkageName) const;         // empty when missing
     const Face* face(const Text& name) const;                   // null when missing
     std::vector<std::string> linkageNames() const;
 
 private:
-    std::map<std::string, SymbolRef> m_symbols;
-    std::map<std::string, ClassFactory> m_classes;
-    std::map<std::string, PcmRef> m_sounds;
-    std::map<Text, std::shared_ptr<const Face>> m_faces;
+    // Looked up by string_view without building a string (std::less<>).
+    std::map<std::string, SymbolRef, std::less<>> m_symbols;
+    std::map<std::string, ClassFactory, std::less<>> m_classes;
+    std::map<std::string, PcmRef, std::less<>> m_sounds;
+    std::vector<std::pair<Text, std::shared_ptr<const Face>>> m_faces; // a handful: a scan is fastest
 };
 
 } // namespace horavel

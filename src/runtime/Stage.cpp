@@ -133,25 +133,25 @@ std::shared_ptr<DisplayObject> Stage::instantiate(Clip& parent, const Placement&
     return obj;
 }
 
-std::shared_ptr<Clip> Stage::createClip(Clip& parent, SymbolRef symbol, const Text& name, int depth,
+std::shared_ptr<Clip> Stage::createClip(Clip& parent, SymbolRef symbol, Text name, int depth,
                                         std::shared_ptr<Clip> object)
 {
     auto clip = object ? std::move(object) : std::make_shared<Clip>();
     clip->m_symbol = std::move(symbol);
-    clip->m_name = name;
+    clip->m_name = std::move(name);
     parent.insertChild(clip, depth);
     bringToLife(*clip);
     finishLoad(*clip);
     return clip;
 }
 
-std::shared_ptr<Clip> Stage::attachSymbol(Clip& parent, const std::string& linkageName, const Text& name, int depth)
+std::shared_ptr<Clip> Stage::attachSymbol(Clip& parent, std::string_view linkageName, Text name, int depth)
 {
     SymbolRef symbol = m_library->symbol(linkageName);
     if (!symbol)
         return nullptr;
     const auto factory = m_library->classOf(linkageName);
-    return createClip(parent, symbol, name, depth, factory ? factory() : nullptr);
+    return createClip(parent, symbol, std::move(name), depth, factory ? factory() : nullptr);
 }
 
 void Stage::forget(DisplayObject& object)

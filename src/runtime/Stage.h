@@ -88,9 +88,9 @@ public:
 
     // Used by clips.
     std::shared_ptr<DisplayObject> instantiate(Clip& parent, const Placement& placement);
-    std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, const Text& name, int depth,
+    std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, Text name, int depth,
                                       std::shared_ptr<Clip> object = nullptr);
-    std::shared_ptr<Clip> attachSymbol(Clip& parent, const std::string& linkageName, const Text& name, int depth);
+    std::shared_ptr<Clip> attachSymbol(Clip& parent, std::string_view linkageName, Text name, int depth);
     void finishLoad(Clip& clip);
     void forget(DisplayObject& object);
     void beginDrag(Clip& clip, const QRectF& bounds);

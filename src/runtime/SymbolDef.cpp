@@ -28,6 +28,11 @@ void SymbolDef::finalize()
             list[p.depth] = &p;
         m_lists.push_back(list);
     }
+    const Frame& first = m_frames.front();
+    m_pictureOnly = m_frames.size() == 1 && !first.script && first.sounds.empty() && !first.place.empty();
+    for (const Placement& p : first.place)
+        if (!std::holds_alternative<PictureRef>(p.content) || !p.name.empty() || p.alpha != 100 || p.clipDepth)
+            m_pictureOnly = false;
 }
 
 } // namespace horavel

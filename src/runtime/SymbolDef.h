@@ -81,6 +81,9 @@ public:
     int frameCount() const { return static_cast<int>(m_frames.size()); }
     const Frame& frameAt(int number) const { return m_frames.at(number - 1); }
     int frameOfLabel(const std::string& label) const; // 0 when there is none
+    // A symbol that is only pictures (one frame, unnamed pictures, no script or sound):
+    // its instances draw the pictures themselves instead of holding a child for each.
+    bool isPictureOnly() const { return m_pictureOnly; }
     // Depth -> the placement whose instance stands there on that frame.
     const std::map<int, const Placement*>& displayListAt(int number) const { return m_lists.at(number - 1); }
 
@@ -89,6 +92,7 @@ private:
     std::vector<Frame> m_frames;
     std::map<std::string, int> m_labels;
     std::vector<std::map<int, const Placement*>> m_lists;
+    bool m_pictureOnly = false;
 };
 
 using SymbolRef = std::shared_ptr<const SymbolDef>;

@@ -49,8 +49,10 @@ void TextField::setTextFormat(const TextFormat& format)
     if (!writable() || m_format == format)
         return;
     // Switching colour (hover, selection) keeps the face name: no copy of it.
-    if (m_format.font != format.font)
+    if (m_format.font != format.font) {
         m_format.font = format.font;
+        m_faceKnown = false;
+    }
     m_format.size = format.size;
     m_format.color = format.color;
     m_format.bold = format.bold;
@@ -75,7 +77,12 @@ void TextField::setVariable(const Text& name)
 const Face* TextField::face() const
 {
     Stage* s = stage();
-    return s && s->library() ? s->library()->face(m_format.font) : nullptr;
+    if (!m_faceKnown || m_faceStage != s) {
+        m_face = s && s->library() ? s->library()->face(m_format.font) : nullptr;
+        m_faceStage = s;
+        m_faceKnown = true;
+    }
+    return m_face;
 }
 
 double TextField::glyphX(std::size_t index) const

@@ -86,6 +86,10 @@ private:
     std::size_t m_caret = 0, m_anchor = 0;
     double m_hscroll = 0;
     mutable std::optional<QGlyphRun> m_glyphs; // laid out on first draw after a change
+    // The face of the format, found once per font name and stage.
+    mutable const Face* m_face = nullptr;
+    mutable const Stage* m_faceStage = nullptr;
+    mutable bool m_faceKnown = false;
 };
 
 } // namespace horavel

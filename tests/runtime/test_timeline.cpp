@@ -32,7 +32,7 @@ protected:
     {
         Recorder::log = &log;
         auto item = std::make_shared<SymbolDef>("ITEM_MCL");
-        item->frame(1).place.push_back({1, solidPicture(10, 10, 0xFF000000), u""});
+        item->frame(1).place.push_back({1, solidPicture(10, 10, 0xFF000000), u"face"});
         item->finalize();
         h.library->addSymbol(item);
         h.library->bindClass("ITEM_MCL", [] { return std::make_shared<Recorder>(); });

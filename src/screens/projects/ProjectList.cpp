@@ -6,6 +6,7 @@
 #include "easing/Type2Out.h"
 #include "easing/Type4Out.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace horavel::ui {
@@ -14,9 +15,17 @@ using Easing::Property;
 
 namespace {
 
-Text num(int i)
+// prefix + i + suffix, e.g. "lp_12_mcl", without temporaries: a list builds many.
+Text rowName(std::string_view prefix, int i, std::string_view suffix)
 {
-    return asciiText(std::to_string(i));
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    Text name;
+    name.reserve(prefix.size() + static_cast<std::size_t>(end - digits) + suffix.size());
+    for (std::string_view part : {prefix, std::string_view(digits, static_cast<std::size_t>(end - digits)), suffix})
+        for (char c : part)
+            name.push_back(static_cast<char16_t>(c));
+    return name;
 }
 
 template <typename T>
@@ -76,9 +85,9 @@ void ProjectList::init()
         Row row;
         const double y = kRowHeight * i;
         auto panel = [&](const char* prefix, const char* symbol) {
-            const Text name = asciiText(prefix) + num(i) + u"_mcl";
+            Text name = rowName(prefix, i, "_mcl");
             auto holder = createEmptyMovieClip(name, getNextHighestDepth());
-            holder->attachMovie(symbol, name, holder->getNextHighestDepth());
+            holder->attachMovie(symbol, std::move(name), holder->getNextHighestDepth());
             holder->set_y(y);
             holder->set_alpha(0);
             return holder;
@@ -91,20 +100,20 @@ void ProjectList::init()
         const double xs[4] = {3, L.startedX, L.runtimeX, L.pausedX};
         const double widths[4] = {L.nameWidth, 90, 90, 90};
         for (int c = 0; c < 4; ++c) {
-            auto field = createTextField(asciiText(prefixes[c]) + num(i) + u"_tf", getNextHighestDepth(), xs[c],
+            auto field = createTextField(rowName(prefixes[c], i, "_tf"), getNextHighestDepth(), xs[c],
                                          y - 1, widths[c], 16);
             field->multiline = false;
             field->embedFonts = true;
             field->setSelectable(false);
             field->setAutoSizeLeft(true);
             field->setText(texts[c]);
-            field->setTextFormat(tf_black);
+            field->setTextFormat(tf_black); // after the text, as the format applies to it
             field->set_alpha(0);
             row.fields[c] = field;
         }
-        const Text colonsName = u"colons_" + num(i) + u"_mcl";
+        Text colonsName = rowName("colons_", i, "_mcl");
         auto colons = createEmptyMovieClip(colonsName, getNextHighestDepth());
-        colons->attachMovie("COLONS_MCL", colonsName, 0);
+        colons->attachMovie("COLONS_MCL", std::move(colonsName), 0);
         colons->set_x(L.colonsX);
         colons->set_y(y);
         colons->set_alpha(0);
