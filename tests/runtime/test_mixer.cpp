@@ -1,0 +1,78 @@
+#include "audio/Mixer.h"
+#include "audio/Wav.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace horavel::test {
+namespace {
+
+PcmRef tone(int channels, std::vector<std::int16_t> samples)
+{
+    auto pcm = std::make_shared<Pcm>();
+    pcm->channels = channels;
+    pcm->samples = std::move(samples);
+    return pcm;
+}
+
+TEST(Mixer, OverlappingOneShotsAddUpAndEnd)
+{
+    Mixer mixer;
+    mixer.start(tone(1, {100, 200, 300}));
+    mixer.start(tone(2, {10, -10, 20, -20}));
+    std::int16_t out[8] = {};
+    mixer.mix(out, 4);
+    // Mono plays on both channels; stereo keeps its sides; silence after the ends.
+    const std::int16_t expected[8] = {110, 90, 220, 180, 300, 300, 0, 0};
+    EXPECT_EQ(std::memcmp(out, expected, sizeof out), 0);
+    EXPECT_EQ(mixer.voices(), 0u);
+}
+
+TEST(Mixer, ClipsInsteadOfWrappingAndPlaysEachStartFromTheBeginning)
+{
+    Mixer mixer;
+    for (int i = 0; i < 3; ++i)
+        mixer.start(tone(1, {20000, -20000}));
+    std::int16_t out[4] = {};
+    mixer.mix(out, 2);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[2], -32768);
+    mixer.start(tone(1, {5}));
+    mixer.mix(out, 1);
+    EXPECT_EQ(out[0], 5);
+}
+
+TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
+{
+    auto le = [](std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    std::string wav = "RIFF";
+    le(wav, 36 + 4, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);     // PCM
+    le(wav, 2, 2);     // stereo
+    le(wav, 22050, 4); // rate
+    le(wav, 22050 * 4, 4);
+    le(wav, 4, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, 4, 4);
+    le(wav, 0x1234, 2);
+    le(wav, 0xFFFF, 2);
+    const PcmRef pcm = readWav(wav);
+    ASSERT_TRUE(pcm);
+    EXPECT_EQ(pcm->rate, 22050);
+    EXPECT_EQ(pcm->channels, 2);
+    EXPECT_EQ(pcm->frames(), 1u);
+    EXPECT_EQ(pcm->samples[1], -1);
+    wav[34] = 8; // 8-bit
+    EXPECT_FALSE(readWav(wav));
+    EXPECT_FALSE(readWav("RIFF"));
+}
+
+} // namespace
+} // namespace horavel::test
