@@ -7,6 +7,7 @@
 #include "audio/AudioOutput.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -29,6 +30,11 @@ CHostDlg::CHostDlg()
     m_clock.start();
     m_assets = horavel::app::AssetLibrary::load();
     setWindowIcon(m_assets->icon());
+    // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window back.
+    m_tray = new QSystemTrayIcon(m_assets->icon(), this);
+    m_tray->setToolTip("Horavel");
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
+    m_tray->show();
     m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library());
     m_stage = std::make_unique<horavel::Stage>(m_assets->library(), static_cast<horavel::Clock&>(*this),
                                               static_cast<horavel::HostChannel&>(*this), *m_audio,
@@ -73,6 +79,32 @@ void CHostDlg::onTick()
     if (m_nextTickMs < now)
         m_nextTickMs = now + kTickMs;
     scheduleTick();
+}
+
+void CHostDlg::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Without a tray the window would be lost once hidden: it stays minimised instead.
+    if (!m_tray || !QSystemTrayIcon::isSystemTrayAvailable() || !m_tray->isVisible())
+        return;
+    // Hidden after the event, not inside it; keeping the minimised state avoids a flash.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized())
+            hide();
+    });
+}
+
+void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
+{
+    // Only a left press counts; a double click acts through its first press.
+    if (reason != QSystemTrayIcon::Trigger)
+        return;
+    if (isHidden() || isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 horavel::LocalDateTime CHostDlg::localDateTime()

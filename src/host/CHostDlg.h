@@ -6,6 +6,7 @@
 #include "StagePorts.h"
 
 #include <QElapsedTimer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +29,10 @@ public:
     // A command of the interface, already in 8-bit text.
     void OnFSCommand(const std::string& command, const std::string& argument);
 
+protected:
+    // Minimising hides the window into the tray (when there is a tray to come back from).
+    void changeEvent(QEvent* event) override;
+
 private:
     // horavel::Clock
     std::int64_t getTimer() override { return m_clock.elapsed(); }
@@ -39,6 +44,7 @@ private:
     void setText(const horavel::Text& text) override;
 
     std::optional<std::string> askExportPath();
+    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void scheduleTick();
     void onTick();
 
@@ -49,5 +55,6 @@ private:
     CCommandBridge m_bridge;
     QElapsedTimer m_clock;
     QTimer m_tickTimer;
+    QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     double m_nextTickMs = 0;
 };
