@@ -31,24 +31,12 @@ QByteArray resource(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Placement place(int depth, PlacementContent content, const Text& name = {}, double x = 0, double y = 0,
-                double alpha = 100)
-{
-    Placement p;
-    p.depth = depth;
-    p.content = std::move(content);
-    p.name = name;
-    p.x = x;
-    p.y = y;
-    p.alpha = alpha;
-    return p;
-}
 
 // A symbol of its own holding one picture, for children like `active_mcl`.
 SymbolRef pictureSymbol(PictureRef picture)
 {
     auto def = std::make_shared<SymbolDef>();
-    def->frame(1).place.push_back(place(1, std::move(picture)));
+    def->frame(1).place.push_back(placement(1, std::move(picture)));
     def->finalize();
     return def;
 }
@@ -157,7 +145,7 @@ void AssetLibrary::defineSymbols()
         {"COLONS_MCL", "colons"}};
     for (const auto& [linkage, file] : bands) {
         auto def = symbol(linkage);
-        def->frame(1).place.push_back(place(1, picture(file), {}, 0, 1));
+        def->frame(1).place.push_back(placement(1, picture(file), {}, 0, 1));
         add(def);
     }
     // Scrollbar pieces, the thumb and the bar.
@@ -166,7 +154,7 @@ void AssetLibrary::defineSymbols()
                                                           {"SCROLLER_DOWNER_MCL", "scroller_downer"}};
     for (const auto& [linkage, file] : pieces) {
         auto def = symbol(linkage);
-        def->frame(1).place.push_back(place(1, picture(file)));
+        def->frame(1).place.push_back(placement(1, picture(file)));
         add(def);
     }
     for (const char* empty : {"SCROLLER_MCL", "LIST_MCL", "LARGE_LIST_MCL"})
@@ -174,10 +162,10 @@ void AssetLibrary::defineSymbols()
     {
         auto def = symbol("SCROLLBAR_MCL");
         auto& f = def->frame(1);
-        f.place.push_back(place(1, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_up"), {}, {}}, u"up_btn"));
-        f.place.push_back(place(2, std::string("SCROLLER_MCL"), u"scroller_mcl", 0, 11));
+        f.place.push_back(placement(1, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_up"), {}, {}}, u"up_btn"));
+        f.place.push_back(placement(2, std::string("SCROLLER_MCL"), u"scroller_mcl", 0, 11));
         f.place.push_back(
-            place(3, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_down"), {}, {}}, u"down_btn", 0, 230));
+            placement(3, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_down"), {}, {}}, u"down_btn", 0, 230));
         add(def);
     }
     // Command buttons: the muted face sits on the panel it covers, so it is opaque.
@@ -193,12 +181,12 @@ void AssetLibrary::defineSymbols()
         }
         auto def = symbol(b.linkage);
         auto& f = def->frame(1);
-        f.place.push_back(place(1, pictureSymbol(std::make_shared<Picture>(face)), u"active_mcl", 0, 0, 0));
-        f.place.push_back(place(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(place(3, pictureSymbol(sideways("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
+        f.place.push_back(placement(1, pictureSymbol(std::make_shared<Picture>(face)), u"active_mcl", 0, 0, 0));
+        f.place.push_back(placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
+        f.place.push_back(placement(3, pictureSymbol(sideways("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
                                 u"pressed_mcl", 0, 0, 0));
         const double height = overlay ? overlay->image().height() : 60;
-        f.place.push_back(place(
+        f.place.push_back(placement(
             4, SimpleButtonDef{QRectF(-7, 0, 77, height), nullptr, "BUTTON_ROLL_OVER_SND", "MENU_BUTTON_PRESS_SND"},
             u"hit_btn"));
         add(def);
@@ -208,7 +196,7 @@ void AssetLibrary::defineSymbols()
                      bool nameField) {
         auto def = symbol(linkage);
         auto& f = def->frame(1);
-        f.place.push_back(place(1, picture(background)));
+        f.place.push_back(placement(1, picture(background)));
         if (nameField) {
             TextFieldDef field;
             field.width = 190;
@@ -216,19 +204,19 @@ void AssetLibrary::defineSymbols()
             field.format = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF};
             field.editable = true;
             field.selectable = true;
-            f.place.push_back(place(2, field, u"task_name_tf", 163, 111.5));
+            f.place.push_back(placement(2, field, u"task_name_tf", 163, 111.5));
         }
-        f.place.push_back(place(3, pictureSymbol(picture(std::string("popup_") + first + "_lit")),
+        f.place.push_back(placement(3, pictureSymbol(picture(std::string("popup_") + first + "_lit")),
                                 u"btn_1_hovered_mcl", 102, 176, 0));
-        f.place.push_back(place(4, pictureSymbol(picture(std::string("popup_") + second + "_lit")),
+        f.place.push_back(placement(4, pictureSymbol(picture(std::string("popup_") + second + "_lit")),
                                 u"btn_2_hovered_mcl", 292, 176, 0));
-        f.place.push_back(place(5, pictureSymbol(sideways(std::string("popup_") + first + "_face", 4)),
+        f.place.push_back(placement(5, pictureSymbol(sideways(std::string("popup_") + first + "_face", 4)),
                                 u"btn_1_pressed_mcl", 102, 176, 0));
-        f.place.push_back(place(6, pictureSymbol(sideways(std::string("popup_") + second + "_face", 4)),
+        f.place.push_back(placement(6, pictureSymbol(sideways(std::string("popup_") + second + "_face", 4)),
                                 u"btn_2_pressed_mcl", 292, 176, 0));
         const SimpleButtonDef hit{QRectF(-74, -16, 148, 32), nullptr, "BUTTON_ROLL_OVER_SND", "BUTTON_PRESS_SND"};
-        f.place.push_back(place(7, hit, u"hit_1_btn", 164, 189));
-        f.place.push_back(place(8, hit, u"hit_2_btn", 350.95, 189));
+        f.place.push_back(placement(7, hit, u"hit_1_btn", 164, 189));
+        f.place.push_back(placement(8, hit, u"hit_2_btn", 350.95, 189));
         add(def);
     };
     popup("POPUP_NEW_TASK_MCL", "popup_new_task_bg", "create", "cancel", true);
@@ -238,9 +226,9 @@ void AssetLibrary::defineSymbols()
         const std::string n = std::to_string(id);
         auto def = symbol("TRACKING_BTN_" + n + "_MCL");
         auto& f = def->frame(1);
-        f.place.push_back(place(1, pictureSymbol(picture("tbtn" + n + "_active")), u"active_mcl", 0, 0, 0));
-        f.place.push_back(place(2, pictureSymbol(picture("tbtn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(place(3, pictureSymbol(sideways("tbtn" + n + "_pressed", 4, {}, false)), u"pressed_mcl", 0, 0, 0));
+        f.place.push_back(placement(1, pictureSymbol(picture("tbtn" + n + "_active")), u"active_mcl", 0, 0, 0));
+        f.place.push_back(placement(2, pictureSymbol(picture("tbtn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
+        f.place.push_back(placement(3, pictureSymbol(sideways("tbtn" + n + "_pressed", 4, {}, false)), u"pressed_mcl", 0, 0, 0));
         add(def);
     }
     defineTrackingSymbols(*m_library, m_pictures);

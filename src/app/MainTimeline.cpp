@@ -11,18 +11,6 @@
 namespace horavel::app {
 namespace {
 
-Placement at(int depth, PlacementContent content, const Text& name = {}, double x = 0, double y = 0,
-             double alpha = 100)
-{
-    Placement p;
-    p.depth = depth;
-    p.content = std::move(content);
-    p.name = name;
-    p.x = x;
-    p.y = y;
-    p.alpha = alpha;
-    return p;
-}
 
 void initList(Clip& root)
 {
@@ -50,20 +38,20 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
 {
     auto main = std::make_shared<SymbolDef>("main");
     // 1: the start-up background, for one tick.
-    main->frame(1).place.push_back(at(1, assets.picture("bg_startup")));
+    main->frame(1).place.push_back(placement(1, assets.picture("bg_startup")));
     // 2: the start-up script, which leaves at once.
     main->frame(2).script = startUp;
     // 3: `projects_large`.
     {
         auto& f = main->frame(3);
-        f.place = {at(1, assets.picture("bg_projects_large")),
-                   at(2, std::string("LARGE_LIST_MCL"), u"list_mcl", 96, 23),
-                   at(4, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
-                   at(12, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
-                   at(20, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
-                   at(28, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
-                   at(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
-                   at(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl")};
+        f.place = {placement(1, assets.picture("bg_projects_large")),
+                   placement(2, std::string("LARGE_LIST_MCL"), u"list_mcl", 96, 23),
+                   placement(4, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
+                   placement(12, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
+                   placement(20, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
+                   placement(28, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
+                   placement(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
+                   placement(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl")};
         f.script = initList;
         main->label("projects_large", 3);
     }
@@ -71,7 +59,7 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
     {
         auto& f = main->frame(4);
         f.remove = {2, 4, 12, 20, 28, 36, 51};
-        Placement mask = at(2, ShapeDef{QRectF(96, 24, 399, 227)}, u"");
+        Placement mask = placement(2, ShapeDef{QRectF(96, 24, 399, 227)}, u"");
         mask.clipDepth = 5;
         TextFieldDef debug;
         debug.width = 104;
@@ -80,17 +68,17 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
         debug.format = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF};
         debug.selectable = true;
         debug.variable = u"debug";
-        f.place = {at(1, assets.picture("bg_projects")),
+        f.place = {placement(1, assets.picture("bg_projects")),
                    mask,
-                   at(3, std::string("LIST_MCL"), u"list_mcl", 96, 23),
-                   at(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11),
-                   at(12, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
-                   at(20, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
-                   at(28, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
-                   at(36, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
-                   at(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
-                   at(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"),
-                   at(72, debug, u"debug_tf", 10, -4.35)};
+                   placement(3, std::string("LIST_MCL"), u"list_mcl", 96, 23),
+                   placement(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11),
+                   placement(12, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
+                   placement(20, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
+                   placement(28, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
+                   placement(36, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
+                   placement(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
+                   placement(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"),
+                   placement(72, debug, u"debug_tf", 10, -4.35)};
         f.script = initList;
         main->label("projects", 4);
     }
@@ -98,15 +86,15 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
     {
         auto& f = main->frame(5);
         f.remove = {2, 3, 6, 12, 20, 28, 36, 44, 59, 72};
-        f.place = {at(1, assets.picture("bg_tracking")),
-                   at(2, std::string("TRACKING_BTN_0_MCL"), u"tracking_btn_0_mcl", 11, 69),
-                   at(8, std::string("TRACKING_BTN_1_MCL"), u"tracking_btn_1_mcl", 140, 69),
-                   at(14, std::string("TRACKING_BTN_2_MCL"), u"tracking_btn_2_mcl", 269, 69),
-                   at(20, std::string("TRACKING_BTN_3_MCL"), u"tracking_btn_3_mcl", 381, 69),
-                   at(26, std::string("STOPPED_MCL"), u"stopped_mcl", 191, 196),
-                   at(32, std::string("PAUSED_MCL"), u"paused_mcl", 191, 196),
-                   at(38, std::string("RUNNING_MCL"), u"running_mcl", 191, 196),
-                   at(44, std::string("HEADER_MCL"), u"header_mcl", 21, 14, 0)};
+        f.place = {placement(1, assets.picture("bg_tracking")),
+                   placement(2, std::string("TRACKING_BTN_0_MCL"), u"tracking_btn_0_mcl", 11, 69),
+                   placement(8, std::string("TRACKING_BTN_1_MCL"), u"tracking_btn_1_mcl", 140, 69),
+                   placement(14, std::string("TRACKING_BTN_2_MCL"), u"tracking_btn_2_mcl", 269, 69),
+                   placement(20, std::string("TRACKING_BTN_3_MCL"), u"tracking_btn_3_mcl", 381, 69),
+                   placement(26, std::string("STOPPED_MCL"), u"stopped_mcl", 191, 196),
+                   placement(32, std::string("PAUSED_MCL"), u"paused_mcl", 191, 196),
+                   placement(38, std::string("RUNNING_MCL"), u"running_mcl", 191, 196),
+                   placement(44, std::string("HEADER_MCL"), u"header_mcl", 21, 14, 0)};
         f.script = [](Clip& root) {
             if (auto header = root.child<ui::Header>(u"header_mcl"))
                 header->enter();

@@ -12,21 +12,11 @@
 namespace horavel::app {
 namespace {
 
-Placement at(int depth, PlacementContent content, const Text& name = {}, double x = 0, double y = 0)
-{
-    Placement p;
-    p.depth = depth;
-    p.content = std::move(content);
-    p.name = name;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 SymbolRef holding(PlacementContent content, double x = 0, double y = 0)
 {
     auto def = std::make_shared<SymbolDef>();
-    def->frame(1).place.push_back(at(1, std::move(content), {}, x, y));
+    def->frame(1).place.push_back(placement(1, std::move(content), {}, x, y));
     def->finalize();
     return def;
 }
@@ -74,9 +64,9 @@ void defineTrackingSymbols(Library& library, const std::map<std::string, Picture
         auto def = std::make_shared<SymbolDef>(ind.linkage);
         const PictureRef sharp = picture(ind.icon);
         auto& first = def->frame(1);
-        first.place.push_back(at(1, holding(sharp), u"normal_mcl"));
-        first.place.push_back(at(2, holding(softened(sharp, 3)), u"blurred_mcl"));
-        first.place.push_back(at(3, holding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
+        first.place.push_back(placement(1, holding(sharp), u"normal_mcl"));
+        first.place.push_back(placement(2, holding(softened(sharp, 3)), u"blurred_mcl"));
+        first.place.push_back(placement(3, holding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
         for (int frame = 1; frame <= 44; ++frame)
             def->frame(frame).script = [frame](Clip& self) {
                 if (auto* icon = dynamic_cast<ui::Icon*>(&self))
@@ -97,12 +87,12 @@ void defineTrackingSymbols(Library& library, const std::map<std::string, Picture
     // field's box begins 2 px left of and above where its text starts.
     auto header = std::make_shared<SymbolDef>("HEADER_MCL");
     auto& f = header->frame(1);
-    f.place.push_back(at(1, whiteText({}, 316.45, 22.9, u"project"), u"project_tf", 0, 0));
-    f.place.push_back(at(2, whiteText({}, 219, 23.1, u"started_on"), u"started_on_tf", 0, 21));
-    f.place.push_back(at(3, whiteText(u"Total", 46.4, 22.9), {}, 369.1, 0));
-    f.place.push_back(at(4, whiteText({}, 66.5, 22.9, u"total"), u"total_tf", 411.75, 0));
-    f.place.push_back(at(5, whiteText(u"Paused", 63.6, 22.9), {}, 350.8, 21));
-    f.place.push_back(at(6, whiteText({}, 66.5, 22.9, u"paused"), u"paused_tf", 411.8, 21));
+    f.place.push_back(placement(1, whiteText({}, 316.45, 22.9, u"project"), u"project_tf", 0, 0));
+    f.place.push_back(placement(2, whiteText({}, 219, 23.1, u"started_on"), u"started_on_tf", 0, 21));
+    f.place.push_back(placement(3, whiteText(u"Total", 46.4, 22.9), {}, 369.1, 0));
+    f.place.push_back(placement(4, whiteText({}, 66.5, 22.9, u"total"), u"total_tf", 411.75, 0));
+    f.place.push_back(placement(5, whiteText(u"Paused", 63.6, 22.9), {}, 350.8, 21));
+    f.place.push_back(placement(6, whiteText({}, 66.5, 22.9, u"paused"), u"paused_tf", 411.8, 21));
     header->finalize();
     library.addSymbol(header);
 }

@@ -2,6 +2,18 @@
 
 namespace horavel {
 
+Placement placement(int depth, PlacementContent content, Text name, double x, double y, double alpha)
+{
+    Placement p;
+    p.depth = depth;
+    p.content = std::move(content);
+    p.name = std::move(name);
+    p.x = x;
+    p.y = y;
+    p.alpha = alpha;
+    return p;
+}
+
 Frame& SymbolDef::frame(int number)
 {
     if (static_cast<int>(m_frames.size()) < number)

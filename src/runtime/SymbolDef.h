@@ -58,6 +58,10 @@ struct Placement {
     int clipDepth = 0; // a mask over the depths above it up to this one
 };
 
+// A placement on a frame: what, at which depth, under which name, where, how opaque.
+Placement placement(int depth, PlacementContent content, Text name = {}, double x = 0, double y = 0,
+                    double alpha = 100);
+
 using FrameScript = std::function<void(Clip& self)>;
 
 struct Frame {
