@@ -38,6 +38,7 @@ void StageView::afterInput()
 
 void StageView::mouseMoveEvent(QMouseEvent* e)
 {
+    m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
     m_stage.mouseMove(e->position());
     afterInput();
 }
@@ -46,6 +47,7 @@ void StageView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
     m_stage.mouseDown(e->position());
     afterInput();
 }

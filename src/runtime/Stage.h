@@ -58,6 +58,9 @@ public:
     void keyUp(const KeyEvent& key);
     QPointF mousePosition() const { return m_mouse; }
     bool isCtrlDown() const { return m_ctrl; }
+    // The modifier state a pointer event carries: Ctrl released while the window was
+    // elsewhere must not stay down.
+    void syncCtrl(bool down) { m_ctrl = down; }
     bool isMouseDown() const { return m_mouseDown; }
     // The pointer shape over what lies under it: a hand over buttons that want one.
     bool wantsHandCursor() const;
