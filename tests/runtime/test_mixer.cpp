@@ -76,3 +76,28 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 
 } // namespace
 } // namespace horavel::test
+
+#include "Library.h"
+#include "audio/AudioOutput.h"
+
+#include <QMediaDevices>
+
+namespace horavel::test {
+namespace {
+
+TEST(AudioOutput, PlaysOrStaysSilentButNeverFails)
+{
+    // Here there may be no audio device at all: playing must simply return.
+    Library library;
+    library.addSound("TICK_SND", tone(1, std::vector<std::int16_t>(2205, 1000)));
+    AudioOutput out(library);
+    out.play("MISSING_SND");
+    EXPECT_FALSE(out.isOpen()); // a name the library lacks does not even open the device
+    for (int i = 0; i < 5; ++i)
+        out.play("TICK_SND");
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        EXPECT_FALSE(out.isOpen()); // no device: silent, and here we are, not blocked
+}
+
+} // namespace
+} // namespace horavel::test

@@ -298,3 +298,29 @@ TEST_F(ListScreen, RowsShowTheStoreInBothForms)
 
 } // namespace
 } // namespace horavel::test
+
+namespace horavel::test {
+namespace {
+
+TEST(ListNames, AnyLengthAndContentBuildsAndAnswers)
+{
+    const Text d(Data::div), b(Data::div_block);
+    const Text longName(5000, u'W');
+    AppHarness h(u"input=" + longName + d + u"10/20/2005 19 45" + d + u"0" + d + u"0" + b + d + d + u"0" + d + u"0" +
+                 b + u"caf\u00E9 \u65E5" + d + u"x" + d + u"1" + d + u"2");
+    h.ticks(1);
+    h.settle();
+    auto list = h.on<ui::ProjectList>(u"list_mcl");
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->rowField(0, 0)->text(), longName);
+    EXPECT_EQ(list->rowField(1, 0)->text(), u"");
+    EXPECT_EQ(list->rowField(2, 0)->text(), u"caf\u00E9 \u65E5");
+    h.move(150, 23 + 12 * 1 + 6);
+    EXPECT_TRUE(list->isHovered(1));
+    h.frame(); // draws without trouble
+    h.click(150, 23 + 12 * 2 + 6);
+    EXPECT_TRUE(list->isSelected(2));
+}
+
+} // namespace
+} // namespace horavel::test
