@@ -80,6 +80,7 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 #include "Library.h"
 #include "audio/AudioOutput.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 
 namespace horavel::test {
