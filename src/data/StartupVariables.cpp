@@ -22,17 +22,26 @@ Text urlDecode(TextView component)
 {
     Text out;
     out.reserve(component.size());
-    for (std::size_t i = 0; i < component.size(); ++i) {
-        const char16_t c = component[i];
-        if (c == u'+') {
+    std::size_t i = 0;
+    while (i < component.size()) {
+        // Plain runs are copied whole; only '+' and '%' need a look.
+        std::size_t runEnd = i;
+        while (runEnd < component.size() && component[runEnd] != u'+' && component[runEnd] != u'%')
+            ++runEnd;
+        out.append(component.data() + i, runEnd - i);
+        i = runEnd;
+        if (i >= component.size())
+            break;
+        if (component[i] == u'+') {
             out.push_back(u' ');
-        } else if (c == u'%' && i + 2 < component.size() && hexValue(component[i + 1]) >= 0 &&
-                   hexValue(component[i + 2]) >= 0) {
+            ++i;
+        } else if (i + 2 < component.size() && hexValue(component[i + 1]) >= 0 && hexValue(component[i + 2]) >= 0) {
             const int code = hexValue(component[i + 1]) * 16 + hexValue(component[i + 2]);
             out.push_back(fromWindows1252(static_cast<unsigned char>(code)));
-            i += 2;
+            i += 3;
         } else {
-            out.push_back(c);
+            out.push_back(u'%'); // not an escape: kept as it is
+            ++i;
         }
     }
     return out;
