@@ -8,33 +8,27 @@
 #include <QIODevice>
 #include <QMediaDevices>
 
+#include <vector>
+
 namespace horavel {
 namespace {
 
-// Hands the sink whatever the mixer makes; never runs dry, so the sink never stalls.
-class MixerDevice final : public QIODevice {
-public:
-    explicit MixerDevice(Mixer& mixer, QObject* parent) : QIODevice(parent), m_mixer(mixer) {}
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 frames = maxSize / (Mixer::kChannels * 2);
-        m_mixer.mix(reinterpret_cast<std::int16_t*>(data), static_cast<std::size_t>(frames));
-        return frames * Mixer::kChannels * 2;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-    qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-private:
-    Mixer& m_mixer;
-};
+constexpr int kFeedMs = 10;
+constexpr int kBufferMs = 60;      // what the sink holds: the latency of a start
+constexpr int kQuietFeedsKept = 50; // half a second of silence after the last sound
 
 } // namespace
 
-AudioOutput::AudioOutput(const Library& library, QObject* parent) : QObject(parent), m_library(library) {}
+AudioOutput::AudioOutput(const Library& library, QObject* parent) : QObject(parent), m_library(library)
+{
+    m_feeder.setTimerType(Qt::PreciseTimer);
+    m_feeder.setInterval(kFeedMs);
+    connect(&m_feeder, &QTimer::timeout, this, [this] { feed(); });
+}
 
 AudioOutput::~AudioOutput()
 {
+    m_feeder.stop();
     if (m_sink)
         m_sink->stop();
 }
@@ -53,13 +47,33 @@ void AudioOutput::open()
     if (!device.isFormatSupported(format))
         return;
     m_sink = new QAudioSink(device, format, this);
-    m_sink->setBufferSize(Mixer::kRate * Mixer::kChannels * 2 / 20); // about 50 ms
-    m_device = new MixerDevice(m_mixer, this);
-    m_device->open(QIODevice::ReadOnly);
-    m_sink->start(m_device);
-    if (m_sink->error() != QAudio::NoError) {
+    m_sink->setBufferSize(Mixer::kRate * Mixer::kChannels * 2 * kBufferMs / 1000);
+    // Push mode: the sink's pull mode stalls after its first read with some backends.
+    m_device = m_sink->start();
+    if (!m_device || m_sink->error() != QAudio::NoError) {
         delete m_sink;
         m_sink = nullptr;
+        m_device = nullptr;
+    }
+}
+
+void AudioOutput::feed()
+{
+    if (!m_sink || !m_device)
+        return;
+    const qint64 frames = m_sink->bytesFree() / (Mixer::kChannels * 2);
+    if (frames > 0) {
+        std::vector<std::int16_t> buffer(static_cast<std::size_t>(frames) * Mixer::kChannels);
+        m_mixer.mix(buffer.data(), static_cast<std::size_t>(frames));
+        m_device->write(reinterpret_cast<const char*>(buffer.data()),
+                        static_cast<qint64>(buffer.size() * sizeof(std::int16_t)));
+    }
+    // Feeding stops a little after the last sound has ended, so an idle app is idle.
+    if (m_mixer.voices() == 0) {
+        if (++m_quietFeeds > kQuietFeedsKept)
+            m_feeder.stop();
+    } else {
+        m_quietFeeds = 0;
     }
 }
 
@@ -70,8 +84,14 @@ void AudioOutput::play(const std::string& linkageName)
         return;
     if (!m_tried)
         open();
-    if (m_sink)
-        m_mixer.start(std::move(sound));
+    if (!m_sink)
+        return;
+    m_mixer.start(std::move(sound));
+    m_quietFeeds = 0;
+    if (!m_feeder.isActive()) {
+        feed(); // at once: the sound starts in this tick, not the next feed
+        m_feeder.start();
+    }
 }
 
 } // namespace horavel

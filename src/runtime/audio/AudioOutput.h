@@ -1,12 +1,13 @@
 #pragma once
-// Plays the mixer through one Qt audio sink. With no audio device it stays silent:
-// nothing blocks and nothing is reported.
+// Plays the mixer through one Qt audio sink, fed in push mode from a short timer while
+// sounds play. With no audio device it stays silent: nothing blocks and nothing is
+// reported.
 #include "Mixer.h"
 #include "StagePorts.h"
 
 #include <QObject>
+#include <QTimer>
 
-#include <map>
 #include <memory>
 
 class QAudioSink;
@@ -25,10 +26,13 @@ public:
 
 private:
     void open();
+    void feed();
     const Library& m_library;
     Mixer m_mixer;
     QAudioSink* m_sink = nullptr;
-    QIODevice* m_device = nullptr;
+    QIODevice* m_device = nullptr; // the sink's input, owned by the sink
+    QTimer m_feeder;
+    int m_quietFeeds = 0;
     bool m_tried = false;
 };
 
