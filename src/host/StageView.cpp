@@ -19,14 +19,14 @@ void StageView::refresh()
 {
     if (!m_stage.needsRender() && !m_frame.isNull())
         return;
-    m_frame = m_stage.renderImage();
+    m_stage.renderInto(m_frame);
     update();
 }
 
 void StageView::paintEvent(QPaintEvent*)
 {
     if (m_frame.isNull())
-        m_frame = m_stage.renderImage();
+        m_stage.renderInto(m_frame);
     QPainter(this).drawImage(0, 0, m_frame);
 }
 

@@ -164,17 +164,22 @@ void Stage::forget(DisplayObject& object)
 
 void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn)
 {
-    // Only those listening when the pass starts; the removed are dropped afterwards.
+    // Only those listening when the pass starts; the removed are dropped afterwards,
+    // and the list is only combed again when the pass met one.
     const std::size_t count = list.size();
+    bool sawRemoved = false;
     for (std::size_t i = 0; i < count && i < list.size(); ++i) {
         std::shared_ptr<Clip> clip = list[i].lock();
         if (clip && !clip->isRemoved())
             fn(*clip);
+        else
+            sawRemoved = true;
     }
-    std::erase_if(list, [](const std::weak_ptr<Clip>& w) {
-        const auto c = w.lock();
-        return !c || c->isRemoved();
-    });
+    if (sawRemoved)
+        std::erase_if(list, [](const std::weak_ptr<Clip>& w) {
+            const auto c = w.lock();
+            return !c || c->isRemoved();
+        });
 }
 
 void Stage::tick()
@@ -220,14 +225,21 @@ void Stage::render(Renderer& renderer)
 
 QImage Stage::renderImage()
 {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image;
+    renderInto(image);
+    return image;
+}
+
+void Stage::renderInto(QImage& image)
+{
+    if (image.size() != QSize(kWidth, kHeight) || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterRenderer renderer(painter);
     render(renderer);
-    return image;
 }
 
 void Stage::startSound(const std::string& linkageName)

@@ -70,6 +70,8 @@ public:
     void markDirty() { m_dirty = true; }
     void render(Renderer& renderer);
     QImage renderImage(); // a full frame on a white background
+    // The same into an image kept by the caller, so a window reuses one buffer.
+    void renderInto(QImage& image);
 
     // Sounds by library name; a missing name is silent.
     void startSound(const std::string& linkageName);

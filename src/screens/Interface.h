@@ -6,6 +6,7 @@
 #include "easing/EasingController.h"
 #include "easing/Tween.h"
 
+#include <functional>
 #include <memory>
 
 namespace horavel::ui {
@@ -49,13 +50,24 @@ void interrupt(const DisplayObject& self, std::shared_ptr<T>& handle)
     handle.reset();
 }
 
-// A callback on `self`, made only while `self` is still on the stage.
-template <typename T, typename Fn>
-Easing::Callback callback(T& self, Fn fn)
+// A handler that calls a member of `self` with the given arguments, and does nothing
+// once `self` has left the stage (a button's hit area may outlive its screen's logic).
+template <typename T, typename Fn, typename... Args>
+std::function<void()> whileAlive(T& self, Fn fn, Args... args)
 {
     std::weak_ptr<DisplayObject> weak = self.weak_from_this();
     T* raw = &self;
-    return {weak, [raw, fn] { (raw->*fn)(); }};
+    return [weak, raw, fn, args...] {
+        if (auto alive = weak.lock(); alive && !alive->isRemoved())
+            (raw->*fn)(args...);
+    };
+}
+
+// A tween callback on `self`; the tween itself skips it once `self` is removed.
+template <typename T, typename Fn>
+Easing::Callback callback(T& self, Fn fn)
+{
+    return {self.weak_from_this(), whileAlive(self, fn)};
 }
 
 // The number in an instance name, e.g. 2 of "btn_2_mcl" (part `index` when split at "_").

@@ -41,12 +41,7 @@ for _ in $(seq 1 60); do
 done
 sleep 0.5
 
-xdotool key --window "$win" alt+F4
-for _ in $(seq 1 50); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-APP_PID=
+close_app "$win"
 
 content=$(cat data.tlg)
 echo "$content" | grep -q Alpha || fail "Alpha missing: $content"

@@ -41,13 +41,7 @@ sleep 1
 mapped "$win" || fail "a left press did not bring the window back"
 [ "$(place)" = "$before" ] || fail "moved from $before to $(place)"
 
-xdotool key --window "$win" alt+F4
-for _ in $(seq 1 50); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "the process did not end"
-APP_PID=
+close_app "$win" || fail "the process did not end"
 sleep 0.5
 [ -z "$(find_win 22x22)" ] || fail "the tray icon stayed"
 echo "tray test passed"

@@ -43,12 +43,6 @@ sleep 0.5
 kill -0 "$APP_PID" 2>/dev/null || fail "Enter or Escape closed the window"
 
 # Alt+F4 ends the process; nothing is written on the way out.
-xdotool key --window "$win" alt+F4
-for _ in $(seq 1 50); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "Alt+F4 did not end the process"
-APP_PID=
+close_app "$win" || fail "Alt+F4 did not end the process"
 [ ! -e data.tlg ] || fail "closing wrote data.tlg"
 echo "window test passed"

@@ -50,3 +50,17 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+# Closes the window with Alt+F4 and waits up to five seconds for the process to end;
+# fails (returns 1) when it is still running.
+close_app() {
+    xdotool key --window "$1" alt+F4
+    for _ in $(seq 1 50); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        return 1
+    fi
+    APP_PID=
+}

@@ -20,17 +20,10 @@ void MenuButton::onConstruct()
     hit->useHandCursor = false;
     hit->tabEnabled = false;
     hit->enabled = false; // invisible and deaf until the command is offered
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
-    auto call = [weak, this](void (MenuButton::*fn)()) {
-        return [weak, this, fn] {
-            if (auto self = weak.lock(); self && !self->isRemoved())
-                (this->*fn)();
-        };
-    };
-    hit->onPress = call(&MenuButton::press);
-    hit->onRollOver = call(&MenuButton::rollOver);
-    hit->onRollOut = call(&MenuButton::rollOut);
-    hit->onReleaseOutside = call(&MenuButton::rollOut);
+    hit->onPress = whileAlive(*this, &MenuButton::press);
+    hit->onRollOver = whileAlive(*this, &MenuButton::rollOver);
+    hit->onRollOut = whileAlive(*this, &MenuButton::rollOut);
+    hit->onReleaseOutside = whileAlive(*this, &MenuButton::rollOut);
 }
 
 int MenuButton::getID() const

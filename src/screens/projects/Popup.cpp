@@ -17,23 +17,16 @@ void Popup::onLoad()
 {
     set_visible(false);
     block_buttons = false;
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
     for (int j : {1, 2}) {
         auto hit = child<SimpleButton>(j == 1 ? u"hit_1_btn" : u"hit_2_btn");
         if (!hit)
             continue;
         hit->useHandCursor = false;
         hit->tabEnabled = hitAreasTabEnabled();
-        auto call = [weak, this, j](void (Popup::*fn)(int)) {
-            return [weak, this, j, fn] {
-                if (auto self = weak.lock(); self && !self->isRemoved())
-                    (this->*fn)(j);
-            };
-        };
-        hit->onRollOver = call(&Popup::rollOverBtn);
-        hit->onRollOut = call(&Popup::rollOutBtn);
-        hit->onReleaseOutside = call(&Popup::rollOutBtn);
-        hit->onPress = call(&Popup::pressBtn);
+        hit->onRollOver = whileAlive(*this, &Popup::rollOverBtn, j);
+        hit->onRollOut = whileAlive(*this, &Popup::rollOutBtn, j);
+        hit->onReleaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);
+        hit->onPress = whileAlive(*this, &Popup::pressBtn, j);
     }
 }
 

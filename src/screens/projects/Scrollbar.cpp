@@ -24,15 +24,11 @@ void Scrollbar::onConstruct()
 {
     set_alpha(0); // invisible until deploy
     listenEnterFrame();
-    std::weak_ptr<DisplayObject> weak = weak_from_this();
     auto wire = [&](const char16_t* name, void (Scrollbar::*action)()) {
         if (auto arrow = child<SimpleButton>(name)) {
             arrow->useHandCursor = false;
             arrow->tabEnabled = false;
-            arrow->onPress = [weak, this, action] {
-                if (auto self = weak.lock(); self && !self->isRemoved())
-                    (this->*action)();
-            };
+            arrow->onPress = whileAlive(*this, action);
         }
     };
     wire(u"up_btn", &Scrollbar::scroll_up);
