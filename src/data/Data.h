@@ -38,6 +38,10 @@ public:
     void pause();
     void stop();
     void engage() override;
+    // Before the process ends: while a project is running or paused, one accounting step
+    // and a save, so no more than the last tick's time is lost. Stopped: nothing to do
+    // (every stop already saved).
+    void saveOnExit();
     bool isRunning() const;
     bool isPaused() const;
     Text getRuntime(int _j, DurationForm _colons = DurationForm::Blanks) const;

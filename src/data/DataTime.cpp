@@ -25,6 +25,14 @@ void Data::stop()
     flush();
 }
 
+void Data::saveOnExit()
+{
+    if (!running)
+        return;
+    engage();
+    flush();
+}
+
 void Data::engage()
 {
     // 1. Stopped: nothing to credit, and `ms` stays as it is.

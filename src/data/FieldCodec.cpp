@@ -10,13 +10,6 @@ namespace {
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
-void appendByteEscape(Text& out, unsigned code)
-{
-    out.push_back(u'%');
-    out.push_back(kHex[(code >> 4) & 0xF]);
-    out.push_back(kHex[code & 0xF]);
-}
-
 int hexValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
@@ -28,6 +21,7 @@ int hexValue(char16_t c)
     return -1;
 }
 
+// The value of `count` hex digits at `at`, or -1 when they are not all there.
 int hexRun(TextView text, std::size_t at, std::size_t count)
 {
     if (at + count > text.size())
@@ -42,51 +36,73 @@ int hexRun(TextView text, std::size_t at, std::size_t count)
     return value;
 }
 
-Text innerEscape(TextView field)
+// The characters both separators are made of.
+bool separatorCharacter(char16_t c)
 {
-    Text out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char16_t c = field[i];
-        const bool separator_here =
-            field.substr(i).starts_with(Data::div) || field.substr(i).starts_with(Data::div_block);
-        if (separator_here) {
-            // Escaping the second character breaks this occurrence without making a new
-            // one: the escape brings no '7', with which both separators begin.
-            out.push_back(c);
-            appendByteEscape(out, field[i + 1]);
-            ++i;
-        } else if (c == u'%' || c < 0x20) {
-            appendByteEscape(out, c);
-        } else if (!toWindows1252Byte(c)) {
-            out += u"%u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out.push_back(kHex[(c >> shift) & 0xF]);
-        } else {
-            out.push_back(c);
-        }
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+bool separatorAt(TextView text, std::size_t at)
+{
+    const TextView rest = text.substr(at);
+    return rest.starts_with(Data::div) || rest.starts_with(Data::div_block);
+}
+
+// Appends the escape of a Windows-1252 code or of a UTF-16 unit; returns whether its
+// hex digits hold a "7", with which a separator could begin.
+bool appendByteEscape(Text& out, unsigned code)
+{
+    out += u"%25";
+    out.push_back(kHex[(code >> 4) & 0xF]);
+    out.push_back(kHex[code & 0xF]);
+    return ((code >> 4) & 0xF) == 7 || (code & 0xF) == 7;
+}
+
+bool appendUnitEscape(Text& out, char16_t unit)
+{
+    out += u"%25u";
+    bool seven = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const unsigned digit = (unit >> shift) & 0xF;
+        out.push_back(kHex[digit]);
+        seven = seven || digit == 7;
     }
-    return out;
+    return seven;
 }
 
 } // namespace
 
 Text encodeField(TextView field)
 {
-    // Most names need nothing: no escape-worthy character and no '7' to begin a separator.
+    // Most names need nothing: nothing to escape and no "7" to begin a separator.
     const bool plain = std::none_of(field.begin(), field.end(), [](char16_t c) {
         return c == u'%' || c == u'&' || c == u'+' || c == u'7' || c < 0x20 || c >= 0x80;
     });
     if (plain)
         return Text(field);
-    const Text inner = innerEscape(field);
     Text out;
-    out.reserve(inner.size());
-    for (char16_t c : inner) {
-        if (c == u'%' || c == u'&' || c == u'+')
-            appendByteEscape(out, c);
-        else
+    out.reserve(field.size() + 8);
+    bool afterSevenEscape = false; // the last thing written is an escape with a "7"
+    bool afterSeparatorStart = false; // the last thing written is a "7" that begins a separator
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char16_t c = field[i];
+        const bool breaksSeparator = (afterSevenEscape || afterSeparatorStart) && separatorCharacter(c);
+        afterSeparatorStart = false;
+        if (c == u'&') {
+            out += u"%26";
+            afterSevenEscape = false;
+        } else if (c == u'+') {
+            out += u"%2B";
+            afterSevenEscape = false;
+        } else if (c == u'%' || c < 0x20 || breaksSeparator) {
+            afterSevenEscape = appendByteEscape(out, c);
+        } else if (!toWindows1252Byte(c)) {
+            afterSevenEscape = appendUnitEscape(out, c);
+        } else {
             out.push_back(c);
+            afterSevenEscape = false;
+            afterSeparatorStart = c == u'7' && separatorAt(field, i);
+        }
     }
     return out;
 }
@@ -99,23 +115,29 @@ Text decodeField(TextView field)
     out.reserve(field.size());
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char16_t c = field[i];
-        if (c == u'%') {
-            if (i + 1 < field.size() && field[i + 1] == u'u') {
-                const int unit = hexRun(field, i + 2, 4);
-                if (unit >= 0) {
-                    out.push_back(static_cast<char16_t>(unit));
-                    i += 5;
-                    continue;
-                }
-            }
-            const int code = hexRun(field, i + 1, 2);
-            if (code >= 0) {
-                out.push_back(fromWindows1252(static_cast<unsigned char>(code)));
+        const TextView rest = field.substr(i);
+        if (c != u'%') {
+            out.push_back(c);
+        } else if (rest.starts_with(u"%25")) {
+            if (rest.size() > 3 && rest[3] == u'u' && hexRun(rest, 4, 4) >= 0) {
+                out.push_back(static_cast<char16_t>(hexRun(rest, 4, 4)));
+                i += 7;
+            } else if (hexRun(rest, 3, 2) >= 0) {
+                out.push_back(fromWindows1252(static_cast<unsigned char>(hexRun(rest, 3, 2))));
+                i += 4;
+            } else {
+                out.push_back(u'%'); // an escaped "%" with nothing behind it
                 i += 2;
-                continue;
             }
+        } else if (rest.starts_with(u"%26")) {
+            out.push_back(u'&');
+            i += 2;
+        } else if (rest.starts_with(u"%2B") || rest.starts_with(u"%2b")) {
+            out.push_back(u'+');
+            i += 2;
+        } else {
+            out.push_back(u'%'); // not one of the app's escapes: a "%" as typed
         }
-        out.push_back(c);
     }
     return out;
 }

@@ -1,21 +1,30 @@
 #pragma once
 // How a project's text fields travel through data.tlg.
 //
-// The file is read back through URL decoding, which runs before the store cuts the
-// text at its separators, and it is written in Windows-1252. So a text field is
-// escaped twice on its way out:
-//   inner: "%" -> %25, a control character -> %XX, a unit Windows-1252 cannot hold ->
-//          %uXXXX, and the second character of every separator found in the text ->
-//          %XX, so the store never sees a separator inside a field;
-//   outer: "%" -> %25, "&" -> %26, "+" -> %2B, which URL decoding turns back.
-// Reading undoes the inner layer after the cut. Texts without "%" are unchanged by
-// reading, so files whose names were stored exactly as typed load as they always did.
+// The store cuts the file's `input` text at its two separators before it decodes
+// anything, so an encoded field must never hold a separator, whatever the name is. The
+// file is Windows-1252 and the app's own escapes are few:
+//   "%2525"                  "%"
+//   "%25" + two hex digits   the Windows-1252 character with that code: control
+//                            characters, and a character that would otherwise complete
+//                            a separator (see below)
+//   "%25u" + four hex digits a UTF-16 unit that Windows-1252 cannot hold
+//   "%26", "%2B"             "&" and "+"
+// Every other character is written as it is. A "%" that does not begin one of these
+// escapes is read as itself, and "&" and "+" as themselves, so files whose names were
+// stored exactly as typed load with every project and every name.
+//
+// Both separators begin with "7" and consist of lower-case hexadecimal digits. So a
+// separator can only start at a "7": either one written as it is, whose separator is
+// broken by escaping the character after it, or a "7" among an escape's hex digits,
+// which is broken by escaping a hexadecimal digit that follows such an escape.
 #include "Text.h"
 
 namespace horavel {
 
+// The field as it is written between the separators of the payload.
 Text encodeField(TextView field);
-// Applied to a field after the start-up text has been URL-decoded and cut.
+// The field as it was typed, from the text between two separators of the file.
 Text decodeField(TextView field);
 
 } // namespace horavel

@@ -50,6 +50,11 @@ Text urlDecode(TextView component)
 std::map<Text, Text> decodeStartupVariables(TextView startup)
 {
     std::map<Text, Text> vars;
+    constexpr TextView dataFile = u"input=";
+    if (startup.starts_with(dataFile)) {
+        vars.emplace(u"input", Text(startup.substr(dataFile.size())));
+        return vars;
+    }
     std::size_t start = 0;
     while (start <= startup.size()) {
         std::size_t end = startup.find(u'&', start);

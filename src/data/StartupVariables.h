@@ -9,6 +9,11 @@ namespace horavel {
 // "+" is a blank and "%XX" the character whose Windows-1252 code is XX; a "%" not
 // followed by two hexadecimal digits stays as it is. A name given twice keeps its
 // first value, so text after a stray "&" cannot override an earlier variable.
+//
+// A start-up text that begins with "input=" is a data file: everything after it is
+// the value of `input`, not decoded here, because the store cuts it at its separators
+// first and then decodes each field itself (FieldCodec.h). That keeps a raw "&", "+"
+// or "%" in a name of an older file from cutting or shifting the projects behind it.
 std::map<Text, Text> decodeStartupVariables(TextView startup);
 
 // Decodes one URL-encoded component as above.

@@ -80,6 +80,72 @@ TEST(PayloadNames, EveryCutOfTheSeparatorsSurvives)
     expectSurvives(names);
 }
 
+TEST(PayloadNames, EscapesNeverCompleteASeparator)
+{
+    // An escape whose digits hold a "7", followed by the rest of a separator, once wrote
+    // a whole separator into the payload and split the project at the next start.
+    const Text blkRest = Text(Data::div_block).substr(1), divRest = Text(Data::div).substr(1);
+    std::vector<Text> names = {
+        Text(u"Tax\u0417") + blkRest, Text(u"Tax\u0417") + divRest, // %25u0417
+        Text(1, u'\u0007') + blkRest, Text(1, u'\u0017') + divRest, // %2507, %2517
+        Text(u"%7") + blkRest, Text(u"\u7588") + Text(Data::div_block).substr(5), // a "7" inside the digits
+        Text(u"\u0758") + Text(Data::div_block).substr(3), Text(u"\u2075") + blkRest.substr(1),
+        Text(u"\u0007") + Text(Data::div_block), Text(u"\u0007777") + blkRest,
+    };
+    for (const Text& name : names) {
+        FakeDataHost host;
+        auto data = Data::create(u"void", host);
+        data->addProject(name);
+        data->flush();
+        const Text body = host.lastFlush().substr(6);
+        EXPECT_EQ(body.find(Data::div_block), Text::npos) << str(body);
+        EXPECT_EQ(body.find(Data::div), body.find(u"10/20") - Data::div.size()) << str(body);
+    }
+    expectSurvives(names);
+}
+
+TEST(PayloadNames, RawNamesOfOlderFilesKeepEveryProject)
+{
+    // Files that stored names exactly as typed: "&", "+" and a "%" that is not one of
+    // the app's escapes are read as themselves, and nothing behind them shifts.
+    const Text d(Data::div), b(Data::div_block);
+    const std::vector<Text> raw = {u"R&D", u"100%", u"a+b", u"%41 off", u"50%2", u"x&input=void", u"%", u"%u12"};
+    Text file = u"input=";
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (i)
+            file += b;
+        file += raw[i] + d + u"10/20/2005 19 45" + d + asciiText(std::to_string(i + 1)) + d + u"7";
+    }
+    FakeDataHost host;
+    auto data = Data::create(reloadedInput(fromWindows1252(toWindows1252(file))), host);
+    ASSERT_EQ(data->getNumberOfProjects(), static_cast<int>(raw.size()));
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const int j = static_cast<int>(i);
+        EXPECT_EQ(data->getName(j), raw[i]) << i;
+        EXPECT_EQ(data->getStarted(j), u"10/20/2005 19 45") << i;
+        EXPECT_EQ(data->runtimeTotal(j), static_cast<double>(i + 1)) << i;
+        EXPECT_EQ(data->pausedTotal(j), 7) << i;
+    }
+    // Saved again in the current form, they come back the same.
+    data->flush();
+    FakeDataHost next;
+    auto again = Data::create(reloadedInput(host.lastFlush()), next);
+    ASSERT_EQ(again->getNumberOfProjects(), static_cast<int>(raw.size()));
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        EXPECT_EQ(again->getName(static_cast<int>(i)), raw[i]);
+}
+
+TEST(PayloadNames, FilesOfTheEarlierEscapingReadAsBefore)
+{
+    // Written by the previous form of the codec: the same escapes, nothing new to read.
+    const Text d(Data::div);
+    const Text file = u"input=50%2525 %26 1%2B1 tab%2509 %25u0141%25uD83D%25uDE00 7%2538" + d + u"s" + d + u"1" + d + u"2";
+    FakeDataHost host;
+    auto data = Data::create(reloadedInput(file), host);
+    ASSERT_EQ(data->getNumberOfProjects(), 1);
+    EXPECT_EQ(data->getName(0), u"50% & 1+1 tab\t \u0141\U0001F600 78");
+}
+
 TEST(PayloadNames, PlainNamesAreStoredAsTyped)
 {
     FakeDataHost host;

@@ -34,10 +34,18 @@ TEST(Windows1252, UnrepresentableBecomesQuestionMark)
 
 TEST(StartupVariables, DecodesPairs)
 {
-    const auto vars = decodeStartupVariables(u"input=a+b%26c%25d%3D&debug=x&input=second&flag");
+    const auto vars = decodeStartupVariables(u"debug=x&input=a+b%26c%25d%3D&input=second&flag");
     EXPECT_EQ(vars.at(u"input"), u"a b&c%d="); // the first value of a name wins
     EXPECT_EQ(vars.at(u"debug"), u"x");
     EXPECT_EQ(vars.at(u"flag"), u"");
+}
+
+TEST(StartupVariables, DataFileHandsItsWholeInputOverUndecoded)
+{
+    // The store decodes each field after cutting; here "&", "+" and "%" stay as they are.
+    const auto vars = decodeStartupVariables(u"input=R&D+x%25&debug=y");
+    ASSERT_EQ(vars.size(), 1u);
+    EXPECT_EQ(vars.at(u"input"), u"R&D+x%25&debug=y");
 }
 
 TEST(StartupVariables, PercentTakesTheWindows1252Character)

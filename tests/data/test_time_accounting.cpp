@@ -142,5 +142,44 @@ TEST(DurationText, PartsAreTruncatedAndPadded)
     }
 }
 
+TEST_F(TimeAccounting, SaveOnExitCreditsUpToNowOnlyWhileTimed)
+{
+    struct Case {
+        const char* name;
+        bool resume, pause;
+        double runtime, paused;
+        int flushes;
+    };
+    // 300 ms pass after the last tick's step; the exit save credits them to the running
+    // or paused total and writes the file. Stopped, nothing is due and nothing is written.
+    const Case cases[] = {
+        {"stopped", false, false, 0, 0, 0},
+        {"running", true, false, 1300, 0, 1},
+        {"paused", true, true, 1000, 300, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDataHost h;
+        auto d = Data::create(u"void", h);
+        d->addProject(u"A");
+        d->selectProject(0);
+        if (c.resume) {
+            d->resume();
+            h.now += 1000;
+            d->engage();
+        }
+        if (c.pause)
+            d->pause();
+        h.now += 300;
+        d->saveOnExit();
+        EXPECT_EQ(d->runtimeTotal(0), c.runtime);
+        EXPECT_EQ(d->pausedTotal(0), c.paused);
+        EXPECT_EQ(h.flushCount(), c.flushes);
+        if (c.flushes > 0) {
+            EXPECT_NE(h.lastFlush().find(asciiText(std::to_string(static_cast<long long>(c.runtime)))), Text::npos);
+        }
+    }
+}
+
 } // namespace
 } // namespace horavel::test
