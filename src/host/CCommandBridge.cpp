@@ -18,9 +18,17 @@ CCommandBridge::~CCommandBridge()
         ::close(m_startDirFd);
 }
 
+int CCommandBridge::dirFd() const
+{
+    return m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD;
+}
+
 std::string CCommandBridge::StartupText()
 {
-    const int dir = m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD;
+    const int dir = dirFd();
+    // Whatever an earlier run was writing when it died is of no use now.
+    CDataFile(dir).RemoveStaleTemporaries(kDataFileName);
+    CDataFile(dir).RemoveStaleTemporaries(kBackupFileName);
     std::uint32_t size = 0;
     // 1, 2. No file, or a six-byte file (an empty store saves exactly "input="): no data.
     if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6)
@@ -31,27 +39,34 @@ std::string CCommandBridge::StartupText()
     std::uint32_t read = 0;
     CDataFile(dir).ReadWhole(kDataFileName, buffer.data(), size, &read);
     // 4. A zero byte ends the text.
+    if (read == 0)
+        return {};
     const char* end = static_cast<const char*>(std::memchr(buffer.data(), 0, read));
     return std::string(buffer.data(), end ? static_cast<std::size_t>(end - buffer.data()) : read);
 }
 
-void CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
+int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
 {
     const std::size_t length = std::strlen(argument.c_str());
     // 1, 2. Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
-        CDataFile(m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD)
-            .WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
-        return;
+        // The file as it was at start-up stays recoverable, whatever this run writes:
+        // it may have been damaged, unreadable or wrongly emptied.
+        if (!m_backupKept) {
+            const int kept = CDataFile(dirFd()).KeepBackup(kDataFileName, kBackupFileName);
+            if (kept == DF_FAILED)
+                return DF_FAILED;
+            m_backupKept = true;
+        }
+        return CDataFile(dirFd()).WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
     }
     // 3. Export: a fresh Save As each time; cancelling writes nothing.
     if (!m_saveAs)
-        return;
+        return DF_OK;
     const std::optional<std::string> path = m_saveAs();
     if (!path || path->empty() || path->size() >= kExportPathSize)
-        return;
-    // A relative answer still means the start-up directory, like data.tlg.
-    CDataFile(m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD)
-        .WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
-    // 4. Nothing is reported, whatever happened.
+        return DF_OK;
+    // A relative answer still means the start-up directory, like data.tlg. 4. Nothing is
+    // shown to the user, whatever happened: the result only goes to the log.
+    return CDataFile(dirFd()).WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
 }

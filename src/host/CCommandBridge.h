@@ -17,18 +17,26 @@ public:
     CCommandBridge(const CCommandBridge&) = delete;
     CCommandBridge& operator=(const CCommandBridge&) = delete;
 
-    // "input=void" when data.tlg is missing or exactly six bytes long; otherwise the
-    // file's bytes up to the first zero byte (8-bit text).
+    // "input=void" when data.tlg is missing, not a regular file or exactly six bytes
+    // long; otherwise the file's bytes up to the first zero byte (8-bit text). Also
+    // clears away what saves interrupted by a crash left behind.
     std::string StartupText();
 
     // "export" (exactly) asks for a file and writes the argument there; every other
     // name writes the argument to data.tlg. Both stop at the argument's first zero byte.
-    void OnFSCommand(const std::string& command, const std::string& argument);
+    // The first write of data.tlg in a run first keeps the file as it was as
+    // data.tlg.bak, and does not replace it while that cannot be done. Returns the
+    // write's DF_ code (DF_OK for a cancelled export), for the caller to log.
+    int OnFSCommand(const std::string& command, const std::string& argument);
 
     static constexpr const char* kDataFileName = "data.tlg";
+    static constexpr const char* kBackupFileName = "data.tlg.bak";
     static constexpr std::size_t kExportPathSize = 512;
 
 private:
+    int dirFd() const;
+
     SaveAsPrompt m_saveAs;
     int m_startDirFd = -1;
+    bool m_backupKept = false;
 };

@@ -1,10 +1,14 @@
 #include "CDataFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,12 +23,56 @@ struct HandleCloser {
     }
 };
 
+// Symbolic links followed before giving up, as the kernel does.
+constexpr int kMaxLinkDepth = 40;
+
 std::string folderOf(const std::string& name)
 {
     const auto slash = name.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// "dir/" for "dir/name", "" for a bare name.
+std::string prefixOf(const std::string& name)
+{
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string baseOf(const std::string& name)
+{
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The hidden name a save of `name` writes first: ".<base>.<pid>.<attempt>.tmp".
+std::string temporaryName(const std::string& name, int attempt)
+{
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", static_cast<long>(::getpid()), attempt);
+    return prefixOf(name) + "." + baseOf(name) + suffix;
+}
+
+// The process id in a temporary name of `base`, or -1 when `entry` is not one.
+long temporaryOwner(const std::string& entry, const std::string& base)
+{
+    const std::string head = "." + base + ".";
+    const std::string tail = ".tmp";
+    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+        return -1;
+    const std::string middle = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    const auto dot = middle.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == middle.size())
+        return -1;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+        if (i != dot && (middle[i] < '0' || middle[i] > '9'))
+            return -1;
+    if (dot > 9)
+        return -1; // longer than any process id
+    return std::stol(middle.substr(0, dot));
 }
 
 bool writeAll(int fd, const char* data, std::uint32_t count)
@@ -41,16 +89,39 @@ bool writeAll(int fd, const char* data, std::uint32_t count)
     return true;
 }
 
+// Opens `name` for reading when it is a regular file. O_NONBLOCK keeps a FIFO put in
+// its place between the check and the open from blocking; fstat checks the file opened.
+int openRegularForReading(int dirFd, const std::string& name, struct stat& st)
+{
+    if (::fstatat(dirFd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void syncFolder(int dirFd, const std::string& name)
+{
+    const int dir = ::openat(dirFd, folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 } // namespace
 
 int CDataFile::QuerySize(const std::string& name, std::uint32_t& size)
 {
-    m_hFile = ::openat(m_dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    m_hFile = openRegularForReading(m_dirFd, name, st);
     HandleCloser closer{m_hFile};
     if (m_hFile < 0)
-        return DF_NO_FILE;
-    struct stat st {};
-    if (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode))
         return DF_NO_FILE;
     size = static_cast<std::uint32_t>(st.st_size);
     return DF_OK;
@@ -60,7 +131,8 @@ int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t co
 {
     if (read)
         *read = 0;
-    m_hFile = ::openat(m_dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    m_hFile = openRegularForReading(m_dirFd, name, st);
     HandleCloser closer{m_hFile};
     if (m_hFile < 0)
         return DF_NO_FILE;
@@ -80,26 +152,44 @@ int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t co
     return done < count ? DF_SHORT_READ : DF_OK;
 }
 
+std::string CDataFile::resolveLinks(const std::string& name) const
+{
+    std::string path = name;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlinkat(m_dirFd, path.c_str(), target, sizeof target);
+        if (n < 0)
+            return path; // not a link, or nothing there yet: this is the file
+        if (n == static_cast<ssize_t>(sizeof target))
+            return {};
+        const std::string next(target, static_cast<std::size_t>(n));
+        // A relative target is relative to the folder holding the link.
+        path = next.front() == '/' ? next : prefixOf(path) + next;
+    }
+    return {};
+}
+
 int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32_t count)
 {
+    const std::string file = resolveLinks(name);
+    if (file.empty())
+        return DF_FAILED;
     // A read-only file stays as it is, as it would with an in-place write. Its mode bits
     // count even for root: they are the user's way of saying "leave this file alone".
     struct stat target {};
-    const bool exists = ::fstatat(m_dirFd, name.c_str(), &target, 0) == 0;
+    const bool exists = ::fstatat(m_dirFd, file.c_str(), &target, 0) == 0;
     const bool readOnly = exists && ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                                     ::faccessat(m_dirFd, name.c_str(), W_OK, 0) != 0);
+                                     ::faccessat(m_dirFd, file.c_str(), W_OK, 0) != 0);
     if (exists && (!S_ISREG(target.st_mode) || readOnly))
         return DF_FAILED;
+    return writeReplacing(file, data, count, exists ? (target.st_mode & 07777) : ~0u);
+}
 
-    const std::string folder = folderOf(name);
-    const auto slash = name.rfind('/');
-    const std::string prefix = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+int CDataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
+{
     std::string temp;
     for (int attempt = 0; attempt < 100 && m_hFile < 0; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%d.tmp", static_cast<long>(::getpid()), attempt);
-        temp = prefix + "." + base + suffix; // hidden, beside the file it replaces
+        temp = temporaryName(name, attempt); // hidden, beside the file it replaces
         m_hFile = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_hFile < 0 && errno != EEXIST)
             break;
@@ -111,8 +201,8 @@ int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32
     {
         HandleCloser closer{m_hFile};
         ok = writeAll(m_hFile, data, count);
-        if (ok && exists)
-            ok = ::fchmod(m_hFile, target.st_mode & 07777) == 0;
+        if (ok && mode != ~0u)
+            ok = ::fchmod(m_hFile, mode) == 0;
         // On disk before it takes the old file's place.
         ok = ok && ::fsync(m_hFile) == 0;
         if (::close(m_hFile) != 0)
@@ -126,10 +216,83 @@ int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32
         return DF_FAILED;
     }
     // Make the rename itself durable.
-    const int dir = ::openat(m_dirFd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolder(m_dirFd, name);
     return DF_OK;
+}
+
+int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
+{
+    struct stat st {};
+    if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
+        return errno == ENOENT ? DF_NO_FILE : DF_FAILED;
+    if (!S_ISREG(st.st_mode))
+        return DF_FAILED;
+
+    // A hard link to the file itself (through any symbolic link), under a temporary name
+    // first so that an older backup is replaced in one step.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = temporaryName(backup, attempt);
+        if (::linkat(m_dirFd, name.c_str(), m_dirFd, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            break; // no hard links here (another file system, or none at all): copy
+        }
+        const bool ok = ::renameat(m_dirFd, temp.c_str(), m_dirFd, backup.c_str()) == 0;
+        // Renaming a link onto another link of the same file does nothing, and leaves it.
+        ::unlinkat(m_dirFd, temp.c_str(), 0);
+        if (!ok)
+            return DF_FAILED;
+        syncFolder(m_dirFd, backup);
+        return DF_OK;
+    }
+
+    m_hFile = openRegularForReading(m_dirFd, name, st);
+    if (m_hFile < 0)
+        return DF_FAILED;
+    std::vector<char> content;
+    {
+        HandleCloser closer{m_hFile};
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_hFile, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return DF_FAILED;
+            if (n == 0)
+                break;
+            content.insert(content.end(), chunk, chunk + n);
+        }
+    }
+    if (content.size() > UINT32_MAX)
+        return DF_FAILED;
+    return writeReplacing(backup, content.data(), static_cast<std::uint32_t>(content.size()), st.st_mode & 07777);
+}
+
+void CDataFile::RemoveStaleTemporaries(const std::string& name)
+{
+    const auto sweep = [this](const std::string& file, bool onlyOfEndedProcesses) {
+        const int dirFd = ::openat(m_dirFd, folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
+            return;
+        DIR* dir = ::fdopendir(dirFd);
+        if (!dir) {
+            ::close(dirFd);
+            return;
+        }
+        const std::string base = baseOf(file);
+        while (const dirent* entry = ::readdir(dir)) {
+            const long owner = temporaryOwner(entry->d_name, base);
+            if (owner < 0)
+                continue;
+            const bool ended = ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH;
+            if (!onlyOfEndedProcesses || ended)
+                ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+        ::closedir(dir);
+    };
+    sweep(name, false);
+    const std::string file = resolveLinks(name);
+    if (!file.empty() && file != name)
+        sweep(file, true);
 }

@@ -16,15 +16,35 @@ public:
     // keeps open), or against the current directory when it is -100 (AT_FDCWD).
     explicit CDataFile(int dirFd = -100) : m_dirFd(dirFd) {}
 
+    // Only regular files are read: anything else (a FIFO, a device, a folder) is
+    // DF_NO_FILE, and opening never waits for a writer or a device.
     int QuerySize(const std::string& name, std::uint32_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
     int ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
     // Replaces the file as a whole: the new content is written beside it, flushed to
-    // disk and renamed over it, so a failure leaves the old file complete. A file
-    // that exists but may not be written is left alone (DF_FAILED).
+    // disk and renamed over it, so a failure leaves the old file complete. A symbolic
+    // link is written through: the link stays and the file it points to is replaced in
+    // its own folder. A file that exists but may not be written, or is not a regular
+    // file, is left alone (DF_FAILED).
     int WriteWhole(const std::string& name, const char* data, std::uint32_t count);
 
+    // Makes `backup` hold what `name` holds now, replacing an older backup: a hard link
+    // where the file system allows one (it needs no read permission), a copy otherwise.
+    // DF_NO_FILE when there is no file to keep; DF_FAILED when it could not be kept.
+    int KeepBackup(const std::string& name, const std::string& backup);
+
+    // Removes the temporary files that a save of `name` interrupted by a crash left
+    // behind. In the folder of `name` every such file goes (the caller holds the
+    // folder's lock); in the folder a symbolic link leads to, only those of processes
+    // that no longer run.
+    void RemoveStaleTemporaries(const std::string& name);
+
 private:
+    // The path of the file that `name` finally points to, following symbolic links;
+    // empty when the chain is too long to follow.
+    std::string resolveLinks(const std::string& name) const;
+    int writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
+
     int m_dirFd;
     int m_hFile = -1;
 };

@@ -1,6 +1,7 @@
 #include "CHostDlg.h"
 
 #include "AssetLibrary.h"
+#include "CDataFile.h"
 #include "MainTimeline.h"
 #include "StageView.h"
 #include "Windows1252.h"
@@ -120,7 +121,10 @@ void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& ar
 
 void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
 {
-    m_bridge.OnFSCommand(command, argument);
+    // The user is never told of a failed write (the next save tries again); a
+    // developer finds it in the log.
+    if (const int result = m_bridge.OnFSCommand(command, argument); result != DF_OK)
+        qWarning("Horavel: writing %s failed (code %d)", command == "export" ? "the export" : "data.tlg", result);
 }
 
 std::optional<std::string> CHostDlg::askExportPath()

@@ -1,4 +1,5 @@
 #include "CCommandBridge.h"
+#include "CDataFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,59 @@ TEST(CommandBridge, DataFileStaysInTheStartDirectory)
     }
     EXPECT_EQ(start.read("data.tlg"), "input=x");
     EXPECT_EQ(elsewhere.entries(), 0u);
+}
+
+TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=three projects");
+    dir.write("data.tlg.bak", "input=from an older run");
+    {
+        CCommandBridge bridge(nullptr);
+        EXPECT_EQ(bridge.OnFSCommand("flush", "input=first save"), DF_OK);
+        EXPECT_EQ(bridge.OnFSCommand("flush", "input=second save"), DF_OK);
+        EXPECT_EQ(dir.read("data.tlg"), "input=second save");
+        EXPECT_EQ(dir.read("data.tlg.bak"), "input=three projects");
+    }
+    // The next run keeps what this one left.
+    CCommandBridge next(nullptr);
+    EXPECT_EQ(next.OnFSCommand("flush", "input=next run"), DF_OK);
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=second save");
+    EXPECT_EQ(dir.entries(), 2u);
+}
+
+TEST(CommandBridge, NoBackupWithoutAFileAndNoSaveWithoutABackup)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    {
+        CCommandBridge bridge(nullptr);
+        EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_OK);
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
+    }
+    // A backup name that cannot be replaced (a folder): the start-up file stays as it is.
+    std::filesystem::create_directory(dir.path / "data.tlg.bak");
+    dir.write("data.tlg.bak/x", "");
+    CCommandBridge bridge(nullptr);
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_FAILED);
+    EXPECT_EQ(dir.read("data.tlg"), "input=new");
+    std::filesystem::remove_all(dir.path / "data.tlg.bak");
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_OK); // the next save tries again
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=new");
+    EXPECT_EQ(dir.read("data.tlg"), "input=changed");
+}
+
+TEST(CommandBridge, StartRemovesWhatACrashedSaveLeft)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=whole");
+    dir.write(".data.tlg.4242.0.tmp", "input=wh");
+    dir.write(".data.tlg.bak.4242.3.tmp", "input=whole");
+    CCommandBridge bridge(nullptr);
+    EXPECT_EQ(bridge.StartupText(), "input=whole");
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace horavel::test {
 namespace {
@@ -93,6 +95,165 @@ TEST(DataFile, UnwritableFolderFailsQuietly)
 TEST(DataFile, MissingFolderFails)
 {
     EXPECT_EQ(CDataFile().WriteWhole("/nonexistent-horavel/x/data.tlg", "a", 1), DF_FAILED);
+}
+
+TEST(DataFile, SymbolicLinkIsWrittenThrough)
+{
+    // Relative and absolute links, and a chain of two.
+    TempDir dir, elsewhere;
+    ScopedCwd cwd(dir.path);
+    std::filesystem::create_directory(dir.path / "sub");
+    struct Case {
+        const char* label;
+        std::filesystem::path target; // where the data really lives
+        std::vector<std::pair<std::string, std::string>> links; // name -> what it points to
+    };
+    const Case cases[] = {
+        {"relative", dir.path / "sub" / "real.tlg", {{"data.tlg", "sub/real.tlg"}}},
+        {"absolute", elsewhere.path / "real.tlg", {{"data.tlg", (elsewhere.path / "real.tlg").string()}}},
+        {"chain", dir.path / "sub" / "end.tlg", {{"data.tlg", "sub/mid.tlg"}, {"sub/mid.tlg", "end.tlg"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(c.target, std::ios::binary) << "input=old";
+        for (const auto& [name, to] : c.links)
+            std::filesystem::create_symlink(to, dir.path / name);
+        EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "input=new", 9), DF_OK);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "data.tlg"));
+        std::ifstream in(c.target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input=new");
+        for (const auto& entry : std::filesystem::directory_iterator(c.target.parent_path()))
+            EXPECT_EQ(entry.path().extension(), ".tlg") << entry.path();
+        for (const auto& [name, to] : c.links)
+            std::filesystem::remove(dir.path / name);
+        std::filesystem::remove(c.target);
+    }
+}
+
+TEST(DataFile, NotARegularFileNeitherBlocksNorIsReplaced)
+{
+    struct Case {
+        const char* label;
+        bool fifo;
+    };
+    for (const Case c : {Case{"fifo", true}, Case{"folder", false}}) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ScopedCwd cwd(dir.path);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo("data.tlg", 0600), 0);
+        else
+            std::filesystem::create_directory(dir.path / "data.tlg");
+        // In a child with a deadline, so that a blocking open fails the test instead of
+        // hanging it.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            std::uint32_t size = 0;
+            char buf[4];
+            const bool ok = CDataFile().QuerySize("data.tlg", size) == DF_NO_FILE &&
+                            CDataFile().ReadWhole("data.tlg", buf, 4) == DF_NO_FILE &&
+                            CDataFile().WriteWhole("data.tlg", "input=x", 7) == DF_FAILED;
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        struct stat st {};
+        ASSERT_EQ(::stat("data.tlg", &st), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+        EXPECT_EQ(dir.entries(), 1u);
+    }
+}
+
+TEST(DataFile, KeepBackupLinksTheFileAndReplacesAnOlderBackup)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    EXPECT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_NO_FILE);
+    EXPECT_EQ(dir.entries(), 0u);
+    dir.write("data.tlg", "input=first");
+    dir.write("data.tlg.bak", "input=older");
+    // No read permission is needed for a hard link.
+    std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_write);
+    ASSERT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    struct stat file {}, backup {};
+    ASSERT_EQ(::stat("data.tlg", &file), 0);
+    ASSERT_EQ(::stat("data.tlg.bak", &backup), 0);
+    EXPECT_EQ(file.st_ino, backup.st_ino);
+    // Kept again while it is still the same file: nothing is left behind.
+    ASSERT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    EXPECT_EQ(dir.entries(), 2u);
+    std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_all);
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=first");
+}
+
+TEST(DataFile, KeepBackupCopiesAcrossFileSystems)
+{
+    // A data file linked to another file system cannot be hard-linked beside the link.
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    std::string tmpl = "/dev/shm/horavel-XXXXXX";
+    if (!std::filesystem::exists("/dev/shm") || !mkdtemp(tmpl.data()))
+        GTEST_SKIP() << "no /dev/shm";
+    const std::filesystem::path other(tmpl);
+    struct stat a {}, b {};
+    ::stat(dir.path.c_str(), &a);
+    ::stat(other.c_str(), &b);
+    if (a.st_dev == b.st_dev) {
+        std::filesystem::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    }
+    std::ofstream(other / "real.tlg", std::ios::binary) << "input=kept";
+    std::filesystem::permissions(other / "real.tlg", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(other / "real.tlg", dir.path / "data.tlg");
+    EXPECT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path / "data.tlg.bak"));
+    EXPECT_EQ(std::filesystem::status(dir.path / "data.tlg.bak").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(dir.entries(), 2u);
+    std::filesystem::remove_all(other);
+}
+
+TEST(DataFile, StaleTemporariesGoAtStart)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    const std::vector<std::string> stale = {".data.tlg.12345.0.tmp", ".data.tlg.1.99.tmp"};
+    const std::vector<std::string> kept = {"data.tlg", "other.tmp", ".data.tlg.x.0.tmp", ".data.tlg.1.tmp",
+                                           ".other.tlg.1.0.tmp", "data.tlg.1.0.tmp"};
+    for (const auto& name : stale)
+        dir.write(name, "partial");
+    for (const auto& name : kept)
+        dir.write(name, "keep");
+    CDataFile().RemoveStaleTemporaries("data.tlg");
+    for (const auto& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(dir.path / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(dir.path / name)) << name;
+}
+
+TEST(DataFile, StaleTemporariesBehindALinkGoOnlyWhenTheirWriterEnded)
+{
+    TempDir dir, elsewhere;
+    ScopedCwd cwd(dir.path);
+    elsewhere.write("real.tlg", "input=x");
+    std::filesystem::create_symlink(elsewhere.path / "real.tlg", dir.path / "data.tlg");
+    // A child that has ended, and this very process, which is alive.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string ended = ".real.tlg." + std::to_string(child) + ".0.tmp";
+    const std::string alive = ".real.tlg." + std::to_string(getpid()) + ".0.tmp";
+    elsewhere.write(ended, "partial");
+    elsewhere.write(alive, "in progress");
+    CDataFile().RemoveStaleTemporaries("data.tlg");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.path / ended));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere.path / alive));
 }
 
 } // namespace
