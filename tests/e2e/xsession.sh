@@ -55,6 +55,9 @@ fail() {
 # fails (returns 1) when it is still running.
 close_app() {
     xdotool key --window "$1" alt+F4
+    # The window can vanish before xdotool lets go of Alt, which would then stay down
+    # for whatever runs next.
+    xdotool keyup alt F4 2>/dev/null
     for _ in $(seq 1 50); do
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.1

@@ -1,0 +1,79 @@
+#!/bin/bash
+# The real app with the data file in unusual shapes: a symbolic link (written through,
+# the link stays), a FIFO (no hang, never replaced), an empty file; in each case a new
+# project is created, the start-up file is kept as data.tlg.bak, and what a crashed
+# save left behind is gone.
+set -u
+APP="$1"
+. "$(dirname "$0")/xsession.sh"
+start_x
+
+D=785c3a5154c293db7fa53cf
+ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
+
+create_project() { # window, name
+    xdotool mousemove --window "$1" 40 40 click 1 # New Task
+    sleep 1.2
+    xdotool type --delay 20 "$2"
+    xdotool mousemove --window "$1" 164 189 click 1 # CREATE
+}
+
+wait_grep() { # text, file
+    for _ in $(seq 1 60); do
+        grep -q "$1" "$2" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+run_case() { # kind
+    local kind=$1 work
+    work=$(mktemp -d)
+    cd "$work" || exit 1
+    case $kind in
+    symlink)
+        mkdir store
+        printf '%s' "$ALPHA" >store/real.tlg
+        ln -s store/real.tlg data.tlg
+        ;;
+    fifo) mkfifo data.tlg ;;
+    empty) : >data.tlg ;;
+    esac
+    printf 'input=half a sa' >.data.tlg.999999.0.tmp
+
+    "$APP" &
+    APP_PID=$!
+    local win
+    win=$(wait_window) || fail "$kind: no window (start-up blocked?)"
+    sleep 1.5
+    [ -e .data.tlg.999999.0.tmp ] && fail "$kind: the crashed save's temporary file is still there"
+
+    create_project "$win" Beta
+    case $kind in
+    symlink)
+        wait_grep Beta store/real.tlg || fail "symlink: Beta not saved through the link"
+        [ -L data.tlg ] || fail "symlink: the link was replaced"
+        grep -q Alpha store/real.tlg || fail "symlink: Alpha lost"
+        [ "$(cat data.tlg.bak)" = "$ALPHA" ] || fail "symlink: backup is not the start-up file"
+        ;;
+    fifo)
+        sleep 2
+        [ -p data.tlg ] || fail "fifo: replaced by a file"
+        # Still there; closing it below shows it still answers.
+        kill -0 "$APP_PID" 2>/dev/null || fail "fifo: the app ended"
+        xdotool search --onlyvisible --name '^Horavel$' >/dev/null || fail "fifo: window gone"
+        ;;
+    empty)
+        wait_grep Beta data.tlg || fail "empty: Beta not saved"
+        [ -f data.tlg.bak ] && [ ! -s data.tlg.bak ] || fail "empty: backup missing or not empty"
+        ;;
+    esac
+    close_app "$win" || fail "$kind: did not close"
+    cd / || exit 1
+    rm -rf "$work"
+}
+
+for kind in symlink fifo empty; do
+    run_case "$kind"
+done
+echo "data file kinds test passed"
