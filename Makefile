@@ -1,9 +1,19 @@
 # `make run` builds and starts Horavel in the current directory (its data.tlg lives
-# there); `make test` builds and runs every test. Both install what is missing first.
+# there); `make test` builds and runs every test, in a Release build and again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer. Both install what is
+# missing first.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= 2
+FUZZ_SECONDS ?= 1800
 
-.PHONY: all deps configure build run test bench shots clean
+# Findings of either sanitizer fail the test that meets them; leaks of system
+# libraries that live until exit are not ours to mend.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+.PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz clean
 
 all: build
 
@@ -19,8 +29,17 @@ build: configure
 run: build
 	@$(BUILD)/src/host/horavel
 
-test: build
+test: test-release test-sanitize
+
+test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same suite under the sanitizers; the fuzzing run is the Release build's.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_SANITIZE=ON \
+		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -28,5 +47,10 @@ bench: build
 shots: build
 	@$(BUILD)/tools/screenshots/horavel_shots shots
 
+# A long fuzzing run of the data layer (FUZZ_SECONDS, half an hour by default); a
+# failing input is kept in fuzz-findings/.
+fuzz: build
+	@tests/fuzz/fuzz.sh $(BUILD)/tests/fuzz/clang/fuzz_data tests/fuzz/corpus $(FUZZ_SECONDS) fuzz-findings
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
