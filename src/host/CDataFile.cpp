@@ -246,27 +246,13 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
         return DF_OK;
     }
 
-    m_hFile = openRegularForReading(m_dirFd, name, st);
-    if (m_hFile < 0)
+    std::uint32_t size = 0;
+    if (QuerySize(name, size) != DF_OK)
         return DF_FAILED;
-    std::vector<char> content;
-    {
-        HandleCloser closer{m_hFile};
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(m_hFile, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return DF_FAILED;
-            if (n == 0)
-                break;
-            content.insert(content.end(), chunk, chunk + n);
-        }
-    }
-    if (content.size() > UINT32_MAX)
+    std::vector<char> content(size);
+    if (ReadWhole(name, content.data(), size) != DF_OK)
         return DF_FAILED;
-    return writeReplacing(backup, content.data(), static_cast<std::uint32_t>(content.size()), st.st_mode & 07777);
+    return writeReplacing(backup, content.data(), size, st.st_mode & 07777);
 }
 
 void CDataFile::RemoveStaleTemporaries(const std::string& name)
