@@ -160,9 +160,10 @@ TEST_F(TimelineTest, ChildrenByNameAndDepth)
 
 TEST_F(TimelineTest, ScriptsSeeStartupVariables)
 {
-    h.stage->setStartupText(u"input=a+b%26c&debug=1");
+    h.stage->setStartupText(u"debug=1&input=a+b%26c");
     h.start(main);
     EXPECT_EQ(h.stage->root().variable(u"input"), u"a b&c");
+    EXPECT_EQ(h.stage->root().variable(u"debug"), u"1");
 }
 
 TEST_F(TimelineTest, EnterFrameRunsOncePerTickForLiveClips)
