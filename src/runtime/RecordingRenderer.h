@@ -14,7 +14,7 @@ struct DrawCall {
     std::optional<QRgb> tint;
     QRectF clip;
     int glyphCount = 0;
-    std::vector<QPointF> glyphPositions; // in the field's coordinates
+    std::vector<QPointF> glyphPositions{}; // in the field's coordinates (relative to its box when scrolled far)
     QRgb color = 0;
 };
 

@@ -14,8 +14,7 @@ void TextField::changed()
 {
     m_glyphs.reset();
     if (m_autosizeLeft) {
-        const Face* f = face();
-        const double width = (f ? f->textWidth(m_text, m_format.size) : 0) + 2 * kInset;
+        const double width = textWidth() + 2 * kInset;
         if (width != m_width) {
             m_width = width;
             invalidateBounds();
@@ -29,6 +28,7 @@ void TextField::setText(const Text& text)
     if (!writable() || m_text == text)
         return;
     m_text = text;
+    textChangedFrom(0);
     m_caret = m_anchor = std::min(m_caret, m_text.size());
     keepCaretVisible();
     changed();
@@ -85,18 +85,97 @@ const Face* TextField::face() const
     return m_face;
 }
 
-double TextField::glyphX(std::size_t index) const
+void TextField::textChangedFrom(std::size_t from)
+{
+    // A running sum stays true while every character before it is unchanged.
+    m_sums.resize(std::min(m_sums.size(), from / kBlock + 1));
+    m_glyphs.reset();
+}
+
+std::int64_t TextField::unitsBefore(std::size_t index) const
 {
     const Face* f = face();
     if (!f)
-        return kInset;
-    return kInset + f->textWidth(TextView(m_text).substr(0, index), m_format.size);
+        return 0;
+    if (m_sumsFace != f) {
+        m_sums.assign(1, 0);
+        m_sumsFace = f;
+    }
+    index = std::min(index, m_text.size());
+    const std::size_t block = index / kBlock;
+    while (m_sums.size() <= block) {
+        const std::size_t start = (m_sums.size() - 1) * kBlock;
+        std::int64_t units = m_sums.back();
+        for (std::size_t i = start; i < start + kBlock; ++i)
+            units += f->advanceUnits(m_text[i]);
+        m_sums.push_back(units);
+    }
+    std::int64_t units = m_sums[block];
+    for (std::size_t i = block * kBlock; i < index; ++i)
+        units += f->advanceUnits(m_text[i]);
+    return units;
+}
+
+template <typename Past>
+std::size_t TextField::firstIndexWhere(Past&& past) const
+{
+    std::size_t lo = 0, hi = m_text.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (past(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+double TextField::glyphX(std::size_t index) const
+{
+    // Whole font units summed, then scaled once: the same number however it is reached.
+    return kInset + textWidthBefore(index);
+}
+
+double TextField::textWidthBefore(std::size_t index) const
+{
+    return face() ? unitsBefore(index) * m_format.size / Face::kUnitsPerEm : 0.0;
+}
+
+double TextField::textWidth() const
+{
+    return textWidthBefore(m_text.size());
 }
 
 double TextField::baseline() const
 {
     const Face* f = face();
     return kInset + (f ? f->ascentUnits() * m_format.size / Face::kUnitsPerEm : m_format.size);
+}
+
+QGlyphRun TextField::layOut(const Face& f, double from, double to, double origin) const
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    const double y = baseline();
+    // Positions only grow: the first glyph is found by halving, the rest follow it.
+    std::size_t i = firstIndexWhere([&](std::size_t k) { return glyphX(k) >= from; });
+    std::int64_t units = unitsBefore(i);
+    for (; i < m_text.size(); ++i) {
+        const double x = kInset + units * m_format.size / Face::kUnitsPerEm;
+        if (x > to)
+            break;
+        const char16_t c = m_text[i];
+        if (f.hasGlyph(c) && c != u' ') {
+            indexes.push_back(f.glyphIndex(c));
+            positions.push_back(QPointF(x - origin, y));
+        }
+        units += f.advanceUnits(c);
+    }
+    QGlyphRun run;
+    run.setRawFont(f.atSize(m_format.size));
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
 }
 
 void TextField::render(Renderer& r, const RenderState& state) const
@@ -106,6 +185,11 @@ void TextField::render(Renderer& r, const RenderState& state) const
     s.clip = state.clip.intersected(state.transform.mapRect(contentBounds()));
     if (s.clip.isEmpty())
         return;
+    // The open window in the box's own coordinates: nothing outside it is laid out.
+    bool invertible = false;
+    const QRectF seen = s.transform.inverted(&invertible).mapRect(s.clip);
+    if (!invertible)
+        return;
     const Face* f = face();
     const QRgb color = state.tint.value_or(m_format.color);
     Stage* stagePtr = stage();
@@ -113,40 +197,35 @@ void TextField::render(Renderer& r, const RenderState& state) const
     const double lineTop = kInset;
     const double lineHeight =
         f ? (f->ascentUnits() + f->descentUnits()) * m_format.size / Face::kUnitsPerEm : m_format.size;
+    // Glyphs may reach a little beyond their advance: two ems more on each side of the
+    // window are laid out, so what shows at its edges is whole.
+    const double reach = m_format.size * 2;
 
     if (focused && selectionStart() != selectionEnd()) {
+        // Cut to the window (and some): a selection of a long text is millions of pixels wide.
         const double x0 = glyphX(selectionStart()) - m_hscroll;
         const double x1 = glyphX(selectionEnd()) - m_hscroll;
-        r.fillRect(s, QRectF(x0, lineTop, x1 - x0, lineHeight), 0x3A6EA5);
+        const QRectF band =
+            QRectF(x0, lineTop, x1 - x0, lineHeight)
+                .intersected(QRectF(seen.left() - reach, lineTop, seen.width() + 2 * reach, lineHeight));
+        if (!band.isEmpty())
+            r.fillRect(s, band, 0x3A6EA5);
     }
     if (f && embedFonts && !m_text.empty()) {
-        if (!m_glyphs) {
-            QList<quint32> indexes;
-            QList<QPointF> positions;
-            double x = kInset;
-            const double y = baseline();
-            // Only what can show in the box: a long text is cut at the right edge.
-            const double right = m_hscroll + m_width;
-            const double left = m_hscroll - m_format.size * 2;
-            for (char16_t c : m_text) {
-                if (x > right)
-                    break;
-                if (x >= left && f->hasGlyph(c) && c != u' ') {
-                    indexes.push_back(f->glyphIndex(c));
-                    positions.push_back(QPointF(x, y));
-                }
-                x += f->advance(c, m_format.size);
-            }
-            QGlyphRun run;
-            run.setRawFont(f->atSize(m_format.size));
-            run.setGlyphIndexes(indexes);
-            run.setPositions(positions);
-            m_glyphs = run;
+        // Before scrolling: only glyphs starting within the box's scrolled width, and near
+        // the window.
+        const double from = m_hscroll + std::max(0.0, seen.left()) - reach;
+        const double to = m_hscroll + std::min(m_width, seen.right() + reach);
+        if (!m_glyphs || m_glyphs->from != from || m_glyphs->to != to) {
+            // Far into a long text positions are large numbers; there they are kept relative
+            // to the scrolled box, so the painter is handed small ones.
+            const double origin = m_hscroll > kFarPositions ? m_hscroll : 0.0;
+            m_glyphs = Glyphs{layOut(*f, from, to, origin), from, to, origin};
         }
-        if (!m_glyphs->glyphIndexes().isEmpty()) {
+        if (!m_glyphs->run.glyphIndexes().isEmpty()) {
             RenderState g = s;
-            g.transform = QTransform::fromTranslate(-m_hscroll, 0) * s.transform;
-            r.drawGlyphs(g, *m_glyphs, color);
+            g.transform = QTransform::fromTranslate(m_glyphs->origin - m_hscroll, 0) * s.transform;
+            r.drawGlyphs(g, m_glyphs->run, color);
         }
     }
     if (focused && m_editable && stagePtr->caretVisible())
@@ -181,6 +260,7 @@ void TextField::replaceSelection(const Text& with)
     const std::size_t a = selectionStart();
     const std::size_t b = selectionEnd();
     m_text.replace(a, b - a, with);
+    textChangedFrom(a);
     m_caret = m_anchor = a + with.size();
     keepCaretVisible();
     changed();
@@ -188,12 +268,8 @@ void TextField::replaceSelection(const Text& with)
 
 std::size_t TextField::indexAt(double x) const
 {
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-        const double mid = (glyphX(i) + glyphX(i + 1)) / 2;
-        if (x < mid)
-            return i;
-    }
-    return m_text.size();
+    // The first character whose middle lies right of x; middles only grow.
+    return firstIndexWhere([&](std::size_t i) { return x < (glyphX(i) + glyphX(i + 1)) / 2; });
 }
 
 void TextField::pressAt(QPointF local, bool extend)

@@ -3,13 +3,20 @@
 // box, glyphs sit at the face's exact advances, and characters the face does not hold
 // stay in the text but are drawn nowhere. Input fields add a caret, a selection,
 // typing, the clipboard and horizontal scrolling.
+//
+// A text may be millions of characters long. Drawing lays out only the characters that
+// can show in the open window, and positions come from running sums of the advances
+// kept every few characters, so placing, hit-testing and drawing cost about what the
+// visible part costs; only a change of the text reads it through.
 #include "DisplayObject.h"
 #include "StagePorts.h"
 #include "TextFormat.h"
 
 #include <QGlyphRun>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace horavel {
 
@@ -56,6 +63,7 @@ public:
     // Layout in the field's coordinates.
     const Face* face() const;
     double glyphX(std::size_t index) const; // where character `index` starts, before scrolling
+    double textWidth() const;               // of the whole text, without the insets
     double baseline() const;
     double hscroll() const { return m_hscroll; }
 
@@ -71,10 +79,25 @@ public:
     void render(Renderer& r, const RenderState& state) const override;
 
 private:
+    static constexpr std::size_t kBlock = 64; // characters between two running sums
+    static constexpr double kFarPositions = 65536; // scrolled this far, glyphs are placed from the box
+
     void changed();
+    // The text changed from character `from` on: sums and glyphs after it are stale.
+    void textChangedFrom(std::size_t from);
     void replaceSelection(const Text& with);
     void keepCaretVisible();
+    // Font units before character `index` (at most the text's length), and in pixels.
+    std::int64_t unitsBefore(std::size_t index) const;
+    double textWidthBefore(std::size_t index) const;
+    // The first character index, at most the length, for which `past(index)` holds;
+    // `past` must turn true once and stay true.
+    template <typename Past>
+    std::size_t firstIndexWhere(Past&& past) const;
     std::size_t indexAt(double x) const;
+    // The glyphs starting between `from` and `to` (before scrolling), placed `origin`
+    // further left than they lie.
+    QGlyphRun layOut(const Face& f, double from, double to, double origin) const;
 
     Text m_text;
     TextFormat m_format{u"", 12, 0x000000};
@@ -85,7 +108,17 @@ private:
     Text m_variable;
     std::size_t m_caret = 0, m_anchor = 0;
     double m_hscroll = 0;
-    mutable std::optional<QGlyphRun> m_glyphs; // laid out on first draw after a change
+    // Running sums of the advances in font units: m_sums[k] is the width of the first
+    // k * kBlock characters. Extended on demand, cut back when the text changes.
+    mutable std::vector<std::int64_t> m_sums{0};
+    mutable const Face* m_sumsFace = nullptr;
+    // The glyphs last drawn, for the stretch of text they cover; kept until the text,
+    // the format, the scrolling or the open window changes.
+    struct Glyphs {
+        QGlyphRun run;
+        double from = 0, to = 0, origin = 0;
+    };
+    mutable std::optional<Glyphs> m_glyphs;
     // The face of the format, found once per font name and stage.
     mutable const Face* m_face = nullptr;
     mutable const Stage* m_faceStage = nullptr;

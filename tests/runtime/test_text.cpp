@@ -160,6 +160,74 @@ TEST_F(TextTest, LongTextScrollsToKeepTheCaretInTheBox)
     EXPECT_EQ(field->hscroll(), 0);
 }
 
+// "8: " repeated: a digit of 492 units, then a colon and a blank of 246 each.
+Text periodicText(std::size_t length)
+{
+    Text text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i)
+        text.push_back(u"8: "[i % 3]);
+    return text;
+}
+
+// Where character k of periodicText starts at 10 px.
+double periodicX(std::size_t k)
+{
+    const std::int64_t units =
+        static_cast<std::int64_t>(k / 3) * 984 + (k % 3 >= 1 ? 492 : 0) + (k % 3 == 2 ? 246 : 0);
+    return 2.0 + units * 10.0 / 1024;
+}
+
+TEST_F(TextTest, MillionCharacterTextIsPlacedHitAndDrawnLikeItsBeginning)
+{
+    constexpr std::size_t kLong = 1'000'000;
+    for (const bool autosize : {false, true}) {
+        SCOPED_TRACE(autosize);
+        field->setAutoSizeLeft(autosize);
+        field->setText(periodicText(300));
+        const auto shortGlyphs = glyphPositions();
+        field->setText(periodicText(kLong));
+        // Exact positions anywhere, across the running sums' blocks.
+        for (std::size_t k : {0, 1, 2, 63, 64, 65, 191, 192, 500'000, 999'999, 1'000'000})
+            EXPECT_EQ(field->glyphX(k), periodicX(k)) << k;
+        EXPECT_EQ(field->fieldWidth(), autosize ? periodicX(kLong) + 2 : 90);
+        // Only what shows is drawn, where the short text draws it.
+        EXPECT_EQ(glyphPositions(), shortGlyphs);
+        EXPECT_LT(shortGlyphs.size(), 200u); // fewer than the short text's 200 drawn characters
+        // A press a little right of where a character starts lands on it, however far in
+        // (presses are in the box's coordinates, which scroll with the caret).
+        for (std::size_t k : {0, 5, 64, 700'000, 999'998}) {
+            field->pressAt(QPointF(periodicX(k) + 0.5 - field->hscroll(), 5), false);
+            EXPECT_EQ(field->caret(), k) << k;
+        }
+        field->pressAt(QPointF(periodicX(kLong) + 5 - field->hscroll(), 5), false);
+        EXPECT_EQ(field->caret(), kLong);
+    }
+}
+
+TEST_F(TextTest, MillionCharacterTextScrolledToItsEndDrawsOnlyTheBox)
+{
+    field->setEditable(true);
+    h.click(20, 25);
+    h.clipboard.content = periodicText(1'000'000);
+    h.key(Qt::Key_V, {}, true);
+    EXPECT_EQ(field->caret(), 1'000'000u);
+    EXPECT_EQ(field->glyphX(field->caret()) - field->hscroll(), field->fieldWidth() - 2);
+    RecordingRenderer rec;
+    h.stage->render(rec);
+    int glyphs = 0;
+    for (const auto& c : rec.calls) {
+        if (c.kind != DrawCall::Glyphs)
+            continue;
+        glyphs += c.glyphCount;
+        // Glyphs near the box only: the box is 90 px wide and stands at x 10 on the stage.
+        EXPECT_GE(c.stageRect.left(), 10 - 20);
+        EXPECT_LE(c.stageRect.right(), 100 + 20);
+    }
+    EXPECT_GT(glyphs, 10);
+    EXPECT_LT(glyphs, 40);
+}
+
 TEST_F(TextTest, ReadOnlyFieldTakesNoTyping)
 {
     h.click(20, 25);
