@@ -121,12 +121,24 @@ int Data::getSelectedProject() const
 
 Text Data::payload() const
 {
-    Text out = u"input=";
-    out.reserve(6 + names.size() * 96);
+    // The names are encoded first, so the text gets its whole length at once: a long name
+    // is then copied into it once, not again each time the text outgrows its room. The
+    // other fields are short; a few characters per record leave room for their escapes.
+    std::vector<Text> encodedNames;
+    encodedNames.reserve(names.size());
+    std::size_t size = 6;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        encodedNames.push_back(encodeField(names[i]));
+        size += encodedNames.back().size() + started[i].size() + 3 * div.size() + div_block.size() + 64;
+    }
+    Text out;
+    out.reserve(size);
+    out += u"input=";
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
             out += div_block;
-        out += encodeField(names[i]);
+        out += encodedNames[i];
+        Text().swap(encodedNames[i]); // a long name is not held twice longer than needed
         out += div;
         out += encodeField(started[i]);
         out += div;

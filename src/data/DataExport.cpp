@@ -27,8 +27,12 @@ Text Data::csvText() const
     const Text quote = u"\"";
     const Text twoQuotes = u"\"\"";
     const Text between = u"\",\"";
+    // Room for every line at once, so a long name is not copied again as the text grows.
+    std::size_t size = 0;
+    for (const Text& name : names)
+        size += name.size() + 64;
     Text out;
-    out.reserve(names.size() * 64);
+    out.reserve(size);
     for (int j = 0; j < getNumberOfProjects(); ++j) {
         const Text& when = started[j];
         // The blank between hour and minute becomes a colon; a short damaged text

@@ -44,18 +44,25 @@ std::optional<unsigned char> toWindows1252Byte(char16_t unit)
 
 std::string toWindows1252(TextView text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Written in place into a buffer of the text's length: a save converts its whole
+    // payload, which may be many megabytes.
+    std::string out(text.size(), '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            *to++ = static_cast<char>(unit);
+            continue;
+        }
         const auto byte = toWindows1252Byte(unit);
-        out.push_back(static_cast<char>(byte ? *byte : '?'));
+        *to++ = static_cast<char>(byte ? *byte : '?');
         // A character outside the BMP is one character, so one '?'.
         const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
                           text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
         if (pair)
             ++i;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
