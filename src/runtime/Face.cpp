@@ -36,6 +36,8 @@ Face::Face(const QByteArray& fontFile) : m_file(fontFile)
             m_advance[c - 32] = adv.isEmpty() ? 0 : static_cast<int>(std::lround(adv.first().x()));
         }
     }
+    for (char16_t c = 32; c <= 126; ++c)
+        m_advanceByCode[c] = hasGlyph(c) ? m_advance[c - 32] : 0;
     m_valid = true;
 }
 

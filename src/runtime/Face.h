@@ -20,8 +20,9 @@ public:
 
     bool isValid() const { return m_valid; }
     bool hasGlyph(char16_t c) const { return c >= 32 && c <= 126 && m_glyph[c - 32] != 0; }
-    // Advance in font units; 0 for characters the face does not hold.
-    int advanceUnits(char16_t c) const { return hasGlyph(c) ? m_advance[c - 32] : 0; }
+    // Advance in font units; 0 for characters the face does not hold. One look-up: a long
+    // text's width is summed character by character.
+    int advanceUnits(char16_t c) const { return c < m_advanceByCode.size() ? m_advanceByCode[c] : 0; }
     double advance(char16_t c, double pixelSize) const { return advanceUnits(c) * pixelSize / kUnitsPerEm; }
     double textWidth(TextView text, double pixelSize) const;
     quint32 glyphIndex(char16_t c) const { return hasGlyph(c) ? m_glyph[c - 32] : 0; }
@@ -37,6 +38,7 @@ private:
     bool m_valid = false;
     std::array<quint32, 95> m_glyph{};
     std::array<int, 95> m_advance{};
+    std::array<int, 128> m_advanceByCode{}; // m_advance by character code, 0 without a glyph
     int m_ascent = 0, m_descent = 0, m_leading = 0;
     mutable std::map<double, QRawFont> m_sized;
 };
