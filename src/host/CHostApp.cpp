@@ -1,8 +1,11 @@
 #include "CHostApp.h"
 
 #include "CHostDlg.h"
+#include "InstanceLock.h"
 
 #include <QKeyEvent>
+#include <QSessionManager>
+#include <QSocketNotifier>
 
 namespace {
 
@@ -27,7 +30,7 @@ public:
 
 } // namespace
 
-CHostApp::CHostApp(int& argc, char** argv) : QApplication(argc, argv)
+CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock) : QApplication(argc, argv), m_lock(lock)
 {
     setApplicationName("Horavel");
     setApplicationVersion("0.1.0");
@@ -37,6 +40,30 @@ CHostApp::CHostApp(int& argc, char** argv) : QApplication(argc, argv)
 int CHostApp::InitInstance()
 {
     CHostDlg dlg;
+    // Watches `fd` while the window lives; nothing to watch when it is -1.
+    auto watch = [&dlg](int fd, auto onReadable) {
+        if (fd < 0)
+            return;
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &dlg);
+        QObject::connect(notifier, &QSocketNotifier::activated, &dlg, onReadable);
+    };
+
+    // Every orderly way out ends the event loop, and the time is saved once it has
+    // ended (nested loops, such as an open Save As dialog, have unwound by then).
+    connect(this, &QCoreApplication::aboutToQuit, &dlg, [&dlg] { dlg.saveForExit(); });
+    // A signal only wrote a byte; quitting here takes the same way out as the window.
+    watch(m_signals.readFd(), [this] {
+        if (m_signals.take() != 0)
+            quit();
+    });
+#if QT_CONFIG(sessionmanager)
+    // The session manager asks for the data before the session ends; it may still
+    // cancel the end, or kill us without another word, so this is a save, not a way out.
+    connect(this, &QGuiApplication::commitDataRequest, &dlg, [&dlg](QSessionManager&) { dlg.saveNow(); });
+#endif
+    // A later start in the same folder asks for the window.
+    watch(m_lock.listenFd(), [this, &dlg] { m_lock.serve([&dlg] { dlg.bringBack(); }); });
+
     dlg.show();
     return exec();
 }

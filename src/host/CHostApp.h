@@ -1,10 +1,21 @@
 #pragma once
-// The application object: one main window, run until it closes.
+// The application object: one main window, run until it closes. It also owns the ways
+// out that do not pass through the window (SIGTERM, SIGINT, SIGHUP, the end of the
+// desktop session) and answers later starts in the same folder.
+#include "ExitSignals.h"
+
 #include <QApplication>
+
+class InstanceLock;
 
 class CHostApp final : public QApplication {
 public:
-    CHostApp(int& argc, char** argv);
+    // `lock` holds the start-up folder and outlives the application.
+    CHostApp(int& argc, char** argv, InstanceLock& lock);
     // Builds the main window, runs it, and returns the process's exit code.
     int InitInstance();
+
+private:
+    InstanceLock& m_lock;
+    ExitSignals m_signals;
 };

@@ -2,6 +2,7 @@
 
 #include "AssetLibrary.h"
 #include "CDataFile.h"
+#include "Data.h"
 #include "MainTimeline.h"
 #include "StageView.h"
 #include "Windows1252.h"
@@ -100,12 +101,23 @@ void CHostDlg::changeEvent(QEvent* event)
 void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
 {
     // Only a left press counts; a double click acts through its first press.
-    if (reason != QSystemTrayIcon::Trigger)
-        return;
+    if (reason == QSystemTrayIcon::Trigger)
+        bringBack();
+}
+
+void CHostDlg::bringBack()
+{
     if (isHidden() || isMinimized())
         showNormal();
     raise();
     activateWindow();
+}
+
+void CHostDlg::saveNow()
+{
+    // The store exists from the stage's second tick on.
+    if (m_stage && m_stage->data)
+        m_stage->data->saveOnExit();
 }
 
 horavel::LocalDateTime CHostDlg::localDateTime()

@@ -2,6 +2,7 @@
 // The main window: a fixed 519 x 263 client area that is exactly the stage, the
 // wristwatch icon, the 24-tick clock, and the command bridge to data.tlg and exports.
 #include "CCommandBridge.h"
+#include "ExitSave.h"
 #include "Stage.h"
 #include "StagePorts.h"
 
@@ -28,6 +29,15 @@ public:
 
     // A command of the interface, already in 8-bit text.
     void OnFSCommand(const std::string& command, const std::string& argument);
+
+    // Shows the window, from the tray or the task bar if need be, raised and active.
+    void bringBack();
+    // While a project is running or paused: one accounting step and a save, so the
+    // time up to now is kept. saveForExit() does it once per run of the process (an
+    // exit() that skips the event loop's end does it from a process-exit hook);
+    // saveNow() whenever asked.
+    void saveForExit() { m_exitSave.run(); }
+    void saveNow();
 
 protected:
     // Minimising hides the window into the tray (when there is a tray to come back from).
@@ -57,4 +67,6 @@ private:
     QTimer m_tickTimer;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     double m_nextTickMs = 0;
+    // Last, so it is disarmed before anything the save reads goes away.
+    ExitSave m_exitSave{[this] { saveNow(); }};
 };

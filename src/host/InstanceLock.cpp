@@ -1,0 +1,215 @@
+#include "InstanceLock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAnswer[] = "shown\n";
+constexpr std::size_t kAnswerSize = sizeof kAnswer - 1;
+
+// The socket's address for a folder and the current user. `path` receives the file's
+// name where the address is a file; it stays empty for an abstract name.
+bool socketAddress(dev_t dev, ino_t ino, sockaddr_un& addr, socklen_t& length, std::string& path)
+{
+    char name[96];
+    std::snprintf(name, sizeof name, "horavel-%lu-%llx-%llx", static_cast<unsigned long>(::getuid()),
+                  static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino));
+    addr = {};
+    addr.sun_family = AF_UNIX;
+#ifdef __linux__
+    // Abstract: a leading zero byte, then the name; nothing on disk.
+    const std::size_t size = std::strlen(name);
+    std::memcpy(addr.sun_path + 1, name, size);
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
+    path.clear();
+    return true;
+#else
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return false;
+    path = std::string(runtime) + "/" + name;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    length = static_cast<socklen_t>(sizeof addr);
+    return true;
+#endif
+}
+
+bool sameUser(int fd)
+{
+#ifdef SO_PEERCRED
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::getuid();
+#endif
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(const std::string& dir)
+{
+    m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st = {};
+    if (m_dirFd < 0 || ::fstat(m_dirFd, &st) != 0)
+        return;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    if (tryLock()) {
+        m_state = State::Ours;
+        listen();
+    } else if (errno == EWOULDBLOCK) {
+        m_state = State::HeldElsewhere;
+    }
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    if (!m_socketPath.empty())
+        ::unlink(m_socketPath.c_str());
+    if (m_dirFd >= 0)
+        ::close(m_dirFd); // releases the lock
+}
+
+void InstanceLock::listen()
+{
+    sockaddr_un addr;
+    socklen_t length = 0;
+    std::string path;
+    if (!socketAddress(m_dev, m_ino, addr, length, path))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    // A file left by a holder killed earlier is stale: only the lock's holder binds.
+    if (!path.empty())
+        ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_listenFd = fd;
+    m_socketPath = path;
+}
+
+int InstanceLock::serve(const std::function<void()>& show)
+{
+    int answered = 0;
+    if (m_listenFd < 0)
+        return answered;
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return answered; // EAGAIN: nobody else waiting
+        }
+        if (sameUser(fd)) {
+            if (show)
+                show();
+            // The asker may have given up already; that is no reason for a SIGPIPE.
+            if (::send(fd, kAnswer, kAnswerSize, MSG_NOSIGNAL) == static_cast<ssize_t>(kAnswerSize))
+                ++answered;
+        }
+        ::close(fd);
+    }
+}
+
+bool InstanceLock::tryLock()
+{
+    int result;
+    do
+        result = ::flock(m_dirFd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    auto sliceMs = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        return static_cast<int>(std::clamp<long long>(left.count(), 0, 50));
+    };
+    sockaddr_un addr;
+    socklen_t length = 0;
+    std::string path;
+    if (m_state != State::HeldElsewhere || !socketAddress(m_dev, m_ino, addr, length, path))
+        return false;
+
+    int fd = -1;
+    char answer[sizeof kAnswer] = {};
+    std::size_t got = 0;
+    for (;;) {
+        // 1. A holder that ended meanwhile (or was ending when asked) leaves the folder
+        //    to this start.
+        if (tryLock()) {
+            if (fd >= 0)
+                ::close(fd);
+            m_state = State::Ours;
+            listen();
+            return false;
+        }
+        // 2. Connect. The holder takes the lock just before it starts listening, so a
+        //    refused connection is tried again. Only the same user's process is believed.
+        if (fd < 0) {
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return false;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0) {
+                ::close(fd);
+                fd = -1;
+            } else if (!sameUser(fd)) {
+                ::close(fd);
+                return false;
+            }
+        }
+        // 3. The connection itself is the request; wait for the answer a slice at a time.
+        const int slice = sliceMs();
+        if (fd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+        } else {
+            pollfd p = {fd, POLLIN, 0};
+            if (::poll(&p, 1, slice) == 1) {
+                const ssize_t n = ::read(fd, answer + got, kAnswerSize - got);
+                if (n > 0)
+                    got += static_cast<std::size_t>(n);
+                if (got == kAnswerSize)
+                    break;
+                if (n == 0 || (n < 0 && errno != EINTR)) {
+                    // Closed unanswered: the holder may be ending. Ask again (or take
+                    // the folder) after a slice.
+                    ::close(fd);
+                    fd = -1;
+                    got = 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+                }
+            }
+        }
+        if (slice == 0)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return got == kAnswerSize && std::memcmp(answer, kAnswer, kAnswerSize) == 0;
+}

@@ -1,0 +1,108 @@
+#!/bin/bash
+# One Horavel per folder. A second start in the same folder writes nothing, brings the
+# first one's window back (from the task bar, or from the tray) and ends with status
+# 0, display or not; another folder runs side by side; after kill -9 the folder is
+# free again; a folder held by something that does not answer gives one line on
+# standard error and status 1, and its data.tlg stays as it was.
+set -u
+APP="$1"
+. "$(dirname "$0")/xsession.sh"
+start_x
+TRAY_PID= LOCK_PID= OTHER_PID=
+trap 'kill $TRAY_PID $LOCK_PID $OTHER_PID 2>/dev/null; stop_x' EXIT
+
+D=785c3a5154c293db7fa53cf
+ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
+folder() { # a fresh folder holding one project
+    local dir
+    dir=$(mktemp -d)
+    printf '%s' "$ALPHA" >"$dir/data.tlg"
+    echo "$dir"
+}
+# Everything a start could change in a folder: names, sizes, inodes, times.
+state() { (cd "$1" && stat -c '%n %s %i %Y %Z' . $(ls -A)); }
+window_of() { # pid
+    for _ in $(seq 1 100); do
+        local id
+        id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Horavel$' 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+viewable() { xwininfo -id "$1" | grep -q IsViewable; }
+wait_viewable() { for _ in $(seq 1 30); do viewable "$1" && return 0; sleep 0.1; done; return 1; }
+wait_hidden() { for _ in $(seq 1 30); do viewable "$1" || return 0; sleep 0.1; done; return 1; }
+# A second start in $1 with the rest of the arguments as its environment; bounded, so
+# a start that waits for anything fails here instead of hanging.
+second_start() {
+    local dir=$1
+    shift
+    (cd "$dir" && env "$@" timeout 10 "$APP" 2>"$ERR")
+}
+ERR=$(mktemp)
+
+A=$(folder)
+(cd "$A" && exec "$APP" 2>/dev/null) &
+APP_PID=$!
+win=$(window_of "$APP_PID") || fail "no window"
+sleep 1
+
+# 1. Minimised without a tray: the window waits in the task bar. A second start with
+#    no display at all brings it back.
+xdotool windowminimize "$win"
+wait_hidden "$win" || fail "minimising did nothing"
+before=$(state "$A")
+second_start "$A" -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+status=$?
+[ "$status" -eq 0 ] || fail "second start (minimised): status $status, $(cat "$ERR")"
+[ -s "$ERR" ] && fail "second start (minimised) printed: $(cat "$ERR")"
+wait_viewable "$win" || fail "the minimised window did not come back"
+[ "$(state "$A")" = "$before" ] || fail "the second start changed the folder: $before -> $(state "$A")"
+[ "$(xdotool getactivewindow)" = "$win" ] || fail "the window came back but is not the active one"
+
+# 2. Hidden into the tray: the second start brings it back as the icon would.
+tint2 >/dev/null 2>&1 &
+TRAY_PID=$!
+for _ in $(seq 1 50); do
+    xwininfo -root -tree | grep '"Horavel": ("horavel" "Horavel")' | grep -q 22x22 && break
+    sleep 0.1
+done
+sleep 0.5
+xdotool windowminimize "$win"
+wait_hidden "$win" || fail "minimising did not hide the window into the tray"
+second_start "$A"
+status=$?
+[ "$status" -eq 0 ] || fail "second start (tray): status $status, $(cat "$ERR")"
+wait_viewable "$win" || fail "the window did not come back from the tray"
+[ "$(state "$A")" = "$before" ] || fail "the second start changed the folder"
+
+# 3. Another folder runs side by side.
+B=$(folder)
+(cd "$B" && exec "$APP" 2>/dev/null) &
+OTHER_PID=$!
+window_of "$OTHER_PID" >/dev/null || fail "a start in another folder did not run"
+kill -0 "$APP_PID" || fail "the first ended"
+
+# 4. kill -9 frees the folder: the next start there runs.
+kill -9 "$APP_PID"
+wait "$APP_PID" 2>/dev/null
+(cd "$A" && exec "$APP" 2>/dev/null) &
+APP_PID=$!
+window_of "$APP_PID" >/dev/null || fail "no window after the first was killed"
+kill -0 "$APP_PID" || fail "the start after kill -9 ended"
+
+# 5. Held by something that never answers: one line, status 1, nothing written.
+C=$(folder)
+# Without forking, so that LOCK_PID is the holder itself and nothing outlives the test.
+flock --no-fork -x "$C" sleep 30 >/dev/null 2>&1 &
+LOCK_PID=$!
+sleep 0.3
+before=$(state "$C")
+second_start "$C"
+status=$?
+[ "$status" -eq 1 ] || fail "locked folder: status $status"
+[ "$(wc -l <"$ERR")" -eq 1 ] || fail "locked folder: expected one line, got: $(cat "$ERR")"
+[ "$(state "$C")" = "$before" ] || fail "locked folder: changed: $before -> $(state "$C")"
+
+echo "one per folder test passed"
