@@ -121,26 +121,24 @@ int Data::getSelectedProject() const
 
 Text Data::payload() const
 {
-    // The names are encoded first, so the text gets its whole length at once: a long name
-    // is then copied into it once, not again each time the text outgrows its room. The
-    // other fields are short; a few characters per record leave room for their escapes.
-    std::vector<Text> encodedNames;
-    encodedNames.reserve(names.size());
-    std::size_t size = 6;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        encodedNames.push_back(encodeField(names[i]));
-        size += encodedNames.back().size() + started[i].size() + 3 * div.size() + div_block.size() + 64;
-    }
+    // The text takes its whole length at once, so that a long name is copied into it
+    // once, not again each time the text outgrows its room. Totals a clock can reach
+    // have at most 15 digits.
+    constexpr TextView head = u"input=";
+    constexpr std::size_t totalText = 16;
+    std::size_t size = head.size();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        size += encodedFieldSize(names[i]) + encodedFieldSize(started[i]) + 3 * div.size() +
+                div_block.size() + 2 * totalText;
     Text out;
     out.reserve(size);
-    out += u"input=";
+    out += head;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0)
             out += div_block;
-        out += encodedNames[i];
-        Text().swap(encodedNames[i]); // a long name is not held twice longer than needed
+        appendEncodedField(out, names[i]);
         out += div;
-        out += encodeField(started[i]);
+        appendEncodedField(out, started[i]);
         out += div;
         out += wholeNumberText(ms_runtime[i]);
         out += div;

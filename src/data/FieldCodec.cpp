@@ -48,9 +48,26 @@ bool separatorAt(TextView text, std::size_t at)
     return rest.starts_with(Data::div) || rest.starts_with(Data::div_block);
 }
 
+// Where an encoded field goes: the payload text itself, or a count of its length, so
+// that the payload takes its whole size at once and a long name is copied only once.
+class LengthCount {
+public:
+    void push_back(char16_t) { ++m_size; }
+    LengthCount& operator+=(TextView text)
+    {
+        m_size += text.size();
+        return *this;
+    }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
 // Appends the escape of a Windows-1252 code or of a UTF-16 unit; returns whether its
 // hex digits hold a "7", with which a separator could begin.
-bool appendByteEscape(Text& out, unsigned code)
+template <typename Out>
+bool appendByteEscape(Out& out, unsigned code)
 {
     out += u"%25";
     out.push_back(kHex[(code >> 4) & 0xF]);
@@ -58,7 +75,8 @@ bool appendByteEscape(Text& out, unsigned code)
     return ((code >> 4) & 0xF) == 7 || (code & 0xF) == 7;
 }
 
-bool appendUnitEscape(Text& out, char16_t unit)
+template <typename Out>
+bool appendUnitEscape(Out& out, char16_t unit)
 {
     out += u"%25u";
     bool seven = false;
@@ -70,18 +88,21 @@ bool appendUnitEscape(Text& out, char16_t unit)
     return seven;
 }
 
-} // namespace
-
-Text encodeField(TextView field)
+bool plainField(TextView field)
 {
     // Most names need nothing: nothing to escape and no "7" to begin a separator.
-    const bool plain = std::none_of(field.begin(), field.end(), [](char16_t c) {
+    return std::none_of(field.begin(), field.end(), [](char16_t c) {
         return c == u'%' || c == u'&' || c == u'+' || c == u'7' || c < 0x20 || c >= 0x80;
     });
-    if (plain)
-        return Text(field);
-    Text out;
-    out.reserve(field.size() + 8);
+}
+
+template <typename Out>
+void encodeInto(Out& out, TextView field)
+{
+    if (plainField(field)) {
+        out += field;
+        return;
+    }
     bool afterSevenEscape = false; // the last thing written is an escape with a "7"
     bool afterSeparatorStart = false; // the last thing written is a "7" that begins a separator
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -96,7 +117,7 @@ Text encodeField(TextView field)
             afterSevenEscape = false;
         } else if (c == u'%' || c < 0x20 || breaksSeparator) {
             afterSevenEscape = appendByteEscape(out, c);
-        } else if (!toWindows1252Byte(c)) {
+        } else if (c >= 0x80 && !toWindows1252Byte(c)) {
             afterSevenEscape = appendUnitEscape(out, c);
         } else {
             out.push_back(c);
@@ -104,6 +125,27 @@ Text encodeField(TextView field)
             afterSeparatorStart = c == u'7' && separatorAt(field, i);
         }
     }
+}
+
+} // namespace
+
+std::size_t encodedFieldSize(TextView field)
+{
+    LengthCount count;
+    encodeInto(count, field);
+    return count.size();
+}
+
+void appendEncodedField(Text& out, TextView field)
+{
+    encodeInto(out, field);
+}
+
+Text encodeField(TextView field)
+{
+    Text out;
+    out.reserve(encodedFieldSize(field));
+    encodeInto(out, field);
     return out;
 }
 

@@ -24,6 +24,9 @@ namespace horavel {
 
 // The field as it is written between the separators of the payload.
 Text encodeField(TextView field);
+// The same, appended to `out`; and its length, so that a caller can reserve room first.
+void appendEncodedField(Text& out, TextView field);
+std::size_t encodedFieldSize(TextView field);
 // The field as it was typed, from the text between two separators of the file.
 Text decodeField(TextView field);
 
