@@ -223,7 +223,8 @@ void Clip::gotoAndPlay(int frame)
     m_jumpedOnTick = stage() ? stage()->ticks() : -1;
     m_playing = true;
     arriveAt(frame);
-    runFrame(frame);
+    if (!stage() || !stage()->holdFrameScript(*this, frame))
+        runFrame(frame);
 }
 
 void Clip::gotoAndStop(int frame)
@@ -233,7 +234,8 @@ void Clip::gotoAndStop(int frame)
     m_jumpedOnTick = stage() ? stage()->ticks() : -1;
     m_playing = false;
     arriveAt(frame);
-    runFrame(frame);
+    if (!stage() || !stage()->holdFrameScript(*this, frame))
+        runFrame(frame);
 }
 
 void Clip::gotoAndPlay(const std::string& label)

@@ -185,19 +185,51 @@ void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::f
 void Stage::tick()
 {
     ++m_ticks;
-    // 1. Playing timelines advance one frame (after the last, frame 1).
-    forEachListener(m_timelines, [this](Clip& c) {
-        if (c.m_playing && c.m_jumpedOnTick != m_ticks)
-            c.advanceFrame();
-    });
-    // 2. Every live clip's per-tick handler, once.
+    // 1. The main timeline advances a frame (after its last, frame 1). It goes first, so
+    // that what its frame starts (a screen's list, the stopped indicator's entry) takes
+    // its first step in the pass of the same tick.
+    if (m_root->m_jumpedOnTick != m_ticks)
+        m_root->advanceFrame();
+    // 2. Every live clip's per-tick handler, once; the easing controller's pass is one
+    // of them. A frame script run from here (a tween's callback sending a timeline to a
+    // label) would start its tweens inside the pass, which engages them at once: a
+    // screen entered that way would fade in a tick ahead of one entered by a press.
+    // Such scripts wait until the handlers are done, still in this tick.
+    m_inEnterFrame = true;
     forEachListener(m_enterFrame, [](Clip& c) {
         if (c.m_listensEnterFrame)
             c.onEnterFrame();
     });
+    m_inEnterFrame = false;
+    runHeldFrameScripts();
+    // 3. The timelines of the other clips advance a frame, after the pass: a fade that
+    // one of their frames started ends before the frame of theirs that relies on it,
+    // whether the script that started it ran before the pass or was held until after.
+    forEachListener(m_timelines, [this](Clip& c) {
+        if (&c != m_root.get() && c.m_playing && c.m_jumpedOnTick != m_ticks)
+            c.advanceFrame();
+    });
     // The caret blinks twice a second.
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
         markDirty();
+}
+
+bool Stage::holdFrameScript(Clip& clip, int frame)
+{
+    if (!m_inEnterFrame)
+        return false;
+    m_heldFrames.push_back({std::static_pointer_cast<Clip>(clip.shared_from_this()), frame});
+    return true;
+}
+
+void Stage::runHeldFrameScripts()
+{
+    // In the order of the jumps; a script that jumps again runs that frame's at once.
+    std::vector<HeldFrame> held;
+    held.swap(m_heldFrames);
+    for (const HeldFrame& h : held)
+        if (const auto clip = h.clip.lock(); clip && !clip->isRemoved())
+            clip->runFrame(h.frame);
 }
 
 void Stage::addEnterFrameListener(Clip& clip)

@@ -47,7 +47,8 @@ public:
     Clock& clock() { return m_clock; }
     long ticks() const { return m_ticks; }
 
-    // One tick: playing timelines advance a frame, then every per-tick handler runs.
+    // One tick: the main timeline advances a frame, every per-tick handler runs (the
+    // easing controller's pass among them), then the other playing timelines advance.
     void tick();
 
     // Pointer and keys, in stage pixels.
@@ -102,6 +103,10 @@ public:
     void endDrag();
     void addEnterFrameListener(Clip& clip);
     void addMouseListener(Clip& clip);
+    // A jump made while the per-tick handlers run has its frame's script and sounds
+    // held until they are all done, still in the same tick. Returns false when nothing
+    // is held and the caller runs them at once.
+    bool holdFrameScript(Clip& clip, int frame);
 
 private:
     struct Hit {
@@ -118,6 +123,7 @@ private:
     void updateHover();
     void updateDrag();
     void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
+    void runHeldFrameScripts();
 
     std::shared_ptr<const Library> m_library;
     Clock& m_clock;
@@ -142,6 +148,13 @@ private:
     std::vector<std::weak_ptr<Clip>> m_timelines;
     std::vector<std::weak_ptr<Clip>> m_enterFrame;
     std::vector<std::weak_ptr<Clip>> m_mouseListeners;
+
+    struct HeldFrame {
+        std::weak_ptr<Clip> clip;
+        int frame;
+    };
+    bool m_inEnterFrame = false;
+    std::vector<HeldFrame> m_heldFrames;
 };
 
 } // namespace horavel

@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 #include "StageHarness.h"
+#include "easing/Type1.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,117 @@ TEST_F(TimelineTest, EnterFrameRunsOncePerTickForLiveClips)
     h.ticks(3);
     EXPECT_EQ(a, 5);
     EXPECT_EQ(b, 2);
+}
+
+// Ways a clip's timeline comes to a frame, each at another point of a tick.
+enum class Reach { BetweenTicks, TweenCallback, PerTickHandler, MainTimelineScript, PlayingOn };
+
+TEST(TickOrder, AFadeStartedOnAFrameEndsBeforeTheFrameThatReliesOnIt)
+{
+    constexpr int kFade = 4;
+    struct Case {
+        const char* name;
+        Reach reach;
+        int firstStep; // ticks from the one the frame is reached in to the fade's first step
+    };
+    const Case cases[] = {
+        {"pointer event between ticks", Reach::BetweenTicks, 1},
+        {"tween callback in the pass", Reach::TweenCallback, 1},
+        {"another clip's per-tick handler", Reach::PerTickHandler, 1},
+        {"main timeline's frame script", Reach::MainTimelineScript, 0},
+        {"its own timeline playing on", Reach::PlayingOn, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageHarness h;
+        h.library->addSound("DING_SND", std::make_shared<Pcm>());
+        Easing::EasingController& controller = h.controller();
+        // A clip like a status indicator: frame 2 starts a fade and a sound, and frame
+        // 2 + kFade goes on from where the fade must have ended.
+        std::shared_ptr<Easing::Type1> fade;
+        long reachedOn = -1, reliedOn = -1;
+        bool endedBefore = false;
+        double alphaThen = -1;
+        auto chain = std::make_shared<SymbolDef>("CHAIN_MCL");
+        chain->frame(1).place.push_back({1, solidPicture(10, 10, 0xFF000000), u"face"});
+        chain->frame(1).script = [&](Clip& self) {
+            if (c.reach != Reach::PlayingOn)
+                self.stop();
+        };
+        chain->frame(2).script = [&](Clip& self) {
+            reachedOn = h.stage->ticks();
+            fade = Easing::start<Easing::Type1>(controller, self.getChild(u"face"), Easing::Property::_alpha,
+                                                0, 100, kFade);
+        };
+        chain->frame(2).sounds.push_back("DING_SND");
+        chain->frame(2 + kFade).script = [&](Clip& self) {
+            reliedOn = h.stage->ticks();
+            endedBefore = !controller.isRegistered(fade.get());
+            alphaThen = self.getChild(u"face")->_alpha();
+            self.stop();
+        };
+        chain->label("go", 2);
+        chain->finalize();
+        h.library->addSymbol(chain);
+        auto main = std::make_shared<SymbolDef>("main");
+        main->frame(1).place.push_back({1, std::string("CHAIN_MCL"), u"chain_mcl"});
+        main->frame(2).script = [&](Clip& root) {
+            if (c.reach == Reach::MainTimelineScript)
+                root.child<Clip>(u"chain_mcl")->gotoAndPlay("go");
+            root.stop();
+        };
+        main->finalize();
+        h.start(main);
+        auto clip = h.stage->root().child<Clip>(u"chain_mcl");
+        ASSERT_TRUE(clip);
+        auto go = [clip] { clip->gotoAndPlay("go"); };
+
+        h.ticks(1);
+        std::shared_ptr<Clip> other;
+        switch (c.reach) {
+        case Reach::BetweenTicks:
+            go();
+            break;
+        case Reach::TweenCallback:
+            // Halfway, so that the tween stays registered and the fade's registration
+            // lengthens the list in the pass, which then reaches the fade at once.
+            Easing::start<Easing::Type1>(controller, clip, Easing::Property::None, 0, 0, 2, {clip, go}, 50);
+            break;
+        case Reach::PerTickHandler:
+            other = h.stage->root().createEmptyMovieClip(u"other", 1);
+            other->enterFrameHandler = [&] {
+                if (h.stage->ticks() == 2)
+                    go();
+            };
+            other->listenEnterFrame();
+            break;
+        case Reach::MainTimelineScript:
+        case Reach::PlayingOn:
+            break;
+        }
+        if (reachedOn < 0)
+            h.ticks(1);
+        ASSERT_GE(reachedOn, 1);
+        // The frame's sound starts in the tick the frame is reached in.
+        EXPECT_EQ(h.sounds.count("DING_SND"), 1);
+        std::vector<double> alphaAfter{clip->getChild(u"face")->_alpha()}; // by ticks since reachedOn
+        for (int t = 1; t <= kFade + 1 && reliedOn < 0; ++t) {
+            h.ticks(1);
+            alphaAfter.push_back(clip->getChild(u"face")->_alpha());
+        }
+        // The first step lands where it should, and one step follows each tick.
+        const auto first = static_cast<std::size_t>(c.firstStep);
+        ASSERT_GE(alphaAfter.size(), first + kFade);
+        if (first > 0) {
+            EXPECT_DOUBLE_EQ(alphaAfter[first - 1], 0);
+        }
+        for (std::size_t i = 0; i < kFade; ++i)
+            EXPECT_DOUBLE_EQ(alphaAfter[first + i], 25.0 * (i + 1)) << i;
+        // Frame 2 + kFade comes kFade ticks after frame 2, and finds the fade ended.
+        EXPECT_EQ(reliedOn - reachedOn, kFade);
+        EXPECT_TRUE(endedBefore);
+        EXPECT_DOUBLE_EQ(alphaThen, 100);
+    }
 }
 
 } // namespace
