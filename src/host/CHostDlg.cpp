@@ -52,8 +52,7 @@ CHostDlg::CHostDlg()
     m_stage->setStartupText(horavel::fromWindows1252(m_bridge.StartupText()));
     m_stage->start(horavel::app::makeMainTimeline(*m_assets));
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    centreOnWorkArea();
     m_view->setFocus();
 
     m_tickTimer.setTimerType(Qt::PreciseTimer);
@@ -81,6 +80,30 @@ void CHostDlg::onTick()
     if (m_nextTickMs < now)
         m_nextTickMs = now + kTickMs;
     scheduleTick();
+}
+
+void CHostDlg::centreOnWorkArea()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // move() places the frame's top-left corner; before the window is framed the frame
+    // is just the client area.
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), screen->availableGeometry())
+             .topLeft());
+}
+
+bool CHostDlg::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Framing moves the client area by the frame's edges (the frame's corner stays where
+    // it was asked to be), so the first move that shows a frame is the moment to centre
+    // the whole window. Later moves are the user's.
+    if (event->type() == QEvent::Move && !m_centredWithFrame && frameGeometry().size() != size()) {
+        m_centredWithFrame = true;
+        centreOnWorkArea();
+    }
+    return handled;
 }
 
 void CHostDlg::changeEvent(QEvent* event)

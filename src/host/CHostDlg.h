@@ -42,6 +42,8 @@ public:
 protected:
     // Minimising hides the window into the tray (when there is a tray to come back from).
     void changeEvent(QEvent* event) override;
+    // Centres the window again, frame included, once the window manager has framed it.
+    bool event(QEvent* event) override;
 
 private:
     // horavel::Clock
@@ -57,6 +59,9 @@ private:
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void scheduleTick();
     void onTick();
+    // Places the frame (the whole window as the desktop shows it) at the centre of the
+    // work area of the window's screen.
+    void centreOnWorkArea();
 
     std::shared_ptr<horavel::app::AssetLibrary> m_assets;
     std::unique_ptr<horavel::AudioOutput> m_audio;
@@ -67,6 +72,9 @@ private:
     QTimer m_tickTimer;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     double m_nextTickMs = 0;
+    // The frame's size is known only once the window manager has decorated the window:
+    // until then the window was centred as if it had no frame.
+    bool m_centredWithFrame = false;
     // Last, so it is disarmed before anything the save reads goes away.
     ExitSave m_exitSave{[this] { saveNow(); }};
 };

@@ -23,10 +23,18 @@ geometry=$(xwininfo -id "$win")
 width=$(echo "$geometry" | awk '/Width:/ {print $2}')
 height=$(echo "$geometry" | awk '/Height:/ {print $2}')
 x=$(echo "$geometry" | awk '/Absolute upper-left X:/ {print $4}')
+y=$(echo "$geometry" | awk '/Absolute upper-left Y:/ {print $4}')
 [ "$width" = 519 ] && [ "$height" = 263 ] || fail "client area ${width}x${height}"
 [ "$(xdotool getwindowname "$win")" = "Horavel" ] || fail "caption"
-# Centred on the 1280-pixel screen, give or take the frame.
-[ "$x" -ge 370 ] && [ "$x" -le 390 ] || fail "not centred: x=$x"
+# The whole window, frame included, is centred on the 1280 x 800 work area (no panels
+# here): twice each margin may differ by one pixel, from halving an odd remainder.
+read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+[ -n "$bottom" ] && [ "$top" -gt 0 ] || fail "the window manager gave no frame"
+frame_left=$((x - left)) frame_top=$((y - top))
+frame_right=$((1280 - (x + width + right))) frame_bottom=$((800 - (y + height + bottom)))
+dx=$((frame_left - frame_right)) dy=$((frame_top - frame_bottom))
+[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+    fail "frame not centred: margins left $frame_left right $frame_right top $frame_top bottom $frame_bottom"
 icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 for s in 16 32 48; do
     echo "$icons" | grep -q "($s x $s)" || fail "no ${s}px icon: $icons"
