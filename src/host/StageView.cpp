@@ -2,6 +2,7 @@
 
 #include "Stage.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,6 +58,22 @@ void StageView::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     m_stage.mouseUp(e->position());
+    afterInput();
+}
+
+void StageView::wheelEvent(QWheelEvent* e)
+{
+    // A device that reports pixels is followed by the pixel; a wheel by its notches of
+    // 120, times the desktop's lines per notch.
+    horavel::WheelDelta delta;
+    if (!e->pixelDelta().isNull())
+        delta.pixels = e->pixelDelta().y();
+    else
+        delta.lines = e->angleDelta().y() / 120.0 * QApplication::wheelScrollLines();
+    e->accept();
+    if (delta.lines == 0 && delta.pixels == 0)
+        return;
+    m_stage.mouseWheel(e->position(), delta);
     afterInput();
 }
 

@@ -99,7 +99,7 @@ void Clip::removeAllChildren()
 
 bool Clip::computeHasInteractive() const
 {
-    if (m_buttonMode)
+    if (m_buttonMode || m_wheelArea)
         return true;
     for (const auto& c : m_children)
         if (c->hasInteractive())

@@ -14,6 +14,15 @@
 
 namespace horavel {
 
+// One turn of the wheel or a touchpad's scroll, as the stage hands it on: `lines` from
+// a notched wheel (notches times the desktop's lines per notch, fractions for a fine
+// wheel), `pixels` from a device that scrolls by pixels. Positive moves the content
+// down, towards its start.
+struct WheelDelta {
+    double lines = 0;
+    double pixels = 0;
+};
+
 class TextField;
 
 class Clip : public DisplayObject {
@@ -75,6 +84,13 @@ public:
     }
     bool isInteractive() const override { return m_buttonMode; }
     bool buttonMode() const { return m_buttonMode; }
+    // Takes the wheel anywhere over its bounds, in place of whatever it holds.
+    void setWheelArea(bool on)
+    {
+        m_wheelArea = on;
+        invalidateInteractive();
+    }
+    bool wheelArea() const { return m_wheelArea; }
     bool enabled = true;
     bool useHandCursor = true;
     bool tabEnabled = true;
@@ -95,6 +111,7 @@ public:
     virtual void onReleaseOutside() {}
     virtual void onRollOver() {}
     virtual void onRollOut() {}
+    virtual void onWheel(const WheelDelta&) {}
 
     QRectF contentBounds() const override;
     bool hitsLocal(QPointF p) const override;
@@ -129,6 +146,7 @@ private:
     bool m_playing = false;
     long m_jumpedOnTick = -1; // a clip sent to a frame during a tick does not also advance in it
     bool m_buttonMode = false;
+    bool m_wheelArea = false;
     bool m_listensEnterFrame = false;
     bool m_listensMouse = false;
     std::map<Text, Text> m_variables;

@@ -55,6 +55,9 @@ public:
     void mouseMove(QPointF p);
     void mouseDown(QPointF p);
     void mouseUp(QPointF p);
+    // The wheel over p: handed to the wheel area under it, unless something that takes
+    // presses lies above, or the button is held.
+    void mouseWheel(QPointF p, const WheelDelta& delta);
     void keyDown(const KeyEvent& key);
     void keyUp(const KeyEvent& key);
     QPointF mousePosition() const { return m_mouse; }
@@ -113,7 +116,10 @@ private:
         std::shared_ptr<DisplayObject> target;
         QPointF local;
     };
-    Hit hitTest(QPointF p) const;
+    // What a press (or a turn of the wheel) at p reaches: buttons, fields, and for the
+    // wheel also wheel areas.
+    enum class HitFor { Press, Wheel };
+    Hit hitTest(QPointF p, HitFor purpose = HitFor::Press) const;
     void bringToLife(Clip& clip);
     void adopt(DisplayObject& object, Clip& parent);
     void dispatchRollOver(DisplayObject* target);

@@ -33,7 +33,7 @@ std::vector<QRectF> openWindows(const Clip& clip, const QTransform& t, const QRe
     return windows;
 }
 
-bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
+bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p, bool wheel,
            std::shared_ptr<DisplayObject>& target, QPointF& local)
 {
     const auto& children = clip.children();
@@ -57,13 +57,20 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
                 return true;
             }
         } else if (auto* sub = dynamic_cast<Clip*>(c.get())) {
-            if (sub->buttonMode()) {
+            // A wheel area answers over its whole box, so gaps between its parts count.
+            if (wheel && sub->wheelArea()) {
+                if (sub->cachedBounds().contains(at)) {
+                    target = c;
+                    local = at;
+                    return true;
+                }
+            } else if (sub->buttonMode()) {
                 if (sub->enabled && sub->hitsLocal(at)) {
                     target = c;
                     local = at;
                     return true;
                 }
-            } else if (hitIn(*sub, ct, windows[i], p, target, local)) {
+            } else if (hitIn(*sub, ct, windows[i], p, wheel, target, local)) {
                 return true;
             }
         }
@@ -83,12 +90,13 @@ bool isEnabled(const DisplayObject& target)
 
 } // namespace
 
-Stage::Hit Stage::hitTest(QPointF p) const
+Stage::Hit Stage::hitTest(QPointF p, HitFor purpose) const
 {
     Hit hit;
     if (!m_root->_visible())
         return hit;
-    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, hit.target, hit.local);
+    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, purpose == HitFor::Wheel, hit.target,
+          hit.local);
     return hit;
 }
 
@@ -249,6 +257,19 @@ void Stage::mouseUp(QPointF p)
         dispatchRelease(pressed.get(), inside);
     }
     updateHover();
+}
+
+void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
+{
+    // A wheel area acts where a press would have reached it: nothing that takes presses
+    // covers it there. While the button is held no press can start, so no wheel acts.
+    if (m_mouseDown)
+        return;
+    const Hit hit = hitTest(p, HitFor::Wheel);
+    auto* area = dynamic_cast<Clip*>(hit.target.get());
+    if (!area || !area->wheelArea() || area->isRemoved() || !isEnabled(*area))
+        return;
+    area->onWheel(delta);
 }
 
 void Stage::keyDown(const KeyEvent& key)

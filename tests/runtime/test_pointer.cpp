@@ -167,5 +167,53 @@ TEST_F(PointerTest, MaskedContentTakesNoPointerOutsideTheWindow)
     EXPECT_EQ(inside->events.size(), 3u);
 }
 
+// A clip that takes the wheel over its box: two boxes with a gap between them.
+class WheelClip : public Clip {
+public:
+    std::vector<double> lines;
+    void onConstruct() override { setWheelArea(true); }
+    void onWheel(const WheelDelta& delta) override { lines.push_back(delta.lines); }
+};
+
+TEST_F(PointerTest, WheelReachesTheWheelAreaWhereAPressWould)
+{
+    h.library->bindClass("WHEEL_MCL", [] { return std::make_shared<WheelClip>(); });
+    auto def = std::make_shared<SymbolDef>("WHEEL_MCL");
+    def->frame(1).place.push_back({1, std::string("BOX_MCL"), u"a", 0, 0});
+    def->frame(1).place.push_back({2, std::string("BOX_MCL"), u"b", 0, 60});
+    def->finalize();
+    h.library->addSymbol(def);
+    auto area = std::dynamic_pointer_cast<WheelClip>(h.stage->root().attachMovie("WHEEL_MCL", u"wheel", 3));
+    ASSERT_TRUE(area);
+    area->set_x(300);
+    auto turn = [&](double x, double y) { h.stage->mouseWheel({x, y}, WheelDelta{-3, 0}); };
+    // Over a part, and over the gap between its parts: both reach it, not its buttons.
+    turn(310, 10);
+    turn(310, 40);
+    EXPECT_EQ(area->lines, (std::vector<double>{-3, -3}));
+    auto a = area->child<ButtonClip>(u"a");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->events.empty());
+    // Outside its box, under something that takes presses, while the button is held or
+    // while disabled: nothing.
+    turn(310, 90);
+    auto cover = std::dynamic_pointer_cast<ButtonClip>(h.stage->root().attachMovie("BOX_MCL", u"cover", 5));
+    cover->set_x(300);
+    turn(310, 10);
+    cover->removeMovieClip();
+    h.press(0, 0);
+    turn(310, 10);
+    h.release(0, 0);
+    area->enabled = false;
+    turn(310, 10);
+    EXPECT_EQ(area->lines.size(), 2u);
+    area->enabled = true;
+    turn(310, 10);
+    EXPECT_EQ(area->lines.size(), 3u);
+    // A press over the area reaches its buttons as before.
+    h.click(310, 10);
+    EXPECT_EQ(a->events.size(), 3u);
+}
+
 } // namespace
 } // namespace horavel::test

@@ -12,6 +12,18 @@ const ListLayout& List::layout() const
     return scrolling;
 }
 
+void List::onConstruct()
+{
+    ProjectList::onConstruct();
+    setWheelArea(true);
+}
+
+void List::onWheel(const WheelDelta& delta)
+{
+    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
+        bar->wheel(delta);
+}
+
 void List::startReveal()
 {
     // The scrollbar builds its thumb for this count, then calls deploy.

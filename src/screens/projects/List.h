@@ -12,6 +12,10 @@ public:
     // The clipping window on the stage; the pointer reaches rows only through it.
     static constexpr double kWindowLeft = 96, kWindowTop = 24, kWindowRight = 495, kWindowBottom = 251;
 
+    void onConstruct() override;
+    // The wheel over the rows scrolls as over the scrollbar.
+    void onWheel(const WheelDelta& delta) override;
+
 protected:
     const ListLayout& layout() const override;
     void startReveal() override;

@@ -7,6 +7,7 @@
 #include "screens/Interface.h"
 #include "easing/Type3Out.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace horavel::ui {
@@ -24,6 +25,7 @@ void Scrollbar::onConstruct()
 {
     set_alpha(0); // invisible until deploy
     listenEnterFrame();
+    setWheelArea(true);
     auto wire = [&](const char16_t* name, void (Scrollbar::*action)()) {
         if (auto arrow = child<SimpleButton>(name)) {
             arrow->useHandCursor = false;
@@ -111,6 +113,25 @@ void Scrollbar::scroll_down()
     scrolling = true;
 }
 
+void Scrollbar::wheel(const WheelDelta& delta)
+{
+    const double rows = delta.lines + delta.pixels / ProjectList::kRowHeight;
+    // Turning back starts afresh instead of first paying off a part row the other way.
+    if ((rows > 0 && wheel_rows < 0) || (rows < 0 && wheel_rows > 0))
+        wheel_rows = 0;
+    wheel_rows += rows;
+    // Sums of fractions such as thirds land a hair short of a whole row.
+    constexpr double kSlack = 1e-9;
+    const double whole = std::trunc(wheel_rows + std::copysign(kSlack, wheel_rows));
+    wheel_rows -= whole;
+    if (std::abs(wheel_rows) < kSlack)
+        wheel_rows = 0;
+    // Past either end the arrows do nothing: stop counting there.
+    const double steps = std::min(std::abs(whole), static_cast<double>(std::max(offlist_projects, 0)));
+    for (int k = 0; k < static_cast<int>(steps); ++k)
+        whole > 0 ? scroll_up() : scroll_down();
+}
+
 void Scrollbar::onEnterFrame()
 {
     auto scroller = thumb();
@@ -147,6 +168,7 @@ void Scrollbar::clear()
     scrolling = false;
     set_alpha(0);
     idx = 0;
+    wheel_rows = 0;
 }
 
 } // namespace horavel::ui

@@ -23,10 +23,14 @@ public:
     void scroll_up();
     void scroll_down();
     void stop_scrolling() { scrolling = false; }
+    // The wheel over the list or the scrollbar: as many arrow presses as whole rows it
+    // has turned; a part row is kept for the next turn the same way.
+    void wheel(const WheelDelta& delta);
     void clear();
 
     void onConstruct() override;
     void onEnterFrame() override;
+    void onWheel(const WheelDelta& delta) override { wheel(delta); }
 
     int index() const { return idx; }
     int thumbHeight() const { return n_intermed + 4; }
@@ -46,6 +50,7 @@ private:
     int n_intermed = 0;
     int scroller_dest_y = 11;
     double scroller_y_shad = 11;
+    double wheel_rows = 0; // turned but not yet a whole row; positive towards the top
 };
 
 } // namespace horavel::ui
