@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_af
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz clean
+.PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz package clean
 
 all: build
 
@@ -51,6 +51,10 @@ shots: build
 # failing input is kept in fuzz-findings/.
 fuzz: build
 	@tests/fuzz/fuzz.sh $(BUILD)/tests/fuzz/clang/fuzz_data tests/fuzz/corpus $(FUZZ_SECONDS) fuzz-findings
+
+# The Debian package (CPack): $(BUILD)/horavel_<version>_<architecture>.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -33,7 +33,9 @@ public:
 CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock) : QApplication(argc, argv), m_lock(lock)
 {
     setApplicationName("Horavel");
-    setApplicationVersion("0.1.0");
+    setApplicationVersion(HORAVEL_VERSION);
+    // Lets the desktop match the window to its launcher and icon (the app id on Wayland).
+    setDesktopFileName(HORAVEL_APP_ID);
     installEventFilter(new EnterEscapeFilter(this));
 }
 

@@ -1,13 +1,42 @@
 // Horavel: a desktop time tracker.
 #include "CHostApp.h"
+#include "CommandLine.h"
 #include "InstanceLock.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
+
+// Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
+// when the process ends here; nothing when the window is to start.
+std::optional<int> takeCommandLine(int argc, char** argv)
+{
+    const CommandLine line = parseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("Horavel %s\n", HORAVEL_VERSION);
+        return 0;
+    case CommandLine::Action::Reject:
+        std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+    if (line.folder) {
+        if (const std::string why = enterFolder(*line.folder); !why.empty()) {
+            std::fprintf(stderr, "horavel: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
 
 bool haveDisplay()
 {
@@ -23,7 +52,11 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
-    // First of all, before anything could write in the folder, and without a display.
+    // The command line first: it may end the process, or change the folder that
+    // everything below works in (the lock, data.tlg).
+    if (const std::optional<int> status = takeCommandLine(argc, argv))
+        return *status;
+    // Then, before anything could write in the folder, and without a display, its lock.
     InstanceLock lock(".");
     if (lock.state() == InstanceLock::State::HeldElsewhere) {
         // Another Horavel owns this folder: its window comes forward instead of a

@@ -16,6 +16,10 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "..", "assets",
                                     "pictures"))
+ICONS_OUT = os.path.normpath(os.path.join(OUT, "..", "icons"))
+# The desktop's larger icon sizes, which live apart from the embedded pictures.
+DESKTOP_ICONS = {"app_icon_64.png": (64, 64), "app_icon_128.png": (128, 128),
+                 "app_icon_512.png": (512, 512)}
 
 SIZES = {
     "bg_startup.png": (520, 263),
@@ -48,6 +52,7 @@ SIZES = {
     "app_icon_32.png": (32, 32),
     "app_icon_48.png": (48, 48),
     "app_icon_256.png": (256, 256),
+    **DESKTOP_ICONS,
 }
 
 OPAQUE = ["bg_startup.png", "bg_projects_large.png", "bg_projects.png",
@@ -69,8 +74,12 @@ def check(cond, msg):
     return cond
 
 
+def where(name):
+    return os.path.join(ICONS_OUT if name in DESKTOP_ICONS else OUT, name)
+
+
 def load(name):
-    im = Image.open(os.path.join(OUT, name))
+    im = Image.open(where(name))
     check(im.mode == "RGBA", "%s: mode %s, expected RGBA" % (name, im.mode))
     return np.asarray(im.convert("RGBA")).astype(int)
 
@@ -78,7 +87,7 @@ def load(name):
 def main():
     px = {}
     for name, size in SIZES.items():
-        path = os.path.join(OUT, name)
+        path = where(name)
         if not check(os.path.exists(path), "%s: missing" % name):
             continue
         im = Image.open(path)
@@ -147,7 +156,7 @@ def main():
             check((p[:, h // 2:w - h // 2, 3] == 255).all(),
                   "%s: capsule middle not opaque" % name)
 
-    for n in (16, 32, 48, 256):
+    for n in (16, 32, 48, 64, 128, 256, 512):
         name = "app_icon_%d.png" % n
         if name in px:
             a = px[name][..., 3]

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draw Horavel's screen pictures: brushed-metal backgrounds, list row bands,
-scrollbar pieces, popup pictures and the application icon.
+scrollbar pieces, popup pictures and the application icon (the window's sizes
+here, the desktop's larger ones in assets/icons).
 
 Run from the repository root:
     /usr/bin/python3 tools/pictures/screens/make_screens.py
@@ -19,6 +20,7 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 OUT = os.path.join(REPO, "assets", "pictures")
+ICONS_OUT = os.path.join(REPO, "assets", "icons")
 
 LIB = "/usr/share/fonts/truetype/liberation2"
 SANS_BOLD = os.path.join(LIB, "LiberationSans-Bold.ttf")
@@ -34,8 +36,8 @@ def font(path, size):
     return ImageFont.truetype(path, size)
 
 
-def save(img, name):
-    path = os.path.join(OUT, name)
+def save(img, name, folder=OUT):
+    path = os.path.join(folder, name)
     img = img.convert("RGBA")       # one pixel format for every picture
     img.save(path, optimize=True)
     print("wrote", os.path.relpath(path, REPO), img.size, img.mode)
@@ -705,12 +707,17 @@ def watch_icon(size):
 
 
 def make_icons():
+    # The sizes the window shows are embedded; the larger ones only the desktop's
+    # launcher and menus use, so they are installed from assets/icons instead.
     for size in (16, 32, 48, 256):
         save(watch_icon(size), "app_icon_%d.png" % size)
+    for size in (64, 128, 512):
+        save(watch_icon(size), "app_icon_%d.png" % size, ICONS_OUT)
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(ICONS_OUT, exist_ok=True)
     tex = texture()
     make_startup(tex)
     make_projects(tex, large=True)

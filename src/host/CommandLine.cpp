@@ -1,0 +1,96 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// The options every Qt application understands (see QGuiApplication and QApplication),
+// written with one dash or two. They stay in argv for QApplication to read.
+using namespace std::string_view_literals;
+constexpr std::array kQtOptionsWithValue = {
+    "platform"sv,    "platformpluginpath"sv, "platformtheme"sv, "plugin"sv, "qwindowgeometry"sv,
+    "qwindowicon"sv, "qwindowtitle"sv,       "session"sv,       "style"sv,  "stylesheet"sv,
+    "display"sv,     "geometry"sv,           "qmljsdebugger"sv,
+};
+constexpr std::array kQtFlags = {"reverse"sv, "widgetcount"sv};
+
+CommandLine reject(std::string error)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Reject;
+    line.error = std::move(error);
+    return line;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            // A folder name, even one that looks odd: whether it exists is enterFolder's
+            // question.
+            if (line.folder)
+                return reject("only one FOLDER can be given, not '" + *line.folder + "' and '" +
+                              std::string(arg) + "'");
+            line.folder = std::string(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            line.action = CommandLine::Action::ShowHelp;
+            return line;
+        }
+        if (arg == "--version" || arg == "-v") {
+            line.action = CommandLine::Action::ShowVersion;
+            return line;
+        }
+        // A Qt option: `-name`, `--name`, `-name value` or `-name=value`.
+        std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        if (inlineValue)
+            name = name.substr(0, equals);
+        if (std::ranges::find(kQtOptionsWithValue, name) != kQtOptionsWithValue.end()) {
+            if (!inlineValue && ++i >= argc)
+                return reject("option '" + std::string(arg) + "' needs a value");
+            continue;
+        }
+        if (!inlineValue && std::ranges::find(kQtFlags, name) != kQtFlags.end())
+            continue;
+        return reject("unknown option '" + std::string(arg) + "' (see horavel --help)");
+    }
+    return line;
+}
+
+std::string usageText()
+{
+    return "Usage: horavel [FOLDER]\n"
+           "A desktop time tracker. Its projects live in data.tlg in FOLDER, or in the\n"
+           "current folder when none is given; FOLDER must exist. One Horavel runs per\n"
+           "folder: starting it again there brings its window forward.\n"
+           "\n"
+           "  -h, --help     show this help and end\n"
+           "  -v, --version  show the version and end\n"
+           "\n"
+           "Qt's own options, such as -platform or -style, are passed on to Qt.\n";
+}
+
+std::string enterFolder(const std::string& folder)
+{
+    if (::chdir(folder.c_str()) == 0)
+        return {};
+    return "cannot start in '" + folder + "': " + std::strerror(errno);
+}

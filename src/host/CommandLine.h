@@ -1,0 +1,30 @@
+#pragma once
+// Horavel's command line: `horavel [FOLDER]`, `--help`, `--version`. It is read before
+// anything else happens (before the folder's lock, and without a display), so it is
+// plain C++. Qt's own options (`-platform xcb`, `-session ID`, ...) are left for
+// QApplication, which reads them later; their values are never taken for a FOLDER.
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    enum class Action {
+        Run,         // start the window
+        ShowHelp,    // print usageText() and end
+        ShowVersion, // print the version and end
+        Reject,      // print `error` and end with status 2
+    };
+    Action action = Action::Run;
+    std::optional<std::string> folder; // Run: where to start; none for the current directory
+    std::string error;                 // one line, without its newline
+};
+
+// Reads argv[1..argc-1]. The first --help or --version decides; an unknown option or a
+// second FOLDER is rejected; `--` ends the options.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// What --help prints: usage, what FOLDER means, the options.
+std::string usageText();
+
+// Makes `folder` the current directory. Returns an empty string when it did; otherwise
+// one line saying why not (it does not exist, is not a folder, cannot be entered).
+std::string enterFolder(const std::string& folder);

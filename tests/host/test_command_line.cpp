@@ -1,0 +1,117 @@
+#include "CommandLine.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace horavel::test {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+    std::vector<const char*> args;
+    Action action;
+    std::optional<std::string> folder;
+    const char* errorMentions = nullptr; // Reject: a piece the one-line message must hold
+};
+
+TEST(CommandLine, ReadsFolderOptionsAndMistakes)
+{
+    const Case cases[] = {
+        {{}, Action::Run, std::nullopt},
+        {{"work"}, Action::Run, "work"},
+        {{"/tmp/a b"}, Action::Run, "/tmp/a b"},
+        // An empty FOLDER is still a FOLDER (that cannot be entered), not "none".
+        {{""}, Action::Run, ""},
+        {{"--help"}, Action::ShowHelp, std::nullopt},
+        {{"-h"}, Action::ShowHelp, std::nullopt},
+        {{"--version"}, Action::ShowVersion, std::nullopt},
+        {{"-v"}, Action::ShowVersion, std::nullopt},
+        // Read in order: the first thing that decides, decides.
+        {{"--help", "--bogus"}, Action::ShowHelp, std::nullopt},
+        {{"work", "--version"}, Action::ShowVersion, std::nullopt},
+        {{"--bogus", "--help"}, Action::Reject, std::nullopt, "'--bogus'"},
+        {{"--bogus"}, Action::Reject, std::nullopt, "unknown option '--bogus'"},
+        {{"-x"}, Action::Reject, std::nullopt, "'-x'"},
+        {{"--helpme"}, Action::Reject, std::nullopt, "'--helpme'"},
+        {{"one", "two"}, Action::Reject, std::nullopt, "'one' and 'two'"},
+        // After `--` everything is a FOLDER, even what looks like an option.
+        {{"--", "--help"}, Action::Run, "--help"},
+        {{"--", "-x", "y"}, Action::Reject, std::nullopt, "'-x' and 'y'"},
+        // Qt's options and their values are Qt's, never the FOLDER.
+        {{"-platform", "offscreen", "work"}, Action::Run, "work"},
+        {{"work", "--platform", "xcb"}, Action::Run, "work"},
+        {{"-session", "1a2b_3c", "-reverse"}, Action::Run, std::nullopt},
+        {{"-style=Fusion", "work"}, Action::Run, "work"},
+        {{"-platform"}, Action::Reject, std::nullopt, "'-platform' needs a value"},
+        {{"-reverse=1"}, Action::Reject, std::nullopt, "'-reverse=1'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args)
+            shown += std::string("[") + a + "]";
+        SCOPED_TRACE(shown);
+        std::vector<const char*> argv{"horavel"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(line.action, c.action);
+        if (c.action == Action::Run) {
+            EXPECT_EQ(line.folder, c.folder);
+        }
+        if (c.errorMentions) {
+            EXPECT_NE(line.error.find(c.errorMentions), std::string::npos) << line.error;
+            EXPECT_EQ(line.error.find('\n'), std::string::npos) << "more than one line: " << line.error;
+        } else {
+            EXPECT_TRUE(line.error.empty()) << line.error;
+        }
+    }
+}
+
+TEST(CommandLine, HelpShowsUsageAndBothOptions)
+{
+    const std::string text = usageText();
+    EXPECT_EQ(text.rfind("Usage: horavel [FOLDER]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("--help"), std::string::npos);
+    EXPECT_NE(text.find("--version"), std::string::npos);
+    EXPECT_NE(text.find("data.tlg"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(CommandLine, EnterFolderChangesTheCurrentFolderOrSaysWhyNot)
+{
+    TempDir dir;
+    dir.write("file", "x");
+    ScopedCwd restore(std::filesystem::temp_directory_path());
+
+    struct Refusal {
+        std::string folder;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {(dir.path / "missing").string(), "No such file or directory"},
+        {(dir.path / "file").string(), "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.folder);
+        const std::filesystem::path before = std::filesystem::current_path();
+        const std::string why = enterFolder(r.folder);
+        EXPECT_NE(why.find("'" + r.folder + "'"), std::string::npos) << why;
+        EXPECT_NE(why.find(r.reason), std::string::npos) << why;
+        EXPECT_EQ(std::filesystem::current_path(), before);
+    }
+
+    EXPECT_EQ(enterFolder(dir.path.string()), "");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path));
+    // A relative FOLDER is taken from the current folder.
+    std::filesystem::create_directory(dir.path / "sub");
+    EXPECT_EQ(enterFolder("sub"), "");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path / "sub"));
+}
+
+} // namespace
+} // namespace horavel::test

@@ -1,0 +1,66 @@
+#!/bin/bash
+# `cmake --install` into a temporary DESTDIR: exactly the expected files, icons of the
+# sizes their folders name, a launcher and metadata that the desktop's own validators
+# accept, and an installed binary that answers --help, --version and mistakes without
+# a display and without writing anything.
+set -u
+BUILD="$1" APP_ID="$2" VERSION="$3"
+. "$(dirname "$0")/common.sh"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+
+install_tree "$BUILD" "$T/root"
+[ "$(ls -A "$T/root")" = usr ] || fail "installed outside the prefix: $(ls -A "$T/root")"
+actual=$(cd "$T/root/usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(expected_files "$APP_ID")
+[ "$actual" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$actual"))"
+
+for size in 16 32 48 64 128 256 512; do
+    icon="$T/root/usr/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png"
+    got=$(identify -format '%m %wx%h' "$icon" 2>&1)
+    [ "$got" = "PNG ${size}x${size}" ] || fail "$icon: $got"
+done
+
+desktop="$T/root/usr/share/applications/$APP_ID.desktop"
+metainfo="$T/root/usr/share/metainfo/$APP_ID.metainfo.xml"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+grep -q "^Icon=$APP_ID\$" "$desktop" || fail "the launcher's icon is not $APP_ID"
+grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "no release $VERSION in the metadata"
+zcat "$T/root/usr/share/doc/horavel/changelog.gz" | head -n 1 | grep -q "^horavel ($VERSION) " ||
+    fail "the changelog does not start with $VERSION"
+
+# The installed binary in a terminal without a display: nothing may touch the folder.
+BIN="$T/root/usr/bin/horavel"
+mkdir "$T/cwd"
+run() { # expected status, then the arguments
+    local want=$1
+    shift
+    (cd "$T/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$BIN" "$@" >"$T/out" 2>"$T/err")
+    local status=$?
+    [ "$status" -eq "$want" ] || fail "horavel $*: status $status, not $want; $(cat "$T/err")"
+}
+lines() { if [ -s "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+
+run 0 --version
+[ "$(cat "$T/out")" = "Horavel $VERSION" ] || fail "--version printed: $(cat "$T/out")"
+[ ! -s "$T/err" ] || fail "--version wrote to stderr: $(cat "$T/err")"
+run 0 --help
+head -n 1 "$T/out" | grep -q '^Usage: horavel \[FOLDER\]$' || fail "--help printed: $(cat "$T/out")"
+[ ! -s "$T/err" ] || fail "--help wrote to stderr: $(cat "$T/err")"
+# A mistake: status 2, one line on stderr, nothing on stdout.
+rejected() {
+    run 2 "$@"
+    [ "$(lines "$T/err")" -eq 1 ] || fail "horavel $*: expected one line, got: $(cat "$T/err")"
+    [ ! -s "$T/out" ] || fail "horavel $* printed: $(cat "$T/out")"
+}
+rejected --bogus
+rejected -x
+rejected "$T/missing"
+rejected "$BIN" # a file, not a folder
+rejected "$T" "$T/cwd"
+[ ! -e "$T/missing" ] || fail "a missing FOLDER was made"
+[ -z "$(ls -A "$T/cwd")" ] || fail "the start-up folder changed: $(ls -A "$T/cwd")"
+echo "install test passed"
