@@ -11,13 +11,6 @@ start_x
 D=785c3a5154c293db7fa53cf
 ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
 
-create_project() { # window, name
-    xdotool mousemove --window "$1" 40 40 click 1 # New Task
-    sleep 1.2
-    xdotool type --delay 20 "$2"
-    xdotool mousemove --window "$1" 164 189 click 1 # CREATE
-}
-
 wait_grep() { # text, file
     for _ in $(seq 1 60); do
         grep -q "$1" "$2" 2>/dev/null && return 0

@@ -29,10 +29,7 @@ original=$(cat data.tlg)
 APP_PID=$!
 win=$(wait_window) || fail "no window"
 sleep 1.5
-xdotool mousemove --window "$win" 40 40 click 1 # New Task
-sleep 1.2
-xdotool type --delay 20 Omega
-xdotool mousemove --window "$win" 164 189 click 1 # CREATE
+create_project "$win" Omega
 for _ in $(seq 1 60); do
     grep -q Omega data.tlg && break
     sleep 0.1

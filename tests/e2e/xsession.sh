@@ -67,3 +67,11 @@ close_app() {
     fi
     APP_PID=
 }
+
+# Creates a project through the New Task popup of the window $1, named $2.
+create_project() {
+    xdotool mousemove --window "$1" 40 40 click 1 # New Task
+    sleep 1.2
+    xdotool type --delay 20 "$2"
+    xdotool mousemove --window "$1" 164 189 click 1 # CREATE
+}
