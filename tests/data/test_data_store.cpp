@@ -93,7 +93,7 @@ TEST(DataStore, SeparatorsCountMatchesProjects)
         FakeDataHost host;
         auto data = Data::create(u"void", host);
         for (int i = 0; i < n; ++i)
-            data->addProject(u"P" + asciiText(std::to_string(i)));
+            data->addProject(Text(u"P") + asciiText(std::to_string(i)));
         data->flush();
         const Text payload = host.lastFlush();
         EXPECT_EQ(occurrences(payload, Data::div_block), static_cast<std::size_t>(n - 1));

@@ -96,8 +96,9 @@ TEST(AudioOutput, PlaysOrStaysSilentButNeverFails)
     EXPECT_FALSE(out.isOpen()); // a name the library lacks does not even open the device
     for (int i = 0; i < 5; ++i)
         out.play("TICK_SND");
-    if (QMediaDevices::defaultAudioOutput().isNull())
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
         EXPECT_FALSE(out.isOpen()); // no device: silent, and here we are, not blocked
+    }
 }
 
 } // namespace

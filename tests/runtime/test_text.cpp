@@ -70,7 +70,7 @@ TEST_F(TextTest, DigitsSitAtExactFractionalAdvancesTwoPixelsIn)
 
 TEST_F(TextTest, ColonAndBlankFormsKeepEveryDigitInPlace)
 {
-    for (const Text face : {Text(u"DINMittelschrift"), Text(u"Helvetica 55 Roman")}) {
+    for (const Text& face : {Text(u"DINMittelschrift"), Text(u"Helvetica 55 Roman")}) {
         field->setTextFormat({face, face == u"DINMittelschrift" ? 10.0 : 16.0, 0});
         field->setText(u"12:34:56");
         const auto colons = glyphPositions();

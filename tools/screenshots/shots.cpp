@@ -39,7 +39,7 @@ Text projects(int n)
     for (int i = 0; i < n; ++i) {
         if (i)
             t += Data::div_block;
-        t += Text(names[i % 9]) + (i >= 9 ? u" " + asciiText(std::to_string(i)) : Text()) + Text(Data::div) +
+        t += Text(names[i % 9]) + (i >= 9 ? Text(u" ") + asciiText(std::to_string(i)) : Text()) + Text(Data::div) +
              u"1" + asciiText(std::to_string(i % 3)) + u"/0" + asciiText(std::to_string(1 + i % 9)) +
              u"/2026 1" + asciiText(std::to_string(i % 10)) + u" 4" + asciiText(std::to_string(i % 10)) +
              Text(Data::div) + asciiText(std::to_string(1234567 + 7654321 * i)) + Text(Data::div) +
