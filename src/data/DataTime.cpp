@@ -45,7 +45,7 @@ void Data::engage()
         auto& total = paused ? ms_paused[prj] : ms_runtime[prj];
         total += static_cast<double>(t - ms);
     }
-    // 4.
+    // The next step credits from this reading on.
     ms = t;
 }
 

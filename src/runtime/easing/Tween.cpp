@@ -40,7 +40,7 @@ void Tween::construct(EasingController& controller, const std::shared_ptr<Displa
     _callback_prc = callback_prc.value_or(100);
     // 3. The clip jumps to the start value before the next tick.
     write(_init_value);
-    // 4, 5.
+    // Counting starts now; from the next tick the controller steps it.
     _tick = 0;
     controller.register_(shared_from_this());
 }
@@ -64,7 +64,7 @@ void Tween::engage()
 {
     // Keeps this tween alive until the step is over, whatever the callback unregisters.
     const std::shared_ptr<Tween> self = shared_from_this();
-    // 1.
+    // One tick further along the curve.
     ++_tick;
     const double t = static_cast<double>(_tick) / _duration;
     // 2. The value comes from the start, the increment and the tick, never from the clip.

@@ -44,7 +44,7 @@ void MenuButton::interruptEasing()
 
 void MenuButton::activate()
 {
-    // 1.
+    // Already active: a second fade-in would restart from where the face stands.
     if (active)
         return;
     // 2, 3. From wherever the face stands, so an interrupted fade goes on smoothly.
@@ -52,7 +52,7 @@ void MenuButton::activate()
     auto face = part(u"active_mcl");
     const double a = face ? face->_alpha() : 0;
     easing = tween<Easing::Type3Out>(*this, face, Property::_alpha, a, 100 - a, 24);
-    // 4.
+    // Answers the pointer from now on, while the face still fades in.
     active = true;
     enableHit(true);
 }
