@@ -56,5 +56,9 @@ fuzz: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# Formats every C++ file with the checked-in .clang-format.
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
