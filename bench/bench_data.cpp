@@ -11,7 +11,7 @@ namespace {
 using namespace horavel;
 
 class BenchHost final : public DataHost, public EngageRegistry {
-public:
+  public:
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {2026, 12, 16, 9, 30}; }
     void sendCommand(const Text&, const Text& argument) override { last = argument; }

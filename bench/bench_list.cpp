@@ -1,8 +1,8 @@
 // The projects screen with 10,000 projects: building the list, a pointer move over
 // it, and drawing a frame.
 #include "GuiMain.h"
-#include "app/AppHarness.h"
 #include "RecordingRenderer.h"
+#include "app/AppHarness.h"
 #include "screens/projects/ProjectList.h"
 
 namespace {

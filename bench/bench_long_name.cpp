@@ -50,7 +50,12 @@ void BM_ListBuildAndFirstFrames(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ListBuildAndFirstFrames)->Arg(40)->Arg(400)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBuildAndFirstFrames)
+    ->Arg(40)
+    ->Arg(400)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListHoverFrame(benchmark::State& state)
 {

@@ -35,8 +35,10 @@ struct BusyStage {
             layers.push_back(layer);
         }
         for (int i = 0; i < 100; ++i) {
-            auto f = root.createTextField(u"t", root.getNextHighestDepth(), (i % 5) * 100, (i / 5) * 13, 90, 16);
-            f->setTextFormat({i % 2 ? u"DINMittelschrift" : u"Helvetica 55 Roman", i % 2 ? 10.0 : 16.0, 0xFFFFFF});
+            auto f =
+                root.createTextField(u"t", root.getNextHighestDepth(), (i % 5) * 100, (i / 5) * 13, 90, 16);
+            f->setTextFormat(
+                {i % 2 ? u"DINMittelschrift" : u"Helvetica 55 Roman", i % 2 ? 10.0 : 16.0, 0xFFFFFF});
             f->setText(u"12 34 56 Project");
         }
     }

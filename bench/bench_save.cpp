@@ -20,7 +20,7 @@ using namespace horavel;
 
 // Sends every command through the bridge, converted as the main window converts it.
 class SavingHost final : public DataHost, public EngageRegistry {
-public:
+  public:
     explicit SavingHost(CCommandBridge& bridge) : m_bridge(bridge) {}
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {2026, 12, 16, 9, 30}; }
@@ -33,14 +33,14 @@ public:
     void register_(std::shared_ptr<Engageable> o) override { m_keep.push_back(std::move(o)); }
     void unregister(const Engageable*) override {}
 
-private:
+  private:
     CCommandBridge& m_bridge;
     std::vector<std::shared_ptr<Engageable>> m_keep;
 };
 
 // A folder of its own for data.tlg; the bridge writes in the directory it starts in.
 class TempFolder {
-public:
+  public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "horavel-bench-XXXXXX").string();
@@ -63,7 +63,7 @@ public:
         return std::filesystem::file_size(m_path / name, ignored);
     }
 
-private:
+  private:
     std::filesystem::path m_path, m_previous;
 };
 

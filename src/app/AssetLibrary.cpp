@@ -31,7 +31,6 @@ QByteArray resource(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-
 // A symbol of its own holding one picture, for children like `active_mcl`.
 SymbolRef pictureSymbol(PictureRef picture)
 {
@@ -54,18 +53,44 @@ const CommandButton kCommandButtons[] = {
 
 const std::vector<std::string>& AssetLibrary::linkageNames()
 {
-    static const std::vector<std::string> names = {
-        "LIST_ROLL_OVER_SND", "PANEL_SELECT_SND", "BUTTON_PRESS_SND", "BUTTON_ROLL_OVER_SND",
-        "DARK_PANEL_MCL", "DARK_PANEL_LARGE_MCL", "LIGHT_PANEL_MCL", "LIGHT_PANEL_LARGE_MCL",
-        "SELECTED_PANEL_MCL", "SELECTED_PANEL_LARGE_MCL", "COLONS_MCL", "SCROLLER_UPPER_MCL",
-        "SCROLLER_INTERMED_MCL", "SCROLLER_DOWNER_MCL", "SCROLLER_MCL", "SCROLLBAR_MCL",
-        "LIST_MCL", "LARGE_LIST_MCL", "BTN_0_MCL", "BTN_1_MCL", "BTN_2_MCL", "BTN_3_MCL",
-        "POPUP_NEW_TASK_MCL", "POPUP_DELETE_MCL", "TRACKING_BTN_0_MCL", "TRACKING_BTN_1_MCL",
-        "TRACKING_BTN_2_MCL", "TRACKING_BTN_3_MCL", "RUNNING_MCL", "PAUSED_MCL", "STOPPED_MCL", "HEADER_MCL"};
+    static const std::vector<std::string> names = {"LIST_ROLL_OVER_SND",
+                                                   "PANEL_SELECT_SND",
+                                                   "BUTTON_PRESS_SND",
+                                                   "BUTTON_ROLL_OVER_SND",
+                                                   "DARK_PANEL_MCL",
+                                                   "DARK_PANEL_LARGE_MCL",
+                                                   "LIGHT_PANEL_MCL",
+                                                   "LIGHT_PANEL_LARGE_MCL",
+                                                   "SELECTED_PANEL_MCL",
+                                                   "SELECTED_PANEL_LARGE_MCL",
+                                                   "COLONS_MCL",
+                                                   "SCROLLER_UPPER_MCL",
+                                                   "SCROLLER_INTERMED_MCL",
+                                                   "SCROLLER_DOWNER_MCL",
+                                                   "SCROLLER_MCL",
+                                                   "SCROLLBAR_MCL",
+                                                   "LIST_MCL",
+                                                   "LARGE_LIST_MCL",
+                                                   "BTN_0_MCL",
+                                                   "BTN_1_MCL",
+                                                   "BTN_2_MCL",
+                                                   "BTN_3_MCL",
+                                                   "POPUP_NEW_TASK_MCL",
+                                                   "POPUP_DELETE_MCL",
+                                                   "TRACKING_BTN_0_MCL",
+                                                   "TRACKING_BTN_1_MCL",
+                                                   "TRACKING_BTN_2_MCL",
+                                                   "TRACKING_BTN_3_MCL",
+                                                   "RUNNING_MCL",
+                                                   "PAUSED_MCL",
+                                                   "STOPPED_MCL",
+                                                   "HEADER_MCL"};
     return names;
 }
 
-AssetLibrary::AssetLibrary() : m_library(std::make_shared<Library>()) {}
+AssetLibrary::AssetLibrary() : m_library(std::make_shared<Library>())
+{
+}
 
 std::shared_ptr<AssetLibrary> AssetLibrary::load()
 {
@@ -111,7 +136,8 @@ PictureRef AssetLibrary::sideways(const std::string& name, int radius, QPointF a
     // Room for the blur to spread left and right of the sharp picture, unless the
     // picture must keep its box (a clip that takes the pointer over its pictures).
     const int pad = spread ? 3 * radius : 0;
-    QImage wide(sharp->image().width() + 2 * pad, sharp->image().height(), QImage::Format_ARGB32_Premultiplied);
+    QImage wide(sharp->image().width() + 2 * pad, sharp->image().height(),
+                QImage::Format_ARGB32_Premultiplied);
     wide.fill(Qt::transparent);
     QPainter(&wide).drawImage(pad, 0, sharp->image());
     return std::make_shared<Picture>(blurred(wide, radius, 0), at - QPointF(pad, 0));
@@ -121,9 +147,9 @@ void AssetLibrary::loadFacesAndSounds()
 {
     m_library->addFace(u"Helvetica 55 Roman", std::make_shared<Face>(resource(":/fonts/HoravelSans.ttf")));
     m_library->addFace(u"DINMittelschrift", std::make_shared<Face>(resource(":/fonts/HoravelNarrow.ttf")));
-    for (const char* name : {"LIST_ROLL_OVER_SND", "PANEL_SELECT_SND", "BUTTON_PRESS_SND", "BUTTON_ROLL_OVER_SND",
-                             "MENU_BUTTON_PRESS_SND", "ICON_IN_SND", "LABEL_IN_SND", "ICON_OUT_SND",
-                             "LABEL_OUT_SND"}) {
+    for (const char* name :
+         {"LIST_ROLL_OVER_SND", "PANEL_SELECT_SND", "BUTTON_PRESS_SND", "BUTTON_ROLL_OVER_SND",
+          "MENU_BUTTON_PRESS_SND", "ICON_IN_SND", "LABEL_IN_SND", "ICON_OUT_SND", "LABEL_OUT_SND"}) {
         const QByteArray bytes = resource(QString(":/sounds/%1.wav").arg(name));
         if (PcmRef pcm = readWav(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
             m_library->addSound(name, pcm);
@@ -138,11 +164,13 @@ void AssetLibrary::defineSymbols()
         m_library->addSymbol(def);
     };
     // Row bands and the colons overlay lie from y 1 of their row.
-    const std::pair<const char*, const char*> bands[] = {
-        {"DARK_PANEL_MCL", "dark_panel"},         {"DARK_PANEL_LARGE_MCL", "dark_panel_large"},
-        {"LIGHT_PANEL_MCL", "light_panel"},       {"LIGHT_PANEL_LARGE_MCL", "light_panel_large"},
-        {"SELECTED_PANEL_MCL", "selected_panel"}, {"SELECTED_PANEL_LARGE_MCL", "selected_panel_large"},
-        {"COLONS_MCL", "colons"}};
+    const std::pair<const char*, const char*> bands[] = {{"DARK_PANEL_MCL", "dark_panel"},
+                                                         {"DARK_PANEL_LARGE_MCL", "dark_panel_large"},
+                                                         {"LIGHT_PANEL_MCL", "light_panel"},
+                                                         {"LIGHT_PANEL_LARGE_MCL", "light_panel_large"},
+                                                         {"SELECTED_PANEL_MCL", "selected_panel"},
+                                                         {"SELECTED_PANEL_LARGE_MCL", "selected_panel_large"},
+                                                         {"COLONS_MCL", "colons"}};
     for (const auto& [linkage, file] : bands) {
         auto def = symbol(linkage);
         def->frame(1).place.push_back(placement(1, picture(file), {}, 0, 1));
@@ -162,10 +190,11 @@ void AssetLibrary::defineSymbols()
     {
         auto def = symbol("SCROLLBAR_MCL");
         auto& f = def->frame(1);
-        f.place.push_back(placement(1, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_up"), {}, {}}, u"up_btn"));
-        f.place.push_back(placement(2, std::string("SCROLLER_MCL"), u"scroller_mcl", 0, 11));
         f.place.push_back(
-            placement(3, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_down"), {}, {}}, u"down_btn", 0, 230));
+            placement(1, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_up"), {}, {}}, u"up_btn"));
+        f.place.push_back(placement(2, std::string("SCROLLER_MCL"), u"scroller_mcl", 0, 11));
+        f.place.push_back(placement(3, SimpleButtonDef{QRectF(0, 0, 11, 11), picture("scroll_down"), {}, {}},
+                                    u"down_btn", 0, 230));
         add(def);
     }
     // Command buttons: the muted face sits on the panel it covers, so it is opaque.
@@ -181,14 +210,18 @@ void AssetLibrary::defineSymbols()
         }
         auto def = symbol(b.linkage);
         auto& f = def->frame(1);
-        f.place.push_back(placement(1, pictureSymbol(std::make_shared<Picture>(face)), u"active_mcl", 0, 0, 0));
-        f.place.push_back(placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(placement(3, pictureSymbol(sideways("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
-                                u"pressed_mcl", 0, 0, 0));
+        f.place.push_back(
+            placement(1, pictureSymbol(std::make_shared<Picture>(face)), u"active_mcl", 0, 0, 0));
+        f.place.push_back(
+            placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
+        f.place.push_back(
+            placement(3, pictureSymbol(sideways("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
+                      u"pressed_mcl", 0, 0, 0));
         const double height = overlay ? overlay->image().height() : 60;
-        f.place.push_back(placement(
-            4, SimpleButtonDef{QRectF(-7, 0, 77, height), nullptr, "BUTTON_ROLL_OVER_SND", "MENU_BUTTON_PRESS_SND"},
-            u"hit_btn"));
+        f.place.push_back(placement(4,
+                                    SimpleButtonDef{QRectF(-7, 0, 77, height), nullptr,
+                                                    "BUTTON_ROLL_OVER_SND", "MENU_BUTTON_PRESS_SND"},
+                                    u"hit_btn"));
         add(def);
     }
     // Popups.
@@ -207,14 +240,15 @@ void AssetLibrary::defineSymbols()
             f.place.push_back(placement(2, field, u"task_name_tf", 163, 111.5));
         }
         f.place.push_back(placement(3, pictureSymbol(picture(std::string("popup_") + first + "_lit")),
-                                u"btn_1_hovered_mcl", 102, 176, 0));
+                                    u"btn_1_hovered_mcl", 102, 176, 0));
         f.place.push_back(placement(4, pictureSymbol(picture(std::string("popup_") + second + "_lit")),
-                                u"btn_2_hovered_mcl", 292, 176, 0));
+                                    u"btn_2_hovered_mcl", 292, 176, 0));
         f.place.push_back(placement(5, pictureSymbol(sideways(std::string("popup_") + first + "_face", 4)),
-                                u"btn_1_pressed_mcl", 102, 176, 0));
+                                    u"btn_1_pressed_mcl", 102, 176, 0));
         f.place.push_back(placement(6, pictureSymbol(sideways(std::string("popup_") + second + "_face", 4)),
-                                u"btn_2_pressed_mcl", 292, 176, 0));
-        const SimpleButtonDef hit{QRectF(-74, -16, 148, 32), nullptr, "BUTTON_ROLL_OVER_SND", "BUTTON_PRESS_SND"};
+                                    u"btn_2_pressed_mcl", 292, 176, 0));
+        const SimpleButtonDef hit{QRectF(-74, -16, 148, 32), nullptr, "BUTTON_ROLL_OVER_SND",
+                                  "BUTTON_PRESS_SND"};
         f.place.push_back(placement(7, hit, u"hit_1_btn", 164, 189));
         f.place.push_back(placement(8, hit, u"hit_2_btn", 350.95, 189));
         add(def);
@@ -226,9 +260,12 @@ void AssetLibrary::defineSymbols()
         const std::string n = std::to_string(id);
         auto def = symbol("TRACKING_BTN_" + n + "_MCL");
         auto& f = def->frame(1);
-        f.place.push_back(placement(1, pictureSymbol(picture("tbtn" + n + "_active")), u"active_mcl", 0, 0, 0));
-        f.place.push_back(placement(2, pictureSymbol(picture("tbtn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(placement(3, pictureSymbol(sideways("tbtn" + n + "_pressed", 4, {}, false)), u"pressed_mcl", 0, 0, 0));
+        f.place.push_back(
+            placement(1, pictureSymbol(picture("tbtn" + n + "_active")), u"active_mcl", 0, 0, 0));
+        f.place.push_back(
+            placement(2, pictureSymbol(picture("tbtn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
+        f.place.push_back(placement(3, pictureSymbol(sideways("tbtn" + n + "_pressed", 4, {}, false)),
+                                    u"pressed_mcl", 0, 0, 0));
         add(def);
     }
     defineTrackingSymbols(*m_library, m_pictures);

@@ -14,7 +14,7 @@
 namespace horavel::app {
 
 class AssetLibrary {
-public:
+  public:
     // Loads everything; a missing resource leaves its picture empty (drawn as nothing).
     static std::shared_ptr<AssetLibrary> load();
 
@@ -27,7 +27,7 @@ public:
     // The 32 linkage names of the library.
     static const std::vector<std::string>& linkageNames();
 
-private:
+  private:
     AssetLibrary();
     void loadPictures();
     void loadFacesAndSounds();

@@ -11,7 +11,6 @@
 namespace horavel::app {
 namespace {
 
-
 void initList(Clip& root)
 {
     if (auto list = root.child<ui::ProjectList>(u"list_mcl"))

@@ -12,7 +12,6 @@
 namespace horavel::app {
 namespace {
 
-
 SymbolRef holding(PlacementContent content, double x = 0, double y = 0)
 {
     auto def = std::make_shared<SymbolDef>();

@@ -9,8 +9,7 @@ namespace horavel {
 namespace {
 
 // Cuts at every occurrence of `sep`, left to right; a text without one is one piece.
-template <typename Fn>
-void forEachPiece(TextView text, TextView sep, Fn&& fn)
+template <typename Fn> void forEachPiece(TextView text, TextView sep, Fn&& fn)
 {
     std::size_t start = 0;
     for (;;) {
@@ -34,7 +33,9 @@ Text twoDigits(int value)
 
 } // namespace
 
-Data::Data(DataHost& host) : m_host(host) {}
+Data::Data(DataHost& host) : m_host(host)
+{
+}
 
 std::shared_ptr<Data> Data::create(const Text& _init_str, DataHost& host)
 {
@@ -59,11 +60,20 @@ void Data::parse(TextView text)
         double pausedTotal = runtime;
         forEachPiece(record, div, [&](TextView piece) {
             switch (field++) {
-            case 0: name = decodeField(piece); break;
-            case 1: when = decodeField(piece); break;
-            case 2: runtime = readInteger(piece); break;
-            case 3: pausedTotal = readInteger(piece); break;
-            default: break; // fields after the fourth are ignored
+            case 0:
+                name = decodeField(piece);
+                break;
+            case 1:
+                when = decodeField(piece);
+                break;
+            case 2:
+                runtime = readInteger(piece);
+                break;
+            case 3:
+                pausedTotal = readInteger(piece);
+                break;
+            default:
+                break; // fields after the fourth are ignored
             }
         });
         names.push_back(std::move(name));

@@ -13,7 +13,7 @@
 namespace horavel {
 
 class Data final : public Engageable, public std::enable_shared_from_this<Data> {
-public:
+  public:
     static constexpr TextView div = u"785c3a5154c293db7fa53cf";       // between fields
     static constexpr TextView div_block = u"758849810f03f37fb788bef"; // between records
 
@@ -56,7 +56,7 @@ public:
     double runtimeTotal(int j) const;
     double pausedTotal(int j) const;
 
-private:
+  private:
     Data(DataHost& host);
     void parse(TextView text);
     bool valid(int j) const { return j >= 0 && j < getNumberOfProjects(); }

@@ -18,7 +18,7 @@ struct LocalDateTime {
 };
 
 class DataHost {
-public:
+  public:
     virtual ~DataHost() = default;
     // Whole milliseconds since the interface started; never decreases.
     virtual std::int64_t getTimer() = 0;

@@ -1,7 +1,7 @@
 #include "Duration.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace horavel {

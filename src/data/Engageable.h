@@ -5,7 +5,7 @@ namespace horavel {
 
 // Something the easing controller calls once per tick.
 class Engageable {
-public:
+  public:
     virtual ~Engageable() = default;
     virtual void engage() = 0;
 };
@@ -13,7 +13,7 @@ public:
 // The controller's registration side, as seen by objects that register themselves.
 // A registry keeps a strong reference for exactly as long as the object is registered.
 class EngageRegistry {
-public:
+  public:
     virtual ~EngageRegistry() = default;
     virtual void register_(std::shared_ptr<Engageable> easing_object) = 0;
     virtual void unregister(const Engageable* easing_object) = 0;

@@ -51,7 +51,7 @@ bool separatorAt(TextView text, std::size_t at)
 // Where an encoded field goes: the payload text itself, or a count of its length, so
 // that the payload takes its whole size at once and a long name is copied only once.
 class LengthCount {
-public:
+  public:
     void push_back(char16_t) { ++m_size; }
     LengthCount& operator+=(TextView text)
     {
@@ -60,14 +60,13 @@ public:
     }
     std::size_t size() const { return m_size; }
 
-private:
+  private:
     std::size_t m_size = 0;
 };
 
 // Appends the escape of a Windows-1252 code or of a UTF-16 unit; returns whether its
 // hex digits hold a "7", with which a separator could begin.
-template <typename Out>
-bool appendByteEscape(Out& out, unsigned code)
+template <typename Out> bool appendByteEscape(Out& out, unsigned code)
 {
     out += u"%25";
     out.push_back(kHex[(code >> 4) & 0xF]);
@@ -75,8 +74,7 @@ bool appendByteEscape(Out& out, unsigned code)
     return ((code >> 4) & 0xF) == 7 || (code & 0xF) == 7;
 }
 
-template <typename Out>
-bool appendUnitEscape(Out& out, char16_t unit)
+template <typename Out> bool appendUnitEscape(Out& out, char16_t unit)
 {
     out += u"%25u";
     bool seven = false;
@@ -96,14 +94,13 @@ bool plainField(TextView field)
     });
 }
 
-template <typename Out>
-void encodeInto(Out& out, TextView field)
+template <typename Out> void encodeInto(Out& out, TextView field)
 {
     if (plainField(field)) {
         out += field;
         return;
     }
-    bool afterSevenEscape = false; // the last thing written is an escape with a "7"
+    bool afterSevenEscape = false;    // the last thing written is an escape with a "7"
     bool afterSeparatorStart = false; // the last thing written is a "7" that begins a separator
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char16_t c = field[i];

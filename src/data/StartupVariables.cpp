@@ -35,7 +35,8 @@ Text urlDecode(TextView component)
         if (component[i] == u'+') {
             out.push_back(u' ');
             ++i;
-        } else if (i + 2 < component.size() && hexValue(component[i + 1]) >= 0 && hexValue(component[i + 2]) >= 0) {
+        } else if (i + 2 < component.size() && hexValue(component[i + 1]) >= 0 &&
+                   hexValue(component[i + 2]) >= 0) {
             const int code = hexValue(component[i + 1]) * 16 + hexValue(component[i + 2]);
             out.push_back(fromWindows1252(static_cast<unsigned char>(code)));
             i += 3;

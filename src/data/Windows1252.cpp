@@ -57,8 +57,8 @@ std::string toWindows1252(TextView text)
         const auto byte = toWindows1252Byte(unit);
         *to++ = static_cast<char>(byte ? *byte : '?');
         // A character outside the BMP is one character, so one '?'.
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
         if (pair)
             ++i;
     }

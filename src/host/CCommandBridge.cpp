@@ -58,7 +58,8 @@ int CCommandBridge::OnFSCommand(const std::string& command, const std::string& a
                 return DF_FAILED;
             m_backupKept = true;
         }
-        return CDataFile(dirFd()).WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
+        return CDataFile(dirFd()).WriteWhole(kDataFileName, argument.data(),
+                                             static_cast<std::uint32_t>(length));
     }
     // 3. Export: a fresh Save As each time; cancelling writes nothing.
     if (!m_saveAs)

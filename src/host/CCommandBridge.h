@@ -6,7 +6,7 @@
 #include <string>
 
 class CCommandBridge {
-public:
+  public:
     // Asks the user for the export file; nothing when cancelled. Runs a nested loop.
     using SaveAsPrompt = std::function<std::optional<std::string>()>;
 
@@ -33,7 +33,7 @@ public:
     static constexpr const char* kBackupFileName = "data.tlg.bak";
     static constexpr std::size_t kExportPathSize = 512;
 
-private:
+  private:
     int dirFd() const;
 
     SaveAsPrompt m_saveAs;

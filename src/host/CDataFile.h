@@ -11,7 +11,7 @@ enum DataFileResult : int {
 };
 
 class CDataFile {
-public:
+  public:
     // Relative names are resolved against `dirFd` (a directory descriptor the caller
     // keeps open), or against the current directory when it is -100 (AT_FDCWD).
     explicit CDataFile(int dirFd = -100) : m_dirFd(dirFd) {}
@@ -39,7 +39,7 @@ public:
     // that no longer run.
     void RemoveStaleTemporaries(const std::string& name);
 
-private:
+  private:
     // The path of the file that `name` finally points to, following symbolic links;
     // empty when the chain is too long to follow.
     std::string resolveLinks(const std::string& name) const;

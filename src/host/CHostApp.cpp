@@ -11,7 +11,7 @@ namespace {
 
 // Enter and Escape never close the window and never reach the interface.
 class EnterEscapeFilter final : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -20,7 +20,8 @@ public:
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
                 // The Save As dialog keeps its own Enter and Escape.
-                if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() && w->window()->objectName() == "horavel")
+                if (auto* w = qobject_cast<QWidget*>(watched);
+                    w && w->window() && w->window()->objectName() == "horavel")
                     return true;
             }
         }

@@ -9,13 +9,13 @@
 class InstanceLock;
 
 class CHostApp final : public QApplication {
-public:
+  public:
     // `lock` holds the start-up folder and outlives the application.
     CHostApp(int& argc, char** argv, InstanceLock& lock);
     // Builds the main window, runs it, and returns the process's exit code.
     int InitInstance();
 
-private:
+  private:
     InstanceLock& m_lock;
     ExitSignals m_signals;
 };

@@ -9,8 +9,8 @@
 #include "audio/AudioOutput.h"
 
 #include <QClipboard>
-#include <QEvent>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -39,8 +39,8 @@ CHostDlg::CHostDlg()
     m_tray->show();
     m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library());
     m_stage = std::make_unique<horavel::Stage>(m_assets->library(), static_cast<horavel::Clock&>(*this),
-                                              static_cast<horavel::HostChannel&>(*this), *m_audio,
-                                              static_cast<horavel::Clipboard*>(this));
+                                               static_cast<horavel::HostChannel&>(*this), *m_audio,
+                                               static_cast<horavel::Clipboard*>(this));
 
     m_view = new StageView(*m_stage, this);
     auto* layout = new QVBoxLayout(this);
@@ -89,7 +89,8 @@ void CHostDlg::centreOnWorkArea()
         return;
     // move() places the frame's top-left corner; before the window is framed the frame
     // is just the client area.
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), screen->availableGeometry())
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                             screen->availableGeometry())
              .topLeft());
 }
 
@@ -159,7 +160,8 @@ void CHostDlg::OnFSCommand(const std::string& command, const std::string& argume
     // The user is never told of a failed write (the next save tries again); a
     // developer finds it in the log.
     if (const int result = m_bridge.OnFSCommand(command, argument); result != DF_OK)
-        qWarning("Horavel: writing %s failed (code %d)", command == "export" ? "the export" : "data.tlg", result);
+        qWarning("Horavel: writing %s failed (code %d)", command == "export" ? "the export" : "data.tlg",
+                 result);
 }
 
 std::optional<std::string> CHostDlg::askExportPath()

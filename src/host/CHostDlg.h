@@ -21,9 +21,11 @@ class AssetLibrary;
 } // namespace horavel
 class StageView;
 
-class CHostDlg final : public QWidget, private horavel::Clock, private horavel::HostChannel,
+class CHostDlg final : public QWidget,
+                       private horavel::Clock,
+                       private horavel::HostChannel,
                        private horavel::Clipboard {
-public:
+  public:
     CHostDlg();
     ~CHostDlg() override;
 
@@ -39,13 +41,13 @@ public:
     void saveForExit() { m_exitSave.run(); }
     void saveNow();
 
-protected:
+  protected:
     // Minimising hides the window into the tray (when there is a tray to come back from).
     void changeEvent(QEvent* event) override;
     // Centres the window again, frame included, once the window manager has framed it.
     bool event(QEvent* event) override;
 
-private:
+  private:
     // horavel::Clock
     std::int64_t getTimer() override { return m_clock.elapsed(); }
     horavel::LocalDateTime localDateTime() override;

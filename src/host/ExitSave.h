@@ -8,7 +8,7 @@
 #include <thread>
 
 class ExitSave {
-public:
+  public:
     // Arms the process-exit hook with `save`. One instance at a time.
     explicit ExitSave(std::function<void()> save);
     // Disarms the hook: after this, exit() runs nothing of ours.
@@ -19,7 +19,7 @@ public:
     // The first call saves; later calls, and the hook after one, do nothing.
     void run();
 
-private:
+  private:
     static void atProcessExit();
 
     std::function<void()> m_save;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 class ExitSignals {
-public:
+  public:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
     // Creates the socket pair and installs the handlers.
@@ -22,7 +22,7 @@ public:
     // Reads everything that arrived; returns the last signal's number, or 0 for none.
     int take();
 
-private:
+  private:
     int m_fds[2] = {-1, -1};
     struct sigaction m_previous[std::size(kSignals)] = {};
 };

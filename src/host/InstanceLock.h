@@ -11,7 +11,7 @@
 #include <sys/types.h>
 
 class InstanceLock {
-public:
+  public:
     enum class State {
         Ours,          // this process holds the folder
         HeldElsewhere, // another process holds it
@@ -40,7 +40,7 @@ public:
     // socket listens, and this returns false.
     bool askHolderToShow(std::chrono::milliseconds wait);
 
-private:
+  private:
     bool tryLock();
     void listen();
 

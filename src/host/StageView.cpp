@@ -86,6 +86,6 @@ void StageView::keyPressEvent(QKeyEvent* e)
 
 void StageView::keyReleaseEvent(QKeyEvent* e)
 {
-    m_stage.keyUp({e->key(), {}, bool(e->modifiers() & Qt::ControlModifier),
-                   bool(e->modifiers() & Qt::ShiftModifier)});
+    m_stage.keyUp(
+        {e->key(), {}, bool(e->modifiers() & Qt::ControlModifier), bool(e->modifiers() & Qt::ShiftModifier)});
 }

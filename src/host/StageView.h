@@ -8,12 +8,12 @@ class Stage;
 }
 
 class StageView final : public QWidget {
-public:
+  public:
     StageView(horavel::Stage& stage, QWidget* parent);
     // Draws a new frame when something visible changed; an unchanged tick paints nothing.
     void refresh();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -23,7 +23,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; } // Tab belongs to the interface
 
-private:
+  private:
     void afterInput();
     horavel::Stage& m_stage;
     QImage m_frame;

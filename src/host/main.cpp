@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         }
     }
     if (!haveDisplay()) {
-        std::fputs("Horavel needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
+        std::fputs("Horavel needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
+                   stderr);
         return 1;
     }
     CHostApp app(argc, argv, lock);

@@ -335,7 +335,8 @@ void Clip::onEnterFrame()
 QRectF Clip::contentBounds() const
 {
     QRectF bounds;
-    forEachContentPicture([&](const Picture& picture, QPointF at) { bounds = bounds.united(picture.bounds().translated(at)); });
+    forEachContentPicture(
+        [&](const Picture& picture, QPointF at) { bounds = bounds.united(picture.bounds().translated(at)); });
     for (const auto& c : m_children) {
         if (c->isMask())
             continue;
@@ -350,7 +351,9 @@ QRectF Clip::contentBounds() const
 bool Clip::hitsLocal(QPointF p) const
 {
     bool hit = false;
-    forEachContentPicture([&](const Picture& picture, QPointF at) { hit = hit || picture.bounds().translated(at).contains(p); });
+    forEachContentPicture([&](const Picture& picture, QPointF at) {
+        hit = hit || picture.bounds().translated(at).contains(p);
+    });
     if (hit)
         return true;
     for (const auto& c : m_children) {
@@ -445,8 +448,10 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
             // A mask draws nothing; it opens a window for the layers above it.
             masking = true;
             maskUntil = c->clipDepth();
-            maskRect = c->_visible() ? QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds()).intersected(state.clip)
-                                     : QRectF();
+            maskRect =
+                c->_visible()
+                    ? QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds()).intersected(state.clip)
+                    : QRectF();
             continue;
         }
         if (!c->m_visible)
@@ -457,7 +462,8 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
         const QRectF& clip = masking ? maskRect : state.clip;
         // Whole subtrees outside the open window are skipped without a look inside.
         const QRectF b = c->cachedBounds();
-        const QRectF onStage = QRectF(dx + sx * b.left(), dy + sy * b.top(), sx * b.width(), sy * b.height()).normalized();
+        const QRectF onStage =
+            QRectF(dx + sx * b.left(), dy + sy * b.top(), sx * b.width(), sy * b.height()).normalized();
         if (clip.isEmpty() || !onStage.intersects(clip))
             continue;
         RenderState s;

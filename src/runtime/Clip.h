@@ -26,13 +26,12 @@ struct WheelDelta {
 class TextField;
 
 class Clip : public DisplayObject {
-public:
+  public:
     Clip() = default;
 
     // Children. Depths made by code start at 0; a timeline's own children sit below them.
     std::shared_ptr<DisplayObject> getChild(TextView name) const;
-    template <typename T>
-    std::shared_ptr<T> child(TextView name) const
+    template <typename T> std::shared_ptr<T> child(TextView name) const
     {
         return std::dynamic_pointer_cast<T>(getChild(name));
     }
@@ -70,7 +69,7 @@ public:
     // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
     void setRGB(QRgb rgb);
     void clearTint();
-    std::optional<QRgb> tint() const { return m_tint; }  // kept on DisplayObject for the draw loop
+    std::optional<QRgb> tint() const { return m_tint; } // kept on DisplayObject for the draw loop
 
     // Drag within a rectangle of parent coordinates, not centred on the pointer.
     void startDrag(const QRectF& bounds);
@@ -117,9 +116,8 @@ public:
     bool hitsLocal(QPointF p) const override;
     void render(Renderer& r, const RenderState& state) const override;
 
-protected:
-    template <typename Fn>
-    void forEachContentPicture(Fn&& fn) const
+  protected:
+    template <typename Fn> void forEachContentPicture(Fn&& fn) const
     {
         if (m_symbol && m_symbol->isPictureOnly())
             for (const Placement& p : m_symbol->frameAt(1).place)
@@ -129,7 +127,7 @@ protected:
     void renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const;
     bool computeHasInteractive() const override;
 
-private:
+  private:
     friend class Stage;
     friend class DisplayObject;
     void detach() override;

@@ -71,15 +71,15 @@ void DisplayObject::invalidateInteractive()
 }
 
 // A move or a scale changes where this object lies in its parent.
-#define HORAVEL_SETTER(fn, member, moves)                                                                \
-    void DisplayObject::fn(double v)                                                                     \
-    {                                                                                                    \
-        if (!writable() || member == v)                                                                  \
-            return;                                                                                      \
-        member = v;                                                                                      \
-        if (moves && m_parent)                                                                           \
-            m_parent->invalidateBounds();                                                                \
-        markDirty();                                                                                     \
+#define HORAVEL_SETTER(fn, member, moves)                                                                    \
+    void DisplayObject::fn(double v)                                                                         \
+    {                                                                                                        \
+        if (!writable() || member == v)                                                                      \
+            return;                                                                                          \
+        member = v;                                                                                          \
+        if (moves && m_parent)                                                                               \
+            m_parent->invalidateBounds();                                                                    \
+        markDirty();                                                                                         \
     }
 HORAVEL_SETTER(set_x, m_x, true)
 HORAVEL_SETTER(set_y, m_y, true)

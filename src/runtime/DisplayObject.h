@@ -21,7 +21,7 @@ class Renderer;
 struct RenderState;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
@@ -70,7 +70,7 @@ public:
     virtual bool hitsLocal(QPointF p) const { return contentBounds().contains(p); }
     virtual void render(Renderer& r, const RenderState& state) const = 0;
 
-protected:
+  protected:
     DisplayObject() = default;
     void markDirty() const;
     // What this object draws changed size: its own and its parents' bounds are stale.
@@ -81,7 +81,7 @@ protected:
     // Writes are ignored once removed.
     bool writable() const { return !m_removed; }
 
-private:
+  private:
     friend class Clip;
     friend class Stage;
     virtual void detach(); // removed from the display list: cut every link
@@ -96,7 +96,7 @@ private:
     Clip* m_parent = nullptr; // valid while attached; the parent clears it
     Stage* m_stage = nullptr;
     const void* m_placement = nullptr; // the timeline placement that made it, if any
-    std::optional<QRgb> m_tint; // set on clips only (setRGB); read while drawing
+    std::optional<QRgb> m_tint;        // set on clips only (setRGB); read while drawing
     mutable QRectF m_bounds;
     mutable bool m_boundsValid = false;
     unsigned m_boundsEpoch = 0; // counts invalidations, so caches built on bounds know when they are stale

@@ -7,8 +7,7 @@ namespace horavel {
 namespace {
 
 // Reads a big-endian value at `at` of a font table.
-template <typename T>
-T be(const QByteArray& table, int at)
+template <typename T> T be(const QByteArray& table, int at)
 {
     if (at < 0 || at + static_cast<int>(sizeof(T)) > table.size())
         return 0;

@@ -13,7 +13,7 @@
 namespace horavel {
 
 class Face {
-public:
+  public:
     static constexpr int kUnitsPerEm = 1024;
     // Reads a TrueType file made with 1024 units per em.
     explicit Face(const QByteArray& fontFile);
@@ -32,7 +32,7 @@ public:
     // The face at a pixel size, for drawing.
     const QRawFont& atSize(double pixelSize) const;
 
-private:
+  private:
     QByteArray m_file;
     QRawFont m_design;
     bool m_valid = false;

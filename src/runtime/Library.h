@@ -16,7 +16,7 @@ namespace horavel {
 class Clip;
 
 class Library {
-public:
+  public:
     using ClassFactory = std::function<std::shared_ptr<Clip>()>;
 
     void addSymbol(SymbolRef symbol);
@@ -27,10 +27,10 @@ public:
     SymbolRef symbol(std::string_view linkageName) const;     // empty when missing
     ClassFactory classOf(std::string_view linkageName) const; // empty when unbound
     PcmRef sound(std::string_view linkageName) const;         // empty when missing
-    const Face* face(const Text& name) const;                   // null when missing
+    const Face* face(const Text& name) const;                 // null when missing
     std::vector<std::string> linkageNames() const;
 
-private:
+  private:
     // Looked up by string_view without building a string (std::less<>).
     std::map<std::string, SymbolRef, std::less<>> m_symbols;
     std::map<std::string, ClassFactory, std::less<>> m_classes;

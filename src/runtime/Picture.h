@@ -12,7 +12,7 @@
 namespace horavel {
 
 class Picture {
-public:
+  public:
     Picture(QImage image, QPointF offset = {});
     const QImage& image() const { return m_image; }
     QPointF offset() const { return m_offset; }
@@ -21,7 +21,7 @@ public:
     const QImage& tinted(QRgb rgb) const;
     bool opaqueAt(int x, int y) const;
 
-private:
+  private:
     QImage m_image; // premultiplied ARGB32
     QPointF m_offset;
     mutable std::map<QRgb, QImage> m_tinted;

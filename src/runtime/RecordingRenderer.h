@@ -14,22 +14,23 @@ struct DrawCall {
     std::optional<QRgb> tint;
     QRectF clip;
     int glyphCount = 0;
-    std::vector<QPointF> glyphPositions{}; // in the field's coordinates (relative to its box when scrolled far)
+    std::vector<QPointF>
+        glyphPositions{}; // in the field's coordinates (relative to its box when scrolled far)
     QRgb color = 0;
 };
 
 class RecordingRenderer final : public Renderer {
-public:
+  public:
     std::vector<DrawCall> calls;
     void drawPicture(const RenderState& state, const horavel::Picture& picture) override
     {
-        calls.push_back({DrawCall::Picture, &picture, state.transform.mapRect(picture.bounds()), state.opacity,
-                         state.tint, state.clip});
+        calls.push_back({DrawCall::Picture, &picture, state.transform.mapRect(picture.bounds()),
+                         state.opacity, state.tint, state.clip});
     }
     void drawGlyphs(const RenderState& state, const QGlyphRun& glyphs, QRgb color) override
     {
-        DrawCall c{DrawCall::Glyphs, nullptr, state.transform.mapRect(glyphs.boundingRect()), state.opacity,
-                   state.tint, state.clip};
+        DrawCall c{DrawCall::Glyphs, nullptr,    state.transform.mapRect(glyphs.boundingRect()),
+                   state.opacity,    state.tint, state.clip};
         c.glyphCount = static_cast<int>(glyphs.glyphIndexes().size());
         for (const QPointF& p : glyphs.positions())
             c.glyphPositions.push_back(p);
@@ -38,7 +39,8 @@ public:
     }
     void fillRect(const RenderState& state, const QRectF& rect, QRgb color) override
     {
-        DrawCall c{DrawCall::Rect, nullptr, state.transform.mapRect(rect), state.opacity, state.tint, state.clip};
+        DrawCall c{DrawCall::Rect, nullptr,    state.transform.mapRect(rect),
+                   state.opacity,  state.tint, state.clip};
         c.color = color;
         calls.push_back(std::move(c));
     }

@@ -8,7 +8,7 @@
 namespace horavel {
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void drawPicture(const RenderState& state, const Picture& picture) = 0;
     // Glyphs at their positions (baseline points) in the state's coordinates.

@@ -4,7 +4,8 @@
 
 namespace horavel {
 
-SimpleButton::SimpleButton(QRectF hitArea, PictureRef picture, std::string rollOverSound, std::string pressSound)
+SimpleButton::SimpleButton(QRectF hitArea, PictureRef picture, std::string rollOverSound,
+                           std::string pressSound)
     : m_hitArea(hitArea), m_picture(std::move(picture)), m_rollOverSound(std::move(rollOverSound)),
       m_pressSound(std::move(pressSound))
 {

@@ -9,7 +9,7 @@
 namespace horavel {
 
 class SimpleButton final : public DisplayObject {
-public:
+  public:
     SimpleButton(QRectF hitArea, PictureRef picture, std::string rollOverSound, std::string pressSound);
 
     bool enabled = true;
@@ -28,7 +28,7 @@ public:
     bool isInteractive() const override { return true; }
     void render(Renderer& r, const RenderState& state) const override;
 
-private:
+  private:
     QRectF m_hitArea;
     PictureRef m_picture;
     std::string m_rollOverSound;

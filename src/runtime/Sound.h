@@ -8,7 +8,7 @@ namespace horavel {
 class Stage;
 
 class Sound {
-public:
+  public:
     Sound() = default;
     Sound(Stage* stage, std::string linkageName) : m_stage(stage), m_name(std::move(linkageName)) {}
     void attachSound(Stage* stage, std::string linkageName)
@@ -19,7 +19,7 @@ public:
     void start() const; // once from the start, over anything already playing
     const std::string& name() const { return m_name; }
 
-private:
+  private:
     Stage* m_stage = nullptr;
     std::string m_name;
 };

@@ -23,7 +23,7 @@ class EasingController;
 }
 
 class Stage final : public DataHost {
-public:
+  public:
     static constexpr int kWidth = 519;
     static constexpr int kHeight = 263;
     static constexpr int kTicksPerSecond = 24;
@@ -91,14 +91,17 @@ public:
     // DataHost: what the project store asks of its surroundings.
     std::int64_t getTimer() override { return m_clock.getTimer(); }
     LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
-    void sendCommand(const Text& command, const Text& argument) override { m_host.sendCommand(command, argument); }
+    void sendCommand(const Text& command, const Text& argument) override
+    {
+        m_host.sendCommand(command, argument);
+    }
     void setRootVariable(const Text& name, const Text& value) override { m_root->setVariable(name, value); }
     EngageRegistry& easingController() override;
 
     // Used by clips.
     std::shared_ptr<DisplayObject> instantiate(Clip& parent, const Placement& placement);
     std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, Text name, int depth,
-                                      std::shared_ptr<Clip> object = nullptr);
+                                     std::shared_ptr<Clip> object = nullptr);
     std::shared_ptr<Clip> attachSymbol(Clip& parent, std::string_view linkageName, Text name, int depth);
     void finishLoad(Clip& clip);
     void forget(DisplayObject& object);
@@ -111,7 +114,7 @@ public:
     // is held and the caller runs them at once.
     bool holdFrameScript(Clip& clip, int frame);
 
-private:
+  private:
     struct Hit {
         std::shared_ptr<DisplayObject> target;
         QPointF local;

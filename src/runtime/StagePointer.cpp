@@ -24,7 +24,8 @@ std::vector<QRectF> openWindows(const Clip& clip, const QTransform& t, const QRe
         if (c->isMask()) {
             masking = true;
             until = c->clipDepth();
-            mask = c->_visible() ? (c->localTransform() * t).mapRect(c->contentBounds()).intersected(open) : QRectF();
+            mask = c->_visible() ? (c->localTransform() * t).mapRect(c->contentBounds()).intersected(open)
+                                 : QRectF();
             continue;
         }
         if (masking)
@@ -95,8 +96,8 @@ Stage::Hit Stage::hitTest(QPointF p, HitFor purpose) const
     Hit hit;
     if (!m_root->_visible())
         return hit;
-    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, purpose == HitFor::Wheel, hit.target,
-          hit.local);
+    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, purpose == HitFor::Wheel,
+          hit.target, hit.local);
     return hit;
 }
 

@@ -10,27 +10,27 @@
 namespace horavel {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t getTimer() = 0; // whole milliseconds since start, monotonic
     virtual LocalDateTime localDateTime() = 0;
 };
 
 class HostChannel {
-public:
+  public:
     virtual ~HostChannel() = default;
     virtual void sendCommand(const Text& command, const Text& argument) = 0;
 };
 
 class SoundSink {
-public:
+  public:
     virtual ~SoundSink() = default;
     // Plays a library sound once from its start, over whatever already plays.
     virtual void play(const std::string& linkageName) = 0;
 };
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual Text text() = 0;
     virtual void setText(const Text& text) = 0;

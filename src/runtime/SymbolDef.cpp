@@ -43,7 +43,8 @@ void SymbolDef::finalize()
     const Frame& first = m_frames.front();
     m_pictureOnly = m_frames.size() == 1 && !first.script && first.sounds.empty() && !first.place.empty();
     for (const Placement& p : first.place)
-        if (!std::holds_alternative<PictureRef>(p.content) || !p.name.empty() || p.alpha != 100 || p.clipDepth)
+        if (!std::holds_alternative<PictureRef>(p.content) || !p.name.empty() || p.alpha != 100 ||
+            p.clipDepth)
             m_pictureOnly = false;
 }
 

@@ -33,14 +33,14 @@ struct TextFieldDef {
 };
 
 struct SimpleButtonDef {
-    QRectF hitArea;                 // in the button's coordinates
-    PictureRef picture;             // the same in every state; may be empty
-    std::string rollOverSound;      // library sounds the button plays itself
+    QRectF hitArea;            // in the button's coordinates
+    PictureRef picture;        // the same in every state; may be empty
+    std::string rollOverSound; // library sounds the button plays itself
     std::string pressSound;
 };
 
 struct ShapeDef {
-    QRectF rect;   // a filled rectangle, used as a mask or a plain shape
+    QRectF rect; // a filled rectangle, used as a mask or a plain shape
     QRgb color = 0x000000;
 };
 
@@ -72,7 +72,7 @@ struct Frame {
 };
 
 class SymbolDef {
-public:
+  public:
     explicit SymbolDef(std::string linkageName = {}) : m_linkage(std::move(linkageName)) {}
 
     // Building (before the definition is shared). Frames are numbered from 1.
@@ -91,7 +91,7 @@ public:
     // Depth -> the placement whose instance stands there on that frame.
     const std::map<int, const Placement*>& displayListAt(int number) const { return m_lists.at(number - 1); }
 
-private:
+  private:
     std::string m_linkage;
     std::vector<Frame> m_frames;
     std::map<std::string, int> m_labels;

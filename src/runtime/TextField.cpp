@@ -116,8 +116,7 @@ std::int64_t TextField::unitsBefore(std::size_t index) const
     return units;
 }
 
-template <typename Past>
-std::size_t TextField::firstIndexWhere(Past&& past) const
+template <typename Past> std::size_t TextField::firstIndexWhere(Past&& past) const
 {
     std::size_t lo = 0, hi = m_text.size();
     while (lo < hi) {

@@ -23,7 +23,7 @@ namespace horavel {
 class Face;
 
 class TextField final : public DisplayObject {
-public:
+  public:
     static constexpr double kInset = 2.0; // text starts this far inside the box
 
     TextField() = default;
@@ -78,8 +78,8 @@ public:
     QRectF contentBounds() const override { return QRectF(0, 0, m_width, m_height); }
     void render(Renderer& r, const RenderState& state) const override;
 
-private:
-    static constexpr std::size_t kBlock = 64; // characters between two running sums
+  private:
+    static constexpr std::size_t kBlock = 64;      // characters between two running sums
     static constexpr double kFarPositions = 65536; // scrolled this far, glyphs are placed from the box
 
     void changed();
@@ -92,8 +92,7 @@ private:
     double textWidthBefore(std::size_t index) const;
     // The first character index, at most the length, for which `past(index)` holds;
     // `past` must turn true once and stay true.
-    template <typename Past>
-    std::size_t firstIndexWhere(Past&& past) const;
+    template <typename Past> std::size_t firstIndexWhere(Past&& past) const;
     std::size_t indexAt(double x) const;
     // The glyphs starting between `from` and `to` (before scrolling), placed `origin`
     // further left than they lie.

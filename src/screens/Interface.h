@@ -22,8 +22,7 @@ inline Easing::EasingController* easing(const DisplayObject& self)
     return self.stage() ? self.stage()->easing_controller.get() : nullptr;
 }
 
-template <typename T>
-std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)
+template <typename T> std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)
 {
     return self.stage() ? self.stage()->root().child<T>(name) : nullptr;
 }
@@ -31,8 +30,8 @@ std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)
 // Starts a tween of class T on a clip's property, through the one controller.
 template <typename T>
 std::shared_ptr<T> tween(const DisplayObject& self, const std::shared_ptr<DisplayObject>& subject,
-                         Easing::Property property, double from, double by, int ticks, Easing::Callback callback = {},
-                         std::optional<double> percent = std::nullopt)
+                         Easing::Property property, double from, double by, int ticks,
+                         Easing::Callback callback = {}, std::optional<double> percent = std::nullopt)
 {
     Easing::EasingController* controller = easing(self);
     if (!controller)
@@ -41,8 +40,7 @@ std::shared_ptr<T> tween(const DisplayObject& self, const std::shared_ptr<Displa
 }
 
 // Stops the tween a handle holds (if any) and empties the handle.
-template <typename T>
-void interrupt(const DisplayObject& self, std::shared_ptr<T>& handle)
+template <typename T> void interrupt(const DisplayObject& self, std::shared_ptr<T>& handle)
 {
     if (handle)
         if (Easing::EasingController* controller = easing(self))
@@ -64,8 +62,7 @@ std::function<void()> whileAlive(T& self, Fn fn, Args... args)
 }
 
 // A tween callback on `self`; the tween itself skips it once `self` is removed.
-template <typename T, typename Fn>
-Easing::Callback callback(T& self, Fn fn)
+template <typename T, typename Fn> Easing::Callback callback(T& self, Fn fn)
 {
     return {self.weak_from_this(), whileAlive(self, fn)};
 }

@@ -22,10 +22,14 @@ const char* AppHarness::screen()
 {
     switch (root()._currentframe()) {
     case 1:
-    case 2: return "start-up";
-    case 3: return "projects_large";
-    case 4: return "projects";
-    default: return "tracking";
+    case 2:
+        return "start-up";
+    case 3:
+        return "projects_large";
+    case 4:
+        return "projects";
+    default:
+        return "tracking";
     }
 }
 

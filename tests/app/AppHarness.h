@@ -12,16 +12,12 @@ namespace horavel::test {
 std::shared_ptr<app::AssetLibrary> sharedAssets();
 
 class AppHarness : public StageHarness {
-public:
+  public:
     // `startup` is the data file's text ("input=void" when there is none).
     explicit AppHarness(const Text& startup = u"input=void");
     Data& data() { return *stage->data; }
     Clip& root() { return stage->root(); }
-    template <typename T>
-    std::shared_ptr<T> on(TextView name)
-    {
-        return root().child<T>(name);
-    }
+    template <typename T> std::shared_ptr<T> on(TextView name) { return root().child<T>(name); }
     const char* screen(); // "start-up", "projects_large", "projects" or "tracking"
     Text lastFlush() const;
     int flushes() const;

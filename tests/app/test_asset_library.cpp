@@ -16,9 +16,9 @@ TEST(AssetLibrary, EveryLinkageNameResolvesAndPanelOnDoesNot)
     }
     EXPECT_EQ(lib.sound("PANEL_ON_SND"), nullptr);
     EXPECT_EQ(lib.symbol("PANEL_ON_SND"), nullptr);
-    for (const char* bound : {"LIST_MCL", "LARGE_LIST_MCL", "SCROLLBAR_MCL", "SCROLLER_MCL", "BTN_0_MCL",
-                              "POPUP_NEW_TASK_MCL", "POPUP_DELETE_MCL", "TRACKING_BTN_3_MCL", "RUNNING_MCL",
-                              "HEADER_MCL"})
+    for (const char* bound :
+         {"LIST_MCL", "LARGE_LIST_MCL", "SCROLLBAR_MCL", "SCROLLER_MCL", "BTN_0_MCL", "POPUP_NEW_TASK_MCL",
+          "POPUP_DELETE_MCL", "TRACKING_BTN_3_MCL", "RUNNING_MCL", "HEADER_MCL"})
         EXPECT_TRUE(lib.classOf(bound)) << bound;
 }
 
@@ -29,11 +29,10 @@ TEST(AssetLibrary, SoundsHaveTheirFormats)
         int channels;
         std::size_t frames;
     };
-    const Case cases[] = {{"LIST_ROLL_OVER_SND", 1, 2880},     {"PANEL_SELECT_SND", 1, 1168},
-                          {"BUTTON_PRESS_SND", 2, 8527},        {"BUTTON_ROLL_OVER_SND", 1, 6912},
-                          {"MENU_BUTTON_PRESS_SND", 2, 25199},  {"ICON_IN_SND", 1, 23616},
-                          {"LABEL_IN_SND", 1, 9516},            {"ICON_OUT_SND", 1, 10944},
-                          {"LABEL_OUT_SND", 1, 6336}};
+    const Case cases[] = {
+        {"LIST_ROLL_OVER_SND", 1, 2880},   {"PANEL_SELECT_SND", 1, 1168},       {"BUTTON_PRESS_SND", 2, 8527},
+        {"BUTTON_ROLL_OVER_SND", 1, 6912}, {"MENU_BUTTON_PRESS_SND", 2, 25199}, {"ICON_IN_SND", 1, 23616},
+        {"LABEL_IN_SND", 1, 9516},         {"ICON_OUT_SND", 1, 10944},          {"LABEL_OUT_SND", 1, 6336}};
     for (const Case& c : cases) {
         const PcmRef pcm = sharedAssets()->library()->sound(c.name);
         ASSERT_TRUE(pcm) << c.name;
@@ -56,19 +55,45 @@ TEST(AssetLibrary, PicturesHaveTheirSizes)
         int w, h;
     };
     const Case cases[] = {
-        {"bg_startup", 520, 263},        {"bg_projects_large", 519, 263}, {"bg_projects", 519, 263},
-        {"bg_tracking", 519, 263},       {"light_panel", 399, 11},        {"light_panel_large", 411, 11},
-        {"dark_panel", 399, 11},         {"dark_panel_large", 411, 11},   {"selected_panel", 399, 11},
-        {"selected_panel_large", 411, 11}, {"colons", 206, 11},           {"scroller_upper", 11, 2},
-        {"scroller_intermed", 11, 1},    {"scroller_downer", 11, 2},      {"scroll_up", 11, 11},
-        {"scroll_down", 11, 11},         {"btn0_active", 65, 62},         {"btn1_active", 65, 56},
-        {"btn2_active", 65, 59},         {"btn3_active", 65, 63},         {"btn0_pressed", 65, 47},
-        {"btn1_pressed", 65, 44},        {"btn2_pressed", 65, 46},        {"btn3_pressed", 65, 45},
-        {"tbtn0_active", 129, 127},      {"tbtn1_active", 129, 127},      {"tbtn2_active", 112, 127},
-        {"tbtn3_active", 127, 127},      {"tbtn2_pressed", 112, 96},      {"icon_running", 62, 67},
-        {"icon_paused", 62, 67},         {"icon_stopped", 62, 67},        {"popup_new_task_bg", 519, 263},
-        {"popup_delete_bg", 519, 263},   {"popup_create_lit", 124, 24},   {"popup_cancel_lit", 122, 24},
-        {"app_icon_16", 16, 16},         {"app_icon_32", 32, 32},         {"app_icon_48", 48, 48},
+        {"bg_startup", 520, 263},
+        {"bg_projects_large", 519, 263},
+        {"bg_projects", 519, 263},
+        {"bg_tracking", 519, 263},
+        {"light_panel", 399, 11},
+        {"light_panel_large", 411, 11},
+        {"dark_panel", 399, 11},
+        {"dark_panel_large", 411, 11},
+        {"selected_panel", 399, 11},
+        {"selected_panel_large", 411, 11},
+        {"colons", 206, 11},
+        {"scroller_upper", 11, 2},
+        {"scroller_intermed", 11, 1},
+        {"scroller_downer", 11, 2},
+        {"scroll_up", 11, 11},
+        {"scroll_down", 11, 11},
+        {"btn0_active", 65, 62},
+        {"btn1_active", 65, 56},
+        {"btn2_active", 65, 59},
+        {"btn3_active", 65, 63},
+        {"btn0_pressed", 65, 47},
+        {"btn1_pressed", 65, 44},
+        {"btn2_pressed", 65, 46},
+        {"btn3_pressed", 65, 45},
+        {"tbtn0_active", 129, 127},
+        {"tbtn1_active", 129, 127},
+        {"tbtn2_active", 112, 127},
+        {"tbtn3_active", 127, 127},
+        {"tbtn2_pressed", 112, 96},
+        {"icon_running", 62, 67},
+        {"icon_paused", 62, 67},
+        {"icon_stopped", 62, 67},
+        {"popup_new_task_bg", 519, 263},
+        {"popup_delete_bg", 519, 263},
+        {"popup_create_lit", 124, 24},
+        {"popup_cancel_lit", 122, 24},
+        {"app_icon_16", 16, 16},
+        {"app_icon_32", 32, 32},
+        {"app_icon_48", 48, 48},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pictureSize(c.name), QSize(c.w, c.h)) << c.name;
@@ -100,8 +125,10 @@ TEST(AssetLibrary, BandsHaveTransparentColumnGaps)
         const char* name;
         int gaps[3];
     };
-    const Case cases[] = {{"light_panel", {192, 285, 342}},        {"selected_panel", {192, 285, 342}},
-                          {"light_panel_large", {204, 297, 354}}, {"selected_panel_large", {204, 297, 354}}};
+    const Case cases[] = {{"light_panel", {192, 285, 342}},
+                          {"selected_panel", {192, 285, 342}},
+                          {"light_panel_large", {204, 297, 354}},
+                          {"selected_panel_large", {204, 297, 354}}};
     for (const Case& c : cases) {
         const QImage img = sharedAssets()->picture(c.name)->image().convertToFormat(QImage::Format_ARGB32);
         for (int x = 0; x < img.width(); ++x) {

@@ -113,7 +113,8 @@ TEST(ScreenFlow, TrackingScreenPlacesItsInstances)
     // 11 ticks later the timeline rests on its last frame and the stopped indicator comes in.
     for (int i = 0; i < 10; ++i) {
         h.ticks(1);
-        ASSERT_EQ(h.on<Clip>(u"stopped_mcl")->_currentframe(), 1) << "tick " << i << " root " << h.root()._currentframe();
+        ASSERT_EQ(h.on<Clip>(u"stopped_mcl")->_currentframe(), 1)
+            << "tick " << i << " root " << h.root()._currentframe();
     }
     h.ticks(1);
     EXPECT_EQ(h.root()._currentframe(), 16);

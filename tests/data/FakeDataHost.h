@@ -15,7 +15,7 @@ struct Command {
 };
 
 class FakeDataHost final : public DataHost, public EngageRegistry {
-public:
+  public:
     std::int64_t now = 1000;
     LocalDateTime local{2005, 10, 20, 19, 45};
     std::vector<Command> commands;

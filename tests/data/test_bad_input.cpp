@@ -66,7 +66,8 @@ TEST(BadInput, BinaryJunkLoadsAndSavesStably)
 TEST(BadInput, FiftyMegabytesLoad)
 {
     const Text d(Data::div), b(Data::div_block);
-    const Text rec = u"Project with a fairly long name" + d + u"10/20/2005 19 45" + d + u"3600000" + d + u"60000";
+    const Text rec =
+        u"Project with a fairly long name" + d + u"10/20/2005 19 45" + d + u"3600000" + d + u"60000";
     Text big;
     const int records = 50 * 1024 * 1024 / static_cast<int>((rec.size() + b.size()));
     big.reserve(static_cast<std::size_t>(records) * (rec.size() + b.size()));

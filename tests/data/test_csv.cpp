@@ -13,9 +13,10 @@ Text record(const Text& name, const Text& when, const Text& run, const Text& pau
 TEST(CsvExport, OneQuotedLinePerProjectWithCrLf)
 {
     FakeDataHost host;
-    auto data = Data::create(record(u"Alpha", u"10/20/2005 19 45", u"3723000", u"60000") + Text(Data::div_block) +
-                                 record(u"Say \"hi\", then go", u"01/03/2006 09 05", u"360000000", u"0"),
-                             host);
+    auto data =
+        Data::create(record(u"Alpha", u"10/20/2005 19 45", u"3723000", u"60000") + Text(Data::div_block) +
+                         record(u"Say \"hi\", then go", u"01/03/2006 09 05", u"360000000", u"0"),
+                     host);
     data->export_();
     ASSERT_EQ(host.commands.size(), 1u);
     EXPECT_EQ(host.commands[0].name, u"export");
@@ -40,10 +41,8 @@ TEST(CsvExport, SearchAndReplace)
         const char16_t *text, *search, *replace, *expected;
     };
     const Case cases[] = {
-        {u"", u"\"", u"\"\"", u""},
-        {u"plain", u"\"", u"\"\"", u"plain"},
-        {u"\"", u"\"", u"\"\"", u"\"\""},
-        {u"a\"\"b\"", u"\"", u"\"\"", u"a\"\"\"\"b\"\""},
+        {u"", u"\"", u"\"\"", u""},       {u"plain", u"\"", u"\"\"", u"plain"},
+        {u"\"", u"\"", u"\"\"", u"\"\""}, {u"a\"\"b\"", u"\"", u"\"\"", u"a\"\"\"\"b\"\""},
         {u"aaaa", u"aa", u"b", u"bb"}, // left to right, no overlaps
         {u"abc", u"", u"x", u"abc"},
     };

@@ -53,8 +53,8 @@ TEST(DataStore, RecordsLoadInOrderWithTheirFields)
 TEST(DataStore, FieldsAfterTheFourthAreIgnored)
 {
     FakeDataHost host;
-    auto data = Data::create(record(u"A", u"x", u"1", u"2") + Text(Data::div) + u"extra" + Text(Data::div) + u"9",
-                             host);
+    auto data = Data::create(
+        record(u"A", u"x", u"1", u"2") + Text(Data::div) + u"extra" + Text(Data::div) + u"9", host);
     ASSERT_EQ(data->getNumberOfProjects(), 1);
     EXPECT_EQ(data->runtimeTotal(0), 1);
     EXPECT_EQ(data->pausedTotal(0), 2);
@@ -130,9 +130,10 @@ TEST(DataStore, AddProjectStampsLocalTimeAndDoesNotSave)
 TEST(DataStore, DeleteClosesTheGapAndKeepsSelection)
 {
     FakeDataHost host;
-    auto data = Data::create(record(u"A", u"s", u"1", u"1") + Text(Data::div_block) + record(u"B", u"s", u"2", u"2") +
-                                 Text(Data::div_block) + record(u"C", u"s", u"3", u"3"),
-                             host);
+    auto data =
+        Data::create(record(u"A", u"s", u"1", u"1") + Text(Data::div_block) + record(u"B", u"s", u"2", u"2") +
+                         Text(Data::div_block) + record(u"C", u"s", u"3", u"3"),
+                     host);
     data->selectProject(2);
     data->deleteProject(0);
     ASSERT_EQ(data->getNumberOfProjects(), 2);
@@ -142,8 +143,8 @@ TEST(DataStore, DeleteClosesTheGapAndKeepsSelection)
     EXPECT_EQ(data->getSelectedProject(), 2);
     EXPECT_TRUE(host.commands.empty());
     data->flush();
-    EXPECT_EQ(reloadedInput(host.lastFlush()), record(u"B", u"s", u"2", u"2") + Text(Data::div_block) +
-                                                   record(u"C", u"s", u"3", u"3"));
+    EXPECT_EQ(reloadedInput(host.lastFlush()),
+              record(u"B", u"s", u"2", u"2") + Text(Data::div_block) + record(u"C", u"s", u"3", u"3"));
 }
 
 TEST(DataStore, TotalsAreWrittenAsPlainIntegers)
@@ -152,9 +153,15 @@ TEST(DataStore, TotalsAreWrittenAsPlainIntegers)
         const char16_t* in;
         const char16_t* out;
     };
-    const Case cases[] = {{u"3600000", u"3600000"}, {u"0", u"0"},       {u"007", u"7"},
-                          {u"-0", u"0"},           {u"abc", u"NaN"},   {u"", u"NaN"},
-                          {u"NaN", u"NaN"},        {u"  42x", u"42"},  {u"+5", u"5"},
+    const Case cases[] = {{u"3600000", u"3600000"},
+                          {u"0", u"0"},
+                          {u"007", u"7"},
+                          {u"-0", u"0"},
+                          {u"abc", u"NaN"},
+                          {u"", u"NaN"},
+                          {u"NaN", u"NaN"},
+                          {u"  42x", u"42"},
+                          {u"+5", u"5"},
                           {u"123456789012345678", u"123456789012345680"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(str(c.in));

@@ -60,11 +60,28 @@ TEST(PayloadNames, TroublesomeNamesSurvive)
 {
     const Text div(Data::div), blk(Data::div_block);
     expectSurvives({
-        u"a&input=void&b", u"50%", u"100%25", u"%41", u"%u0041", u"1+1=2", u"+", u"&", u"%",
-        div, blk, div + blk, u"7" + div, div + u"7", u"x" + div + u"y" + blk + u"z",
-        div.substr(0, 10), div.substr(5), blk.substr(0, 17) + div, u"77" + blk + blk,
+        u"a&input=void&b",
+        u"50%",
+        u"100%25",
+        u"%41",
+        u"%u0041",
+        u"1+1=2",
+        u"+",
+        u"&",
+        u"%",
+        div,
+        blk,
+        div + blk,
+        u"7" + div,
+        div + u"7",
+        u"x" + div + u"y" + blk + u"z",
+        div.substr(0, 10),
+        div.substr(5),
+        blk.substr(0, 17) + div,
+        u"77" + blk + blk,
         u"\u0141\u00F3d\u017A \u65E5\u672C \U0001F600", // beyond Windows-1252 too
-        u"tab\there", u"",
+        u"tab\there",
+        u"",
     });
 }
 
@@ -86,11 +103,16 @@ TEST(PayloadNames, EscapesNeverCompleteASeparator)
     // a whole separator into the payload and split the project at the next start.
     const Text blkRest = Text(Data::div_block).substr(1), divRest = Text(Data::div).substr(1);
     std::vector<Text> names = {
-        Text(u"Tax\u0417") + blkRest, Text(u"Tax\u0417") + divRest, // %25u0417
-        Text(1, u'\u0007') + blkRest, Text(1, u'\u0017') + divRest, // %2507, %2517
-        Text(u"%7") + blkRest, Text(u"\u7588") + Text(Data::div_block).substr(5), // a "7" inside the digits
-        Text(u"\u0758") + Text(Data::div_block).substr(3), Text(u"\u2075") + blkRest.substr(1),
-        Text(u"\u0007") + Text(Data::div_block), Text(u"\u0007777") + blkRest,
+        Text(u"Tax\u0417") + blkRest,
+        Text(u"Tax\u0417") + divRest, // %25u0417
+        Text(1, u'\u0007') + blkRest,
+        Text(1, u'\u0017') + divRest, // %2507, %2517
+        Text(u"%7") + blkRest,
+        Text(u"\u7588") + Text(Data::div_block).substr(5), // a "7" inside the digits
+        Text(u"\u0758") + Text(Data::div_block).substr(3),
+        Text(u"\u2075") + blkRest.substr(1),
+        Text(u"\u0007") + Text(Data::div_block),
+        Text(u"\u0007777") + blkRest,
     };
     for (const Text& name : names) {
         FakeDataHost host;
@@ -109,7 +131,8 @@ TEST(PayloadNames, RawNamesOfOlderFilesKeepEveryProject)
     // Files that stored names exactly as typed: "&", "+" and a "%" that is not one of
     // the app's escapes are read as themselves, and nothing behind them shifts.
     const Text d(Data::div), b(Data::div_block);
-    const std::vector<Text> raw = {u"R&D", u"100%", u"a+b", u"%41 off", u"50%2", u"x&input=void", u"%", u"%u12"};
+    const std::vector<Text> raw = {u"R&D",  u"100%",         u"a+b", u"%41 off",
+                                   u"50%2", u"x&input=void", u"%",   u"%u12"};
     Text file = u"input=";
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (i)
@@ -139,7 +162,8 @@ TEST(PayloadNames, FilesOfTheEarlierEscapingReadAsBefore)
 {
     // Written by the previous form of the codec: the same escapes, nothing new to read.
     const Text d(Data::div);
-    const Text file = u"input=50%2525 %26 1%2B1 tab%2509 %25u0141%25uD83D%25uDE00 7%2538" + d + u"s" + d + u"1" + d + u"2";
+    const Text file =
+        u"input=50%2525 %26 1%2B1 tab%2509 %25u0141%25uD83D%25uDE00 7%2538" + d + u"s" + d + u"1" + d + u"2";
     FakeDataHost host;
     auto data = Data::create(reloadedInput(file), host);
     ASSERT_EQ(data->getNumberOfProjects(), 1);

@@ -27,8 +27,9 @@ TEST(Windows1252, IsNotLatin1)
 
 TEST(Windows1252, UnrepresentableBecomesQuestionMark)
 {
-    EXPECT_EQ(toWindows1252(u"\u0141\u00F3d\u017A\u017E"), "?\xF3" "d?\x9E"); // \u017E is in the page, \u017A not
-    EXPECT_EQ(toWindows1252(u"a\U0001F600b"), "a?b"); // one character, one '?'
+    EXPECT_EQ(toWindows1252(u"\u0141\u00F3d\u017A\u017E"), "?\xF3"
+                                                           "d?\x9E"); // \u017E is in the page, \u017A not
+    EXPECT_EQ(toWindows1252(u"a\U0001F600b"), "a?b");                 // one character, one '?'
     EXPECT_EQ(toWindows1252(u"\u00A0"), "\xA0");
 }
 

@@ -8,7 +8,7 @@ namespace horavel::test {
 namespace {
 
 class TimeAccounting : public ::testing::Test {
-protected:
+  protected:
     FakeDataHost host;
     std::shared_ptr<Data> data = Data::create(u"void", host);
     void SetUp() override
@@ -128,9 +128,9 @@ TEST(DurationText, PartsAreTruncatedAndPadded)
         const char16_t* colons;
     };
     const Case cases[] = {
-        {0, u"00:00:00"},           {999, u"00:00:00"},           {59999, u"00:00:59"},
-        {60000, u"00:01:00"},       {3723000, u"01:02:03"},       {86399999, u"23:59:59"},
-        {86400000, u"24:00:00"},    {360000000, u"100:00:00"},    {35999999, u"09:59:59"},
+        {0, u"00:00:00"},        {999, u"00:00:00"},        {59999, u"00:00:59"},
+        {60000, u"00:01:00"},    {3723000, u"01:02:03"},    {86399999, u"23:59:59"},
+        {86400000, u"24:00:00"}, {360000000, u"100:00:00"}, {35999999, u"09:59:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
@@ -176,7 +176,8 @@ TEST_F(TimeAccounting, SaveOnExitCreditsUpToNowOnlyWhileTimed)
         EXPECT_EQ(d->pausedTotal(0), c.paused);
         EXPECT_EQ(h.flushCount(), c.flushes);
         if (c.flushes > 0) {
-            EXPECT_NE(h.lastFlush().find(asciiText(std::to_string(static_cast<long long>(c.runtime)))), Text::npos);
+            EXPECT_NE(h.lastFlush().find(asciiText(std::to_string(static_cast<long long>(c.runtime)))),
+                      Text::npos);
         }
     }
 }

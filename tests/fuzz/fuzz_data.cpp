@@ -24,7 +24,7 @@ namespace {
 using namespace horavel;
 
 class Host final : public DataHost, public EngageRegistry {
-public:
+  public:
     Text lastFlush;
     std::int64_t now = 1000;
     std::int64_t getTimer() override { return now; }

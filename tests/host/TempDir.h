@@ -8,7 +8,7 @@
 namespace horavel::test {
 
 class TempDir {
-public:
+  public:
     TempDir()
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "horavel-XXXXXX").string();
@@ -41,14 +41,14 @@ public:
 
 // Runs the body with the current directory set to `dir`, and restores it.
 class ScopedCwd {
-public:
+  public:
     explicit ScopedCwd(const std::filesystem::path& dir) : m_old(std::filesystem::current_path())
     {
         std::filesystem::current_path(dir);
     }
     ~ScopedCwd() { std::filesystem::current_path(m_old); }
 
-private:
+  private:
     std::filesystem::path m_old;
 };
 

@@ -105,7 +105,7 @@ TEST(DataFile, SymbolicLinkIsWrittenThrough)
     std::filesystem::create_directory(dir.path / "sub");
     struct Case {
         const char* label;
-        std::filesystem::path target; // where the data really lives
+        std::filesystem::path target;                           // where the data really lives
         std::vector<std::pair<std::string, std::string>> links; // name -> what it points to
     };
     const Case cases[] = {
@@ -178,7 +178,8 @@ TEST(DataFile, KeepBackupLinksTheFileAndReplacesAnOlderBackup)
     // No read permission is needed for a hard link.
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_write);
     ASSERT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
-    struct stat file {}, backup {};
+    struct stat file {
+    }, backup{};
     ASSERT_EQ(::stat("data.tlg", &file), 0);
     ASSERT_EQ(::stat("data.tlg.bak", &backup), 0);
     EXPECT_EQ(file.st_ino, backup.st_ino);
@@ -198,7 +199,8 @@ TEST(DataFile, KeepBackupCopiesAcrossFileSystems)
     if (!std::filesystem::exists("/dev/shm") || !mkdtemp(tmpl.data()))
         GTEST_SKIP() << "no /dev/shm";
     const std::filesystem::path other(tmpl);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ::stat(dir.path.c_str(), &a);
     ::stat(other.c_str(), &b);
     if (a.st_dev == b.st_dev) {
@@ -206,7 +208,8 @@ TEST(DataFile, KeepBackupCopiesAcrossFileSystems)
         GTEST_SKIP() << "/dev/shm is on the same file system";
     }
     std::ofstream(other / "real.tlg", std::ios::binary) << "input=kept";
-    std::filesystem::permissions(other / "real.tlg", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(other / "real.tlg",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink(other / "real.tlg", dir.path / "data.tlg");
     EXPECT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept");
@@ -222,8 +225,8 @@ TEST(DataFile, StaleTemporariesGoAtStart)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     const std::vector<std::string> stale = {".data.tlg.12345.0.tmp", ".data.tlg.1.99.tmp"};
-    const std::vector<std::string> kept = {"data.tlg", "other.tmp", ".data.tlg.x.0.tmp", ".data.tlg.1.tmp",
-                                           ".other.tlg.1.0.tmp", "data.tlg.1.0.tmp"};
+    const std::vector<std::string> kept = {"data.tlg",        "other.tmp",          ".data.tlg.x.0.tmp",
+                                           ".data.tlg.1.tmp", ".other.tlg.1.0.tmp", "data.tlg.1.0.tmp"};
     for (const auto& name : stale)
         dir.write(name, "partial");
     for (const auto& name : kept)

@@ -15,7 +15,7 @@
 namespace horavel::test {
 
 class FakeClock final : public Clock {
-public:
+  public:
     std::int64_t now = 0;
     LocalDateTime local{2026, 12, 16, 9, 30};
     std::int64_t getTimer() override { return now; }
@@ -23,16 +23,19 @@ public:
 };
 
 class RecordingHost final : public HostChannel {
-public:
+  public:
     struct Command {
         Text name, argument;
     };
     std::vector<Command> commands;
-    void sendCommand(const Text& name, const Text& argument) override { commands.push_back({name, argument}); }
+    void sendCommand(const Text& name, const Text& argument) override
+    {
+        commands.push_back({name, argument});
+    }
 };
 
 class RecordingSounds final : public SoundSink {
-public:
+  public:
     std::vector<std::string> started;
     void play(const std::string& name) override { started.push_back(name); }
     int count(const std::string& name) const
@@ -45,7 +48,7 @@ public:
 };
 
 class FakeClipboard final : public Clipboard {
-public:
+  public:
     Text content;
     Text text() override { return content; }
     void setText(const Text& t) override { content = t; }
@@ -58,7 +61,7 @@ std::shared_ptr<const Face> narrowFace();
 std::shared_ptr<const Face> sansFace();
 
 class StageHarness {
-public:
+  public:
     explicit StageHarness(std::shared_ptr<Library> library = std::make_shared<Library>());
     std::shared_ptr<Library> library;
     FakeClock clock;

@@ -17,7 +17,7 @@ using namespace horavel::Easing;
 
 // An engageable whose engage runs a given function, and counts.
 class Probe final : public Engageable {
-public:
+  public:
     std::function<void()> action;
     int engaged = 0;
     std::vector<std::string>* log = nullptr;
@@ -41,7 +41,7 @@ std::shared_ptr<Probe> probe(std::vector<std::string>& log, std::string name)
 }
 
 class EasingTest : public ::testing::Test {
-protected:
+  protected:
     StageHarness h;
     EasingController& controller = h.controller();
     std::shared_ptr<Clip> clip = h.stage->root().createEmptyMovieClip(u"subject", 5);
@@ -166,14 +166,16 @@ TEST_F(EasingTest, CurvesMatchTheirTables)
     };
     const Case cases[] = {
         {"Type1", [&] { start<Type1>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.25, 0.5, 0.75},
-        {"Type2In", [&] { start<Type2In>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.0625, 0.25, 0.5625},
-        {"Type2Out", [&] { start<Type2Out>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.4375, 0.75, 0.9375},
+        {"Type2In", [&] { start<Type2In>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.0625, 0.25,
+         0.5625},
+        {"Type2Out", [&] { start<Type2Out>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.4375, 0.75,
+         0.9375},
         {"Type3Out", [&] { start<Type3Out>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.578125, 0.875,
          0.984375},
         {"Type4In", [&] { start<Type4In>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.00390625, 0.0625,
          0.31640625},
-        {"Type4Out", [&] { start<Type4Out>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.68359375, 0.9375,
-         0.99609375},
+        {"Type4Out", [&] { start<Type4Out>(controller, clip, Property::_alpha, 0, 1, 4); }, 0.68359375,
+         0.9375, 0.99609375},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,11 +203,10 @@ TEST_F(EasingTest, Type2InFadeOutWithCallback)
 {
     int calls = 0;
     double seen = -1;
-    start<Type2In>(controller, clip, Property::_alpha, 100, -100, 20,
-                   {clip, [&] {
-                        ++calls;
-                        seen = clip->_alpha();
-                    }});
+    start<Type2In>(controller, clip, Property::_alpha, 100, -100, 20, {clip, [&] {
+                                                                           ++calls;
+                                                                           seen = clip->_alpha();
+                                                                       }});
     const auto v = runAlpha(controller, clip, 20);
     EXPECT_DOUBLE_EQ(v[0], 99.75);
     EXPECT_DOUBLE_EQ(v[9], 75);
@@ -238,7 +239,7 @@ TEST_F(EasingTest, CallbackDueByShareOfTicks)
         int calledAt = 0;
         std::shared_ptr<Type1> tween;
         tween = start<Type1>(controller, clip, Property::_alpha, 0, 100, c.duration,
-                                  {clip, [&] { calledAt = tween->tick(); }}, c.prc);
+                             {clip, [&] { calledAt = tween->tick(); }}, c.prc);
         for (int i = 0; i < c.duration; ++i)
             controller.enterFrame();
         EXPECT_EQ(calledAt, c.expectedTick) << c.duration;
@@ -249,11 +250,12 @@ TEST_F(EasingTest, LastTickOrderIsValueThenCallbackThenLeaving)
 {
     bool registeredDuringCallback = false;
     std::shared_ptr<Type1> tween;
-    tween = start<Type1>(controller, clip, Property::_alpha, 0, 50, 3, {clip, [&] {
-                             registeredDuringCallback = controller.isRegistered(tween.get());
-                             // A new tween on the same property takes over from here.
-                             start<Type1>(controller, clip, Property::_alpha, 50, 50, 2);
-                         }});
+    tween = start<Type1>(controller, clip, Property::_alpha, 0, 50, 3,
+                         {clip, [&] {
+                              registeredDuringCallback = controller.isRegistered(tween.get());
+                              // A new tween on the same property takes over from here.
+                              start<Type1>(controller, clip, Property::_alpha, 50, 50, 2);
+                          }});
     for (int i = 0; i < 3; ++i)
         controller.enterFrame();
     EXPECT_TRUE(registeredDuringCallback);

@@ -8,7 +8,7 @@ namespace {
 
 // A clip that answers the pointer as a button over its picture, and logs events.
 class ButtonClip : public Clip {
-public:
+  public:
     std::vector<std::string> events;
     void onConstruct() override
     {
@@ -26,7 +26,7 @@ public:
 };
 
 class PointerTest : public ::testing::Test {
-protected:
+  protected:
     StageHarness h;
     std::shared_ptr<ButtonClip> button;
     std::shared_ptr<SimpleButton> simple;
@@ -41,8 +41,9 @@ protected:
         h.library->addSound("OVER_SND", std::make_shared<Pcm>());
         h.library->addSound("PRESS_SND", std::make_shared<Pcm>());
         auto main = std::make_shared<SymbolDef>("main");
-        main->frame(1).place.push_back({2, SimpleButtonDef{QRectF(-10, -5, 20, 10), nullptr, "OVER_SND", "PRESS_SND"},
-                                        u"hit_btn", 200, 100});
+        main->frame(1).place.push_back(
+            {2, SimpleButtonDef{QRectF(-10, -5, 20, 10), nullptr, "OVER_SND", "PRESS_SND"}, u"hit_btn", 200,
+             100});
         main->finalize();
         h.library->bindClass("BOX_MCL", [] { return std::make_shared<ButtonClip>(); });
         h.start(main);
@@ -169,7 +170,7 @@ TEST_F(PointerTest, MaskedContentTakesNoPointerOutsideTheWindow)
 
 // A clip that takes the wheel over its box: two boxes with a gap between them.
 class WheelClip : public Clip {
-public:
+  public:
     std::vector<double> lines;
     void onConstruct() override { setWheelArea(true); }
     void onWheel(const WheelDelta& delta) override { lines.push_back(delta.lines); }

@@ -8,7 +8,7 @@ namespace horavel::test {
 namespace {
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     StageHarness h;
     void SetUp() override
     {

@@ -8,7 +8,7 @@ namespace horavel::test {
 namespace {
 
 class TextTest : public ::testing::Test {
-protected:
+  protected:
     StageHarness h;
     std::shared_ptr<TextField> field;
     void SetUp() override
@@ -58,7 +58,7 @@ TEST_F(TextTest, DigitsSitAtExactFractionalAdvancesTwoPixelsIn)
 {
     field->setText(u"12 34");
     const auto pos = glyphPositions();
-    ASSERT_EQ(pos.size(), 4u); // the blank draws nothing
+    ASSERT_EQ(pos.size(), 4u);              // the blank draws nothing
     const double digit = 492 * 10.0 / 1024; // 4.8 px
     const double blank = 246 * 10.0 / 1024; // 2.4 px
     EXPECT_DOUBLE_EQ(pos[0].x(), 2.0);

@@ -9,12 +9,13 @@ namespace {
 
 // A class bound to a symbol that records when it is constructed and loaded.
 class Recorder : public Clip {
-public:
+  public:
     static inline std::vector<std::string>* log = nullptr;
     void onConstruct() override
     {
         if (log)
-            log->push_back("construct " + toAscii(_name()) + " children=" + std::to_string(children().size()));
+            log->push_back("construct " + toAscii(_name()) +
+                           " children=" + std::to_string(children().size()));
     }
     void onLoad() override
     {
@@ -24,7 +25,7 @@ public:
 };
 
 class TimelineTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> log;
     StageHarness h;
     std::shared_ptr<SymbolDef> main = std::make_shared<SymbolDef>("main");
@@ -72,8 +73,9 @@ TEST_F(TimelineTest, PlaysFromFrameOneAndStopsWhereTheScriptSays)
     h.ticks(5);
     EXPECT_EQ(h.stage->root()._currentframe(), 3);
     // Instances exist, constructed with their children and loaded, before the script.
-    EXPECT_EQ(log, (std::vector<std::string>{"script 2", "construct a_mcl children=1", "construct b_mcl children=1",
-                                             "load a_mcl", "load b_mcl", "script 3 a=yes"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"script 2", "construct a_mcl children=1", "construct b_mcl children=1",
+                                       "load a_mcl", "load b_mcl", "script 3 a=yes"}));
     EXPECT_EQ(h.sounds.started, (std::vector<std::string>{"DING_SND"}));
     auto a = h.stage->root().child<Recorder>(u"a_mcl");
     ASSERT_TRUE(a);

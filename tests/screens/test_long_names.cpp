@@ -79,8 +79,7 @@ void expectSameDrawing(AppHarness& longer, AppHarness& shorter)
 struct Pair {
     AppHarness longer, shorter;
     Pair(const Text& longStartup, const Text& shortStartup) : longer(longStartup), shorter(shortStartup) {}
-    template <typename Fn>
-    void both(Fn&& fn)
+    template <typename Fn> void both(Fn&& fn)
     {
         fn(longer);
         fn(shorter);

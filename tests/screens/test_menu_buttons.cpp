@@ -11,7 +11,7 @@ namespace {
 using ui::MenuButton;
 
 class MenuButtons : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<AppHarness> h;
     void open(int projects)
     {
@@ -106,7 +106,8 @@ TEST_F(MenuButtons, ExportSendsTheCsvAndASecondPressExportsAgain)
     h->ticks(9);
     ASSERT_EQ(h->host.commands.size(), 1u);
     EXPECT_EQ(h->host.commands[0].name, u"export");
-    EXPECT_EQ(h->host.commands[0].argument.substr(0, 43), u"\"Project 0\",\"10/20/2005 19:45\",\"01:02:03\",\"");
+    EXPECT_EQ(h->host.commands[0].argument.substr(0, 43),
+              u"\"Project 0\",\"10/20/2005 19:45\",\"01:02:03\",\"");
     h->ticks(5);
     EXPECT_EQ(h->host.commands.size(), 2u);
     EXPECT_EQ(h->flushes(), 0); // export saves nothing

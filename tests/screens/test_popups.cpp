@@ -1,5 +1,5 @@
-#include "app/AppHarness.h"
 #include "StartupVariables.h"
+#include "app/AppHarness.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/PopupDelete.h"
 #include "screens/projects/PopupNewTask.h"
@@ -12,7 +12,7 @@ namespace horavel::test {
 namespace {
 
 class Popups : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<AppHarness> h;
     void open(int projects)
     {
@@ -48,10 +48,7 @@ protected:
             h->ticks(12);
         }
     }
-    Data reloaded()
-    {
-        return *Data::create(decodeStartupVariables(h->lastFlush()).at(u"input"), *h->stage);
-    }
+    Data reloaded() { return *Data::create(decodeStartupVariables(h->lastFlush()).at(u"input"), *h->stage); }
 };
 
 TEST_F(Popups, NewTaskFocusesItsFieldAndCreateAddsTheTypedName)

@@ -19,7 +19,7 @@ QPointF rowPoint(int r, double x = 150)
 }
 
 class ListScreen : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<AppHarness> h;
     void open(int projects)
     {
@@ -306,8 +306,8 @@ TEST(ListNames, AnyLengthAndContentBuildsAndAnswers)
 {
     const Text d(Data::div), b(Data::div_block);
     const Text longName(5000, u'W');
-    AppHarness h(u"input=" + longName + d + u"10/20/2005 19 45" + d + u"0" + d + u"0" + b + d + d + u"0" + d + u"0" +
-                 b + u"caf\u00E9 \u65E5" + d + u"x" + d + u"1" + d + u"2");
+    AppHarness h(u"input=" + longName + d + u"10/20/2005 19 45" + d + u"0" + d + u"0" + b + d + d + u"0" + d +
+                 u"0" + b + u"caf\u00E9 \u65E5" + d + u"x" + d + u"1" + d + u"2");
     h.ticks(1);
     h.settle();
     auto list = h.on<ui::ProjectList>(u"list_mcl");

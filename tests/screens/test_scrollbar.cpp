@@ -37,12 +37,12 @@ TEST_P(ScrollbarGeometry, ThumbHeightAndTravel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ScrollbarGeometry,
-                         ::testing::Values(Geometry{20, 208, 11}, Geometry{25, 166, 53}, Geometry{38, 110, 109},
-                                           Geometry{100, 42, 177}, Geometry{133, 32, 187},
-                                           Geometry{10000, 32, 187}));
+                         ::testing::Values(Geometry{20, 208, 11}, Geometry{25, 166, 53},
+                                           Geometry{38, 110, 109}, Geometry{100, 42, 177},
+                                           Geometry{133, 32, 187}, Geometry{10000, 32, 187}));
 
 class ScrollingList : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<AppHarness> h;
     std::shared_ptr<Scrollbar> bar;
     std::shared_ptr<List> list;

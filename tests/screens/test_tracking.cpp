@@ -18,7 +18,7 @@ using ui::TrackingButton;
 
 // The tracking screen for project 1 of three, entered as a double press does.
 class Tracking : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<AppHarness> h;
     void enter(int projects = 3)
     {
@@ -39,10 +39,7 @@ protected:
         const double ws[] = {129, 129, 112, 127};
         return {xs[id] + ws[id] / 2, 69 + 60};
     }
-    void pressButton(int id)
-    {
-        h->click(centre(id).x(), centre(id).y());
-    }
+    void pressButton(int id) { h->click(centre(id).x(), centre(id).y()); }
     Text field(const char16_t* name) { return h->on<Clip>(u"header_mcl")->child<TextField>(name)->text(); }
     bool usable(int id) { return button(id)->isActive() && !button(id)->isBlocked(); }
 };
@@ -287,7 +284,7 @@ enum class Way { DoublePress, Continue };
 // does, with every frame drawn as the window draws it: after each tick and each event,
 // when something visible changed.
 class TrackingEntry : public ::testing::TestWithParam<Way> {
-protected:
+  protected:
     static constexpr QPointF kRow1{150, 23 + 12 + 6};
     static constexpr QPointF kContinue{40, 94};
     static constexpr QPointF kAside{300, 200}; // on no row, button or indicator

@@ -30,26 +30,27 @@ struct Quiet final : Clock, HostChannel, SoundSink {
 
 Text projects(int n)
 {
-    static const char16_t* names[] = {u"Website redesign",  u"Client call notes", u"Quarterly report",
-                                      u"Bug triage",        u"Invoice #2041",     u"Garden shed plans",
-                                      u"Reading: Dune",     u"Tax return 2026",   u"Podcast editing"};
+    static const char16_t* names[] = {u"Website redesign", u"Client call notes", u"Quarterly report",
+                                      u"Bug triage",       u"Invoice #2041",     u"Garden shed plans",
+                                      u"Reading: Dune",    u"Tax return 2026",   u"Podcast editing"};
     if (n == 0)
         return u"input=void";
     Text t = u"input=";
     for (int i = 0; i < n; ++i) {
         if (i)
             t += Data::div_block;
-        t += Text(names[i % 9]) + (i >= 9 ? Text(u" ") + asciiText(std::to_string(i)) : Text()) + Text(Data::div) +
-             u"1" + asciiText(std::to_string(i % 3)) + u"/0" + asciiText(std::to_string(1 + i % 9)) +
-             u"/2026 1" + asciiText(std::to_string(i % 10)) + u" 4" + asciiText(std::to_string(i % 10)) +
-             Text(Data::div) + asciiText(std::to_string(1234567 + 7654321 * i)) + Text(Data::div) +
+        t += Text(names[i % 9]) + (i >= 9 ? Text(u" ") + asciiText(std::to_string(i)) : Text()) +
+             Text(Data::div) + u"1" + asciiText(std::to_string(i % 3)) + u"/0" +
+             asciiText(std::to_string(1 + i % 9)) + u"/2026 1" + asciiText(std::to_string(i % 10)) + u" 4" +
+             asciiText(std::to_string(i % 10)) + Text(Data::div) +
+             asciiText(std::to_string(1234567 + 7654321 * i)) + Text(Data::div) +
              asciiText(std::to_string(60000 * (i % 7)));
     }
     return t;
 }
 
 class Shooter {
-public:
+  public:
     Shooter(std::shared_ptr<app::AssetLibrary> assets, const Text& startup, QString folder)
         : m_folder(std::move(folder)), m_assets(std::move(assets))
     {
@@ -72,7 +73,7 @@ public:
     }
     Stage& stage() { return *m_stage; }
 
-private:
+  private:
     Quiet m_ports;
     QString m_folder;
     std::shared_ptr<app::AssetLibrary> m_assets;

@@ -14,7 +14,7 @@ namespace horavel {
 namespace {
 
 constexpr int kFeedMs = 10;
-constexpr int kBufferMs = 60;      // what the sink holds: the latency of a start
+constexpr int kBufferMs = 60;       // what the sink holds: the latency of a start
 constexpr int kQuietFeedsKept = 50; // half a second of silence after the last sound
 
 } // namespace

@@ -18,13 +18,13 @@ namespace horavel {
 class Library;
 
 class AudioOutput final : public QObject, public SoundSink {
-public:
+  public:
     explicit AudioOutput(const Library& library, QObject* parent = nullptr);
     ~AudioOutput() override;
     void play(const std::string& linkageName) override;
     bool isOpen() const { return m_sink != nullptr; }
 
-private:
+  private:
     void open();
     void feed();
     const Library& m_library;

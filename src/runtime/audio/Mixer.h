@@ -9,7 +9,7 @@
 namespace horavel {
 
 class Mixer {
-public:
+  public:
     static constexpr int kRate = 22050;
     static constexpr int kChannels = 2;
 
@@ -18,7 +18,7 @@ public:
     void mix(std::int16_t* out, std::size_t frames);
     std::size_t voices() const;
 
-private:
+  private:
     struct Voice {
         PcmRef sound;
         std::size_t frame = 0;

@@ -11,7 +11,7 @@ class Clip;
 namespace Easing {
 
 class EasingController final : public EngageRegistry, public std::enable_shared_from_this<EasingController> {
-public:
+  public:
     // Creates the controller and its driver clip `easing_controller_mcl` on `root`, at the
     // next free depth above everything the root holds now.
     static std::shared_ptr<EasingController> create(Clip& root);
@@ -26,7 +26,7 @@ public:
     std::size_t size() const { return _easing_objects.size(); }
     bool isRegistered(const Engageable* object) const;
 
-private:
+  private:
     EasingController() = default;
     std::vector<std::shared_ptr<Engageable>> _easing_objects;
 };

@@ -24,8 +24,8 @@ Property propertyNamed(const char* name)
     return Property::None;
 }
 
-void Tween::construct(EasingController& controller, const std::shared_ptr<DisplayObject>& subject, Property property,
-                      double init_value, double increment, int duration, Callback callback,
+void Tween::construct(EasingController& controller, const std::shared_ptr<DisplayObject>& subject,
+                      Property property, double init_value, double increment, int duration, Callback callback,
                       std::optional<double> callback_prc)
 {
     // 1. Store the arguments. A tick count below 1 could never end; it counts as 1.
@@ -51,12 +51,23 @@ void Tween::write(double value) const
     if (!subject)
         return; // a removed clip ignores writes by itself
     switch (_value_to_change) {
-    case Property::_alpha: subject->set_alpha(value); break;
-    case Property::_x: subject->set_x(value); break;
-    case Property::_y: subject->set_y(value); break;
-    case Property::_xscale: subject->set_xscale(value); break;
-    case Property::_yscale: subject->set_yscale(value); break;
-    case Property::None: break;
+    case Property::_alpha:
+        subject->set_alpha(value);
+        break;
+    case Property::_x:
+        subject->set_x(value);
+        break;
+    case Property::_y:
+        subject->set_y(value);
+        break;
+    case Property::_xscale:
+        subject->set_xscale(value);
+        break;
+    case Property::_yscale:
+        subject->set_yscale(value);
+        break;
+    case Property::None:
+        break;
     }
 }
 

@@ -24,22 +24,22 @@ struct Callback {
 };
 
 class Tween : public Engageable, public std::enable_shared_from_this<Tween> {
-public:
+  public:
     void engage() override;
     int tick() const { return _tick; }
     int duration() const { return _duration; }
 
-protected:
+  protected:
     Tween() = default;
     virtual double curve(double t) const = 0;
 
-public:
+  public:
     // The construction steps; start<T>() below is the way to make a tween.
-    void construct(EasingController& controller, const std::shared_ptr<DisplayObject>& subject, Property property,
-                   double init_value, double increment, int duration, Callback callback,
+    void construct(EasingController& controller, const std::shared_ptr<DisplayObject>& subject,
+                   Property property, double init_value, double increment, int duration, Callback callback,
                    std::optional<double> callback_prc);
 
-private:
+  private:
     void write(double value) const;
 
     std::weak_ptr<EasingController> m_controller;
@@ -61,8 +61,8 @@ std::shared_ptr<T> start(EasingController& controller, const std::shared_ptr<Dis
                          Callback callback = {}, std::optional<double> callback_prc = std::nullopt)
 {
     std::shared_ptr<T> tween(new T());
-    tween->construct(controller, subject_mcl, value_to_change, init_value, increment, duration, std::move(callback),
-                     callback_prc);
+    tween->construct(controller, subject_mcl, value_to_change, init_value, increment, duration,
+                     std::move(callback), callback_prc);
     return tween;
 }
 

@@ -5,7 +5,7 @@ namespace horavel::Easing {
 
 // linear
 class Type1 final : public Tween {
-protected:
+  protected:
     double curve(double t) const override { return t; }
 };
 

@@ -5,7 +5,7 @@ namespace horavel::Easing {
 
 // quadratic, slow start
 class Type2In final : public Tween {
-protected:
+  protected:
     double curve(double t) const override { return t * t; }
 };
 

@@ -5,7 +5,7 @@ namespace horavel::Easing {
 
 // quadratic, slow end
 class Type2Out final : public Tween {
-protected:
+  protected:
     double curve(double t) const override { return -t * t + 2 * t; }
 };
 

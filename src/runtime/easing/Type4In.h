@@ -5,7 +5,7 @@ namespace horavel::Easing {
 
 // quartic, slow start
 class Type4In final : public Tween {
-protected:
+  protected:
     double curve(double t) const override { return t * t * t * t; }
 };
 

@@ -5,7 +5,7 @@ namespace horavel::Easing {
 
 // quartic, slow end
 class Type4Out final : public Tween {
-protected:
+  protected:
     double curve(double t) const override { return -t * t * t * t + 4 * t * t * t - 6 * t * t + 4 * t; }
 };
 

@@ -7,8 +7,9 @@ namespace horavel::ui {
 
 const ListLayout& LargeList::layout() const
 {
-    static const ListLayout large{411,   "LIGHT_PANEL_LARGE_MCL", "DARK_PANEL_LARGE_MCL", "SELECTED_PANEL_LARGE_MCL",
-                                  194,   214, 307, 364, 205};
+    static const ListLayout large{
+        411, "LIGHT_PANEL_LARGE_MCL", "DARK_PANEL_LARGE_MCL", "SELECTED_PANEL_LARGE_MCL", 194, 214, 307, 364,
+        205};
     return large;
 }
 

@@ -6,11 +6,11 @@
 namespace horavel::ui {
 
 class LargeList final : public ProjectList {
-public:
+  public:
     void setupButtons();
     void onConstruct() override;
 
-protected:
+  protected:
     const ListLayout& layout() const override;
     bool initWithoutProjects() override;
     void startReveal() override { deploy(); }
@@ -18,7 +18,7 @@ protected:
     void afterRevealStep() override { panel_on_snd.start(); }
     void selectionSound() override { panel_select_snd.start(); }
 
-private:
+  private:
     Sound panel_select_snd;
     Sound panel_on_snd; // the library holds no such sound: the reveal is silent
 };

@@ -7,8 +7,8 @@ namespace horavel::ui {
 
 const ListLayout& List::layout() const
 {
-    static const ListLayout scrolling{399, "LIGHT_PANEL_MCL", "DARK_PANEL_MCL", "SELECTED_PANEL_MCL",
-                                      182, 202,               295,              352, 193};
+    static const ListLayout scrolling{
+        399, "LIGHT_PANEL_MCL", "DARK_PANEL_MCL", "SELECTED_PANEL_MCL", 182, 202, 295, 352, 193};
     return scrolling;
 }
 

@@ -6,7 +6,7 @@
 namespace horavel::ui {
 
 class List final : public ProjectList {
-public:
+  public:
     static constexpr int kVisibleRows = 19;
     static constexpr double kTopY = 23;
     // The clipping window on the stage; the pointer reaches rows only through it.
@@ -16,7 +16,7 @@ public:
     // The wheel over the rows scrolls as over the scrollbar.
     void onWheel(const WheelDelta& delta) override;
 
-protected:
+  protected:
     const ListLayout& layout() const override;
     void startReveal() override;
     Easing::Callback revealCallback(int k, int n, std::optional<double>& percent) override;

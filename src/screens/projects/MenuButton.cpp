@@ -1,12 +1,12 @@
 #include "MenuButton.h"
 
-#include "ProjectList.h"
 #include "Popup.h"
+#include "ProjectList.h"
 #include "SimpleButton.h"
-#include "screens/Interface.h"
 #include "easing/Type1.h"
 #include "easing/Type2Out.h"
 #include "easing/Type3Out.h"
+#include "screens/Interface.h"
 
 namespace horavel::ui {
 

@@ -12,7 +12,7 @@ class SimpleButton;
 namespace horavel::ui {
 
 class MenuButton final : public Clip {
-public:
+  public:
     int getID() const;
     void activate();
     void deactivate();
@@ -28,7 +28,7 @@ public:
     bool isBlocked() const { return blocked; }
     void onConstruct() override;
 
-private:
+  private:
     std::shared_ptr<Clip> part(const char16_t* name) const { return child<Clip>(name); }
     void enableHit(bool on);
 

@@ -4,10 +4,10 @@
 #include "ProjectList.h"
 #include "Scrollbar.h"
 #include "SimpleButton.h"
-#include "screens/Interface.h"
 #include "easing/Type1.h"
 #include "easing/Type2Out.h"
 #include "easing/Type3Out.h"
+#include "screens/Interface.h"
 
 namespace horavel::ui {
 
@@ -74,7 +74,8 @@ void Popup::pressBtn(int _j)
     interruptEasing(_j);
     // 3. The glow fades evenly; the action follows on its last tick.
     auto done = _j == 1 ? callback(*this, &Popup::action_1) : callback(*this, &Popup::action_2);
-    tween<Easing::Type1>(*this, picture("pressed", _j), Property::_alpha, 100, -100, 14, std::move(done), 100);
+    tween<Easing::Type1>(*this, picture("pressed", _j), Property::_alpha, 100, -100, 14, std::move(done),
+                         100);
 }
 
 void Popup::action_2()

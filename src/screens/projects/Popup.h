@@ -8,7 +8,7 @@
 namespace horavel::ui {
 
 class Popup : public Clip {
-public:
+  public:
     virtual void deploy();
     void rollOverBtn(int _j);
     void rollOutBtn(int _j);
@@ -20,7 +20,7 @@ public:
     bool buttonsBlocked() const { return block_buttons; }
     void onLoad() override;
 
-protected:
+  protected:
     // Whether the hit areas stay in the Tab order.
     virtual bool hitAreasTabEnabled() const = 0;
     // Step 3 and 4 of the first button's action, after the store changed and was saved.
@@ -29,7 +29,7 @@ protected:
 
     bool block_buttons = false;
 
-private:
+  private:
     std::shared_ptr<Easing::Tween>& handle(int _j) { return _j == 1 ? easing_1 : easing_2; }
     std::shared_ptr<Clip> picture(const char* kind, int _j) const;
 

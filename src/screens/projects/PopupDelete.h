@@ -5,10 +5,10 @@
 namespace horavel::ui {
 
 class PopupDelete final : public Popup {
-public:
+  public:
     void action_1() override;
 
-protected:
+  protected:
     bool hitAreasTabEnabled() const override { return true; }
 };
 

@@ -9,12 +9,12 @@ class TextField;
 namespace horavel::ui {
 
 class PopupNewTask final : public Popup {
-public:
+  public:
     void deploy() override;
     void action_1() override;
     std::shared_ptr<TextField> nameField() const;
 
-protected:
+  protected:
     bool hitAreasTabEnabled() const override { return false; }
     void closing() override;
 };

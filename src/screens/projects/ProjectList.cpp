@@ -1,10 +1,10 @@
 #include "ProjectList.h"
 
 #include "MenuButton.h"
-#include "screens/Interface.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
 #include "easing/Type4Out.h"
+#include "screens/Interface.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,14 +22,14 @@ Text rowName(std::string_view prefix, int i, std::string_view suffix)
     const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
     Text name;
     name.reserve(prefix.size() + static_cast<std::size_t>(end - digits) + suffix.size());
-    for (std::string_view part : {prefix, std::string_view(digits, static_cast<std::size_t>(end - digits)), suffix})
+    for (std::string_view part :
+         {prefix, std::string_view(digits, static_cast<std::size_t>(end - digits)), suffix})
         for (char c : part)
             name.push_back(static_cast<char16_t>(c));
     return name;
 }
 
-template <typename T>
-void setAlpha(const std::weak_ptr<T>& weak, double alpha)
+template <typename T> void setAlpha(const std::weak_ptr<T>& weak, double alpha)
 {
     if (auto o = weak.lock())
         o->set_alpha(alpha);
@@ -50,10 +50,14 @@ std::shared_ptr<Clip> ProjectList::rowPanel(int j, char which) const
         return nullptr;
     const Row& r = m_rows[j];
     switch (which) {
-    case 'l': return r.lp.lock();
-    case 'd': return r.dp.lock();
-    case 's': return r.sp.lock();
-    default: return r.colons.lock();
+    case 'l':
+        return r.lp.lock();
+    case 'd':
+        return r.dp.lock();
+    case 's':
+        return r.sp.lock();
+    default:
+        return r.colons.lock();
     }
 }
 
@@ -95,13 +99,14 @@ void ProjectList::init()
         row.lp = panel("lp_", L.lightPanel);
         row.dp = panel("dp_", L.darkPanel);
         row.sp = panel("sp_", L.selectedPanel);
-        const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i), data->getPaused(i)};
+        const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i),
+                               data->getPaused(i)};
         const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
         const double xs[4] = {3, L.startedX, L.runtimeX, L.pausedX};
         const double widths[4] = {L.nameWidth, 90, 90, 90};
         for (int c = 0; c < 4; ++c) {
-            auto field = createTextField(rowName(prefixes[c], i, "_tf"), getNextHighestDepth(), xs[c],
-                                         y - 1, widths[c], 16);
+            auto field = createTextField(rowName(prefixes[c], i, "_tf"), getNextHighestDepth(), xs[c], y - 1,
+                                         widths[c], 16);
             field->multiline = false;
             field->embedFonts = true;
             field->setSelectable(false);
@@ -154,7 +159,8 @@ void ProjectList::deploy()
     // 3. The flare fades; its callback takes the cascade on.
     std::optional<double> percent;
     Easing::Callback next = revealCallback(k, n, percent);
-    tween<Easing::Type2Out>(*this, m_rows[k].dp.lock(), Property::_alpha, 100, -100, 18, std::move(next), percent);
+    tween<Easing::Type2Out>(*this, m_rows[k].dp.lock(), Property::_alpha, 100, -100, 18, std::move(next),
+                            percent);
     afterRevealStep();
     // 4.
     ++deployment_idx;
@@ -211,7 +217,8 @@ void ProjectList::onMouseMove()
         if (hover[i]) {
             hovered[i] = true;
             hover[i] = false;
-            m_rows[i].fade_in = tween<Easing::Type4Out>(*this, m_rows[i].dp.lock(), Property::_alpha, 0, 100, 12);
+            m_rows[i].fade_in =
+                tween<Easing::Type4Out>(*this, m_rows[i].dp.lock(), Property::_alpha, 0, 100, 12);
             textWhite(i);
             roll_over_snd.start();
         }

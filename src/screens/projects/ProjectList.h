@@ -22,7 +22,7 @@ struct ListLayout {
 };
 
 class ProjectList : public Clip {
-public:
+  public:
     static constexpr double kRowHeight = 12;
 
     void init();
@@ -46,12 +46,12 @@ public:
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     bool isHovered(int j) const { return j >= 0 && j < rowCount() && hovered[j]; }
     bool isSelected(int j) const { return j >= 0 && j < static_cast<int>(selected.size()) && selected[j]; }
-    std::shared_ptr<Clip> rowPanel(int j, char which) const; // 'l', 'd', 's' or 'c' (colons)
+    std::shared_ptr<Clip> rowPanel(int j, char which) const;      // 'l', 'd', 's' or 'c' (colons)
     std::shared_ptr<TextField> rowField(int j, int column) const; // 0 name .. 3 paused
     int deploymentIndex() const { return deployment_idx; }
     bool doubleClickOpen() const { return double_click; }
 
-protected:
+  protected:
     virtual const ListLayout& layout() const = 0;
     // Step 1 of init for a layout that handles an empty store itself; true when done.
     virtual bool initWithoutProjects() { return false; }
@@ -73,7 +73,7 @@ protected:
     bool blocked = true;
     Sound roll_over_snd;
 
-private:
+  private:
     struct Row {
         std::weak_ptr<Clip> lp, dp, sp, colons;
         std::weak_ptr<TextField> fields[4];

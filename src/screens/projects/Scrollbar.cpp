@@ -4,8 +4,8 @@
 #include "MenuButton.h"
 #include "Scroller.h"
 #include "SimpleButton.h"
-#include "screens/Interface.h"
 #include "easing/Type3Out.h"
+#include "screens/Interface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@ namespace horavel::ui {
 class Scroller;
 
 class Scrollbar final : public Clip {
-public:
+  public:
     static constexpr double scroll_min_y = 11;
     static constexpr double scroll_max_y = 230;
     static constexpr int scroller_height_min = 32;
@@ -39,7 +39,7 @@ public:
     bool isGliding() const { return scrolling; }
     std::shared_ptr<Scroller> thumb() const;
 
-private:
+  private:
     bool blocked = true;
     bool scrolling = false;
     int idx = 0;

@@ -5,7 +5,7 @@
 namespace horavel::ui {
 
 class Scroller final : public Clip {
-public:
+  public:
     bool isScrolling() const { return scrolling; }
     void onConstruct() override;
     void onPress() override;
@@ -13,7 +13,7 @@ public:
     void onReleaseOutside() override { endDrag(); }
     void onRollOut() override { endDrag(); }
 
-private:
+  private:
     void endDrag();
     bool scrolling = false;
 };

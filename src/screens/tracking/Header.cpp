@@ -1,7 +1,7 @@
 #include "Header.h"
 
-#include "screens/Interface.h"
 #include "easing/Type3Out.h"
+#include "screens/Interface.h"
 
 namespace horavel::ui {
 

@@ -6,7 +6,7 @@
 namespace horavel::ui {
 
 class Header final : public Clip {
-public:
+  public:
     static constexpr int kSaveEveryTicks = 92;
 
     // The entry step when the tracking screen is reached.
@@ -16,7 +16,7 @@ public:
 
     int savesCounter() const { return tf; }
 
-private:
+  private:
     Text prev_total;
     Text prev_paused;
     int t1 = 0;

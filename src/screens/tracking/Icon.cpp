@@ -1,12 +1,12 @@
 #include "Icon.h"
 
 #include "TrackingButton.h"
-#include "screens/Interface.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
 #include "easing/Type3Out.h"
 #include "easing/Type4In.h"
 #include "easing/Type4Out.h"
+#include "screens/Interface.h"
 
 namespace horavel::ui {
 
@@ -33,13 +33,22 @@ Icon::Kind Icon::kind() const
 void Icon::activateButtons()
 {
     auto activate = [&](int id) {
-        if (auto b = onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+        if (auto b =
+                onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
             b->activate();
     };
     switch (kind()) {
-    case Kind::Running: activate(1); activate(2); break;
-    case Kind::Paused: activate(0); break;
-    case Kind::Stopped: activate(0); activate(3); break;
+    case Kind::Running:
+        activate(1);
+        activate(2);
+        break;
+    case Kind::Paused:
+        activate(0);
+        break;
+    case Kind::Stopped:
+        activate(0);
+        activate(3);
+        break;
     }
 }
 
@@ -47,13 +56,20 @@ void Icon::unblockButtons()
 {
     auto unblock = [&](std::initializer_list<int> ids) {
         for (int id : ids)
-            if (auto b = onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+            if (auto b =
+                    onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
                 b->unblock();
     };
     switch (kind()) {
-    case Kind::Running: unblock({1, 2, 3}); break;
-    case Kind::Paused: unblock({0, 2, 3}); break;
-    case Kind::Stopped: unblock({0, 3}); break;
+    case Kind::Running:
+        unblock({1, 2, 3});
+        break;
+    case Kind::Paused:
+        unblock({0, 2, 3});
+        break;
+    case Kind::Stopped:
+        unblock({0, 3});
+        break;
     }
 }
 
@@ -63,9 +79,15 @@ void Icon::startNext()
     const bool running = data && data->isRunning();
     const char16_t* next = u"stopped_mcl";
     switch (kind()) {
-    case Kind::Running: next = running ? u"paused_mcl" : u"stopped_mcl"; break;
-    case Kind::Paused: next = running ? u"running_mcl" : u"stopped_mcl"; break;
-    case Kind::Stopped: next = u"running_mcl"; break;
+    case Kind::Running:
+        next = running ? u"paused_mcl" : u"stopped_mcl";
+        break;
+    case Kind::Paused:
+        next = running ? u"running_mcl" : u"stopped_mcl";
+        break;
+    case Kind::Stopped:
+        next = u"running_mcl";
+        break;
     }
     if (auto c = onRoot<Clip>(*this, next))
         c->gotoAndPlay("in");
@@ -108,7 +130,8 @@ void Icon::frameScript(int frame)
         break;
     case 30: // the label leaves to the right, accelerating
         if (label)
-            tween<Easing::Type4In>(*this, label, Property::_x, label->_x(), label->_x() + d_label, t_label + 2);
+            tween<Easing::Type4In>(*this, label, Property::_x, label->_x(), label->_x() + d_label,
+                                   t_label + 2);
         break;
     case 32:
         if (normal)

@@ -8,7 +8,7 @@
 namespace horavel::ui {
 
 class Icon final : public Clip {
-public:
+  public:
     static constexpr double d_label = 12;
     static constexpr int t1_blurred = 2;
     static constexpr int t2_blurred = 10;
@@ -19,7 +19,7 @@ public:
     void frameScript(int frame);
     double labelRestX() const { return label_x; }
 
-private:
+  private:
     enum class Kind { Running, Paused, Stopped };
     Kind kind() const;
     void activateButtons();

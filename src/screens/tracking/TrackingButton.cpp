@@ -1,9 +1,9 @@
 #include "TrackingButton.h"
 
 #include "MainScreens.h"
-#include "screens/Interface.h"
 #include "easing/Type2In.h"
 #include "easing/Type3Out.h"
+#include "screens/Interface.h"
 
 namespace horavel::ui {
 

@@ -9,7 +9,7 @@
 namespace horavel::ui {
 
 class TrackingButton final : public Clip {
-public:
+  public:
     int getID() const;
     void activate();
     void deactivate();
@@ -26,7 +26,7 @@ public:
     bool isActive() const { return active; }
     bool isBlocked() const { return blocked; }
 
-private:
+  private:
     std::shared_ptr<Clip> part(const char16_t* name) const { return child<Clip>(name); }
     // A Type3Out fade of a part to `to` from where it stands.
     void fade(const char16_t* partName, double to, int ticks);
