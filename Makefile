@@ -5,6 +5,8 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= 2
+# WERROR=ON builds with every compiler warning an error; CI also checks the formatting.
+WERROR ?= OFF
 FUZZ_SECONDS ?= 1800
 
 # Findings of either sanitizer fail the test that meets them; leaks of system
@@ -13,7 +15,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_af
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz package clean
+.PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz package format \
+	format-check lint clean
 
 all: build
 
@@ -21,7 +24,7 @@ deps:
 	@./scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +32,7 @@ build: configure
 run: build
 	@$(BUILD)/src/host/horavel
 
-test: test-release test-sanitize
+test: $(if $(CI),format-check) test-release test-sanitize
 
 test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -37,7 +40,7 @@ test-release: build
 # The same suite under the sanitizers; the fuzzing run is the Release build's.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_SANITIZE=ON \
-		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF >/dev/null
+		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF -DHORAVEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -57,8 +60,16 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 # Formats every C++ file with the checked-in .clang-format.
-format:
+format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, listing the places, when a C++ file is not formatted as `make format` would.
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# clang-tidy's bug-prone and performance checks (.clang-tidy) over every source in src/.
+lint: configure
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '$(CURDIR)/src/' 2>/dev/null
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

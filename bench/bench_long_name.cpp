@@ -4,8 +4,8 @@
 // list and its first second of frames, and frames of a settled list while the pointer
 // moves over the rows (each move changes a row's colour, so its texts are laid out again).
 //   build/bench/bench_long_name
+#include "AppHarness.h"
 #include "GuiMain.h"
-#include "app/AppHarness.h"
 #include "screens/projects/ProjectList.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // fields; and an unchanged tick, which must draw nothing.
 #include "GuiMain.h"
 #include "QPainterRenderer.h"
+#include "StageHarness.h"
 #include "TextField.h"
-#include "runtime/StageHarness.h"
 
 #include <QPainter>
 

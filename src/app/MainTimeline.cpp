@@ -4,9 +4,9 @@
 #include "Data.h"
 #include "Stage.h"
 #include "easing/EasingController.h"
+#include "screens/projects/LayoutRule.h"
 #include "screens/projects/ProjectList.h"
 #include "screens/tracking/Header.h"
-#include "screens/tracking/MainScreens.h"
 
 namespace horavel::app {
 namespace {

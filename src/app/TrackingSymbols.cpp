@@ -66,19 +66,20 @@ void defineTrackingSymbols(Library& library, const std::map<std::string, Picture
         first.place.push_back(placement(1, holding(sharp), u"normal_mcl"));
         first.place.push_back(placement(2, holding(softened(sharp, 3)), u"blurred_mcl"));
         first.place.push_back(placement(3, holding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
-        for (int frame = 1; frame <= 44; ++frame)
+        using namespace ui::icon_frame;
+        for (int frame = kRest; frame <= kHandOver; ++frame)
             def->frame(frame).script = [frame](Clip& self) {
                 if (auto* icon = dynamic_cast<ui::Icon*>(&self))
                     icon->frameScript(frame);
-                else if (frame == 1 || frame == 21)
+                else if (frame == kRest || frame == kSettled)
                     self.stop();
             };
-        def->frame(2).sounds.push_back("ICON_IN_SND");
-        def->frame(9).sounds.push_back("LABEL_IN_SND");
-        def->frame(22).sounds.push_back("ICON_OUT_SND");
-        def->frame(30).sounds.push_back("LABEL_OUT_SND");
-        def->label("in", 2);
-        def->label("out", 22);
+        def->frame(kIn).sounds.push_back("ICON_IN_SND");
+        def->frame(kLabelIn).sounds.push_back("LABEL_IN_SND");
+        def->frame(kOut).sounds.push_back("ICON_OUT_SND");
+        def->frame(kLabelOut).sounds.push_back("LABEL_OUT_SND");
+        def->label("in", kIn);
+        def->label("out", kOut);
         def->finalize();
         library.addSymbol(def);
     }

@@ -39,14 +39,14 @@ Data::Data(DataHost& host) : m_host(host)
 
 std::shared_ptr<Data> Data::create(const Text& _init_str, DataHost& host)
 {
-    // 1. Stopped, nothing selected (the members' initial values).
+    // Stopped, nothing selected (the members' initial values).
     std::shared_ptr<Data> data(new Data(host));
-    // 2. The diagnostic field shows the start-up value exactly as received.
+    // The diagnostic field shows the start-up value exactly as received.
     host.setRootVariable(u"debug", _init_str);
-    // 3. "void" means no projects.
+    // "void" means no projects.
     if (_init_str != u"void")
         data->parse(_init_str);
-    // 4. From now on the controller steps the time accounting once per tick.
+    // From now on the controller steps the time accounting once per tick.
     host.easingController().register_(data);
     return data;
 }

@@ -35,12 +35,12 @@ void Data::saveOnExit()
 
 void Data::engage()
 {
-    // 1. Stopped: nothing to credit, and `ms` stays as it is.
+    // Stopped: nothing to credit, and `ms` stays as it is.
     if (!running)
         return;
-    // 2. One clock reading per step.
+    // One clock reading per step.
     const std::int64_t t = m_host.getTimer();
-    // 3. The whole interval since the last reading, so late ticks lose nothing.
+    // The whole interval since the last reading, so late ticks lose nothing.
     if (valid(prj)) {
         auto& total = paused ? ms_paused[prj] : ms_runtime[prj];
         total += static_cast<double>(t - ms);

@@ -30,15 +30,15 @@ std::string CCommandBridge::StartupText()
     CDataFile(dir).RemoveStaleTemporaries(kDataFileName);
     CDataFile(dir).RemoveStaleTemporaries(kBackupFileName);
     std::uint32_t size = 0;
-    // 1, 2. No file, or a six-byte file (an empty store saves exactly "input="): no data.
+    // No file, or a six-byte file (an empty store saves exactly "input="): no data.
     if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6)
         return "input=void";
-    // 3. Read it whole. Should the read come back short, the bytes that did arrive are
+    // Read it whole. Should the read come back short, the bytes that did arrive are
     //    handed over.
     std::vector<char> buffer(size);
     std::uint32_t read = 0;
     CDataFile(dir).ReadWhole(kDataFileName, buffer.data(), size, &read);
-    // 4. A zero byte ends the text.
+    // A zero byte ends the text.
     if (read == 0)
         return {};
     const char* end = static_cast<const char*>(std::memchr(buffer.data(), 0, read));
@@ -48,7 +48,7 @@ std::string CCommandBridge::StartupText()
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
 {
     const std::size_t length = std::strlen(argument.c_str());
-    // 1, 2. Only "export", byte for byte, is a command; anything else is a data-file write.
+    // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
         // The file as it was at start-up stays recoverable, whatever this run writes:
         // it may have been damaged, unreadable or wrongly emptied.
@@ -61,7 +61,7 @@ int CCommandBridge::OnFSCommand(const std::string& command, const std::string& a
         return CDataFile(dirFd()).WriteWhole(kDataFileName, argument.data(),
                                              static_cast<std::uint32_t>(length));
     }
-    // 3. Export: a fresh Save As each time; cancelling writes nothing.
+    // Export: a fresh Save As each time; cancelling writes nothing.
     if (!m_saveAs)
         return DF_OK;
     const std::optional<std::string> path = m_saveAs();

@@ -161,7 +161,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
     char answer[sizeof kAnswer] = {};
     std::size_t got = 0;
     for (;;) {
-        // 1. A holder that ended meanwhile (or was ending when asked) leaves the folder
+        // A holder that ended meanwhile (or was ending when asked) leaves the folder
         //    to this start.
         if (tryLock()) {
             if (fd >= 0)
@@ -170,7 +170,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
             listen();
             return false;
         }
-        // 2. Connect. The holder takes the lock just before it starts listening, so a
+        // Connect. The holder takes the lock just before it starts listening, so a
         //    refused connection is tried again. Only the same user's process is believed.
         if (fd < 0) {
             fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -184,7 +184,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
                 return false;
             }
         }
-        // 3. The connection itself is the request; wait for the answer a slice at a time.
+        // The connection itself is the request; wait for the answer a slice at a time.
         const int slice = sliceMs();
         if (fd < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(slice));

@@ -36,7 +36,10 @@ TEST(ScreenFlow, StartUpBackgroundShowsForOneTick)
     // The controller's driver clip sits above everything the timeline placed.
     auto driver = h.root().getChild(u"easing_controller_mcl");
     ASSERT_TRUE(driver);
-    EXPECT_GE(driver->depth(), 0);
+    ASSERT_GT(h.root().children().size(), 1u);
+    for (const auto& child : h.root().children())
+        if (child != driver)
+            EXPECT_LT(child->depth(), driver->depth()) << toAscii(child->_name());
 }
 
 TEST(ScreenFlow, NoDataFileGivesTheLargeLayoutEmpty)

@@ -58,8 +58,13 @@ TEST_F(TimeAccounting, PauseRightAfterResumeCreditsTheGapAndSaves)
     EXPECT_EQ(data->runtimeTotal(1), 7);
     EXPECT_TRUE(data->isRunning());
     EXPECT_TRUE(data->isPaused());
-    EXPECT_EQ(host.flushCount(), 1);
-    EXPECT_NE(host.lastFlush().find(u"7"), Text::npos);
+    ASSERT_EQ(host.flushCount(), 1);
+    // The save holds the 7 ms already credited.
+    FakeDataHost next;
+    auto saved = Data::create(reloadedInput(host.lastFlush()), next);
+    ASSERT_EQ(saved->getNumberOfProjects(), 2);
+    EXPECT_EQ(saved->runtimeTotal(1), 7);
+    EXPECT_EQ(saved->runtimeTotal(0), 0);
 }
 
 TEST_F(TimeAccounting, PausedTimeGoesToThePausedTotal)

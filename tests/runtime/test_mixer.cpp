@@ -81,6 +81,7 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 #include "audio/AudioOutput.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
 #include <QMediaDevices>
 
 namespace horavel::test {
@@ -96,9 +97,15 @@ TEST(AudioOutput, PlaysOrStaysSilentButNeverFails)
     EXPECT_FALSE(out.isOpen()); // a name the library lacks does not even open the device
     for (int i = 0; i < 5; ++i)
         out.play("TICK_SND");
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        EXPECT_FALSE(out.isOpen()); // no device: silent, and here we are, not blocked
-    }
+    // No device, or one that cannot take the mixer's format: silent, and here we are,
+    // not blocked. A device that can: its sink is open and playing.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioFormat format;
+    format.setSampleRate(Mixer::kRate);
+    format.setChannelCount(Mixer::kChannels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    const bool usable = !device.isNull() && device.isFormatSupported(format);
+    EXPECT_EQ(out.isOpen(), usable) << (device.isNull() ? "no audio device" : "an audio device");
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 // built twice, once with the long name and once with a short one that shows the same
 // characters (the same beginning, or the same end where the field is scrolled to its
 // end), and must draw the same pixels and answer the pointer alike.
+#include "AppHarness.h"
 #include "RecordingRenderer.h"
 #include "TextField.h"
-#include "app/AppHarness.h"
 #include "screens/projects/PopupNewTask.h"
 #include "screens/projects/ProjectList.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace horavel::test {
 namespace {
@@ -140,7 +143,8 @@ TEST_P(LongNameList, DrawsAndAnswersLikeAShortNameWithTheSameBeginning)
 }
 
 // The large layout, and the scrolling one behind its clipping window.
-INSTANTIATE_TEST_SUITE_P(BothLayouts, LongNameList, ::testing::Values(5, 25));
+INSTANTIATE_TEST_SUITE_P(BothLayouts, LongNameList, ::testing::Values(5, 25),
+                         [](const auto& info) { return std::to_string(info.param) + "Projects"; });
 
 // --- the tracking screen's header -----------------------------------------------------
 
@@ -174,6 +178,11 @@ struct FieldCase {
     int key;         // where the caret goes after the paste
     bool shortIsEnd; // the short text is the long one's end, not its beginning
 };
+
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LongNameField : public ::testing::TestWithParam<FieldCase> {};
 

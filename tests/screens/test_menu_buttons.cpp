@@ -1,4 +1,4 @@
-#include "app/AppHarness.h"
+#include "AppHarness.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/Popup.h"
 #include "screens/projects/ProjectList.h"

@@ -1,5 +1,6 @@
+#include "AppHarness.h"
+#include "FakeDataHost.h"
 #include "StartupVariables.h"
-#include "app/AppHarness.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/PopupDelete.h"
 #include "screens/projects/PopupNewTask.h"
@@ -48,7 +49,9 @@ class Popups : public ::testing::Test {
             h->ticks(12);
         }
     }
-    Data reloaded() { return *Data::create(decodeStartupVariables(h->lastFlush()).at(u"input"), *h->stage); }
+    // What the next start reads from the last save, in a store of its own.
+    FakeDataHost nextStart;
+    Data reloaded() { return *Data::create(decodeStartupVariables(h->lastFlush()).at(u"input"), nextStart); }
 };
 
 TEST_F(Popups, NewTaskFocusesItsFieldAndCreateAddsTheTypedName)

@@ -1,4 +1,4 @@
-#include "app/AppHarness.h"
+#include "AppHarness.h"
 #include "screens/projects/LargeList.h"
 #include "screens/projects/List.h"
 #include "screens/projects/MenuButton.h"

@@ -1,9 +1,12 @@
-#include "app/AppHarness.h"
+#include "AppHarness.h"
 #include "screens/projects/List.h"
 #include "screens/projects/Scrollbar.h"
 #include "screens/projects/Scroller.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace horavel::test {
 namespace {
@@ -16,6 +19,11 @@ struct Geometry {
     int thumb;
     int travel;
 };
+
+void PrintTo(const Geometry& g, std::ostream* os)
+{
+    *os << g.projects << " projects: thumb " << g.thumb << " px, travel " << g.travel << " px";
+}
 
 class ScrollbarGeometry : public ::testing::TestWithParam<Geometry> {};
 
@@ -39,7 +47,8 @@ TEST_P(ScrollbarGeometry, ThumbHeightAndTravel)
 INSTANTIATE_TEST_SUITE_P(Counts, ScrollbarGeometry,
                          ::testing::Values(Geometry{20, 208, 11}, Geometry{25, 166, 53},
                                            Geometry{38, 110, 109}, Geometry{100, 42, 177},
-                                           Geometry{133, 32, 187}, Geometry{10000, 32, 187}));
+                                           Geometry{133, 32, 187}, Geometry{10000, 32, 187}),
+                         [](const auto& info) { return std::to_string(info.param.projects) + "Projects"; });
 
 class ScrollingList : public ::testing::Test {
   protected:

@@ -1,6 +1,6 @@
+#include "AppHarness.h"
 #include "RecordingRenderer.h"
 #include "TextField.h"
-#include "app/AppHarness.h"
 #include "screens/tracking/Header.h"
 #include "screens/tracking/Icon.h"
 #include "screens/tracking/TrackingButton.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 
 namespace horavel::test {
 namespace {
@@ -280,6 +281,16 @@ const Picture* pictureOf(const Clip& clip)
 
 enum class Way { DoublePress, Continue };
 
+const char* nameOf(Way way)
+{
+    return way == Way::DoublePress ? "DoublePress" : "Continue";
+}
+
+void PrintTo(Way way, std::ostream* os)
+{
+    *os << nameOf(way);
+}
+
 // The tracking screen for project 1 of three, entered through the list the way a user
 // does, with every frame drawn as the window draws it: after each tick and each event,
 // when something visible changed.
@@ -439,9 +450,7 @@ TEST_P(TrackingEntry, EveryTickFromEntryToTheSettledStoppedStateAndTheFrameDrawn
 
 INSTANTIATE_TEST_SUITE_P(DoublePressAndContinue, TrackingEntry,
                          ::testing::Values(Way::DoublePress, Way::Continue),
-                         [](const ::testing::TestParamInfo<Way>& info) {
-                             return info.param == Way::DoublePress ? "DoublePress" : "Continue";
-                         });
+                         [](const ::testing::TestParamInfo<Way>& info) { return nameOf(info.param); });
 
 } // namespace
 } // namespace horavel::test

@@ -28,7 +28,7 @@ void Tween::construct(EasingController& controller, const std::shared_ptr<Displa
                       Property property, double init_value, double increment, int duration, Callback callback,
                       std::optional<double> callback_prc)
 {
-    // 1. Store the arguments. A tick count below 1 could never end; it counts as 1.
+    // Store the arguments. A tick count below 1 could never end; it counts as 1.
     m_controller = controller.weak_from_this();
     _subject_mcl = subject;
     _value_to_change = property;
@@ -36,9 +36,9 @@ void Tween::construct(EasingController& controller, const std::shared_ptr<Displa
     _increment = increment;
     _duration = duration < 1 ? 1 : duration;
     m_callback = std::move(callback);
-    // 2. No percentage means the last tick.
+    // No percentage means the last tick.
     _callback_prc = callback_prc.value_or(100);
-    // 3. The clip jumps to the start value before the next tick.
+    // The clip jumps to the start value before the next tick.
     write(_init_value);
     // Counting starts now; from the next tick the controller steps it.
     _tick = 0;
@@ -78,9 +78,9 @@ void Tween::engage()
     // One tick further along the curve.
     ++_tick;
     const double t = static_cast<double>(_tick) / _duration;
-    // 2. The value comes from the start, the increment and the tick, never from the clip.
+    // The value comes from the start, the increment and the tick, never from the clip.
     write(_init_value + _increment * curve(t));
-    // 3. Due by the share of ticks, once; not on an object that has been removed.
+    // Due by the share of ticks, once; not on an object that has been removed.
     if (100 * t >= _callback_prc && m_callback.function && !m_callback.object.expired()) {
         Callback callback = std::move(m_callback);
         m_callback = {};
@@ -88,7 +88,7 @@ void Tween::engage()
         if (receiver && !receiver->isRemoved())
             callback.function();
     }
-    // 4. Done: leave the controller after the end value and the callback.
+    // Done: leave the controller after the end value and the callback.
     if (_tick == _duration)
         if (auto controller = m_controller.lock())
             controller->unregister(this);

@@ -1,5 +1,6 @@
 #include "PopupDelete.h"
 
+#include "LayoutRule.h"
 #include "ProjectList.h"
 #include "screens/Interface.h"
 
@@ -11,13 +12,13 @@ void PopupDelete::action_1()
     Stage* s = stage();
     if (!data || !s)
         return;
-    // 1, 2.
+    // The selected projects go, and the store saves at once.
     if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
         list->deleteSelectedProjects();
     data->flush();
-    // 3, 4. Down to 19 or fewer, the wide layout takes over.
+    // Down to what fits without scrolling, the wide layout takes over.
     const bool scrollingScreen = static_cast<bool>(s->root().getChild(u"scrollbar_mcl"));
-    switchOrRebuild(data->getNumberOfProjects() <= 19 && scrollingScreen, "projects_large");
+    switchOrRebuild(!needsScrolling(data->getNumberOfProjects()) && scrollingScreen, "projects_large");
 }
 
 } // namespace horavel::ui

@@ -1,5 +1,6 @@
 #include "PopupNewTask.h"
 
+#include "LayoutRule.h"
 #include "TextField.h"
 #include "screens/Interface.h"
 
@@ -23,13 +24,13 @@ void PopupNewTask::action_1()
     Stage* s = stage();
     if (!data || !s)
         return;
-    // 1, 2. The name exactly as typed, empty included; then save.
+    // The name exactly as typed, empty included; then save.
     auto field = nameField();
     data->addProject(field ? field->text() : Text());
     data->flush();
-    // 3, 4. Past 19 projects the scrolling layout takes over.
+    // Past the rows that fit, the scrolling layout takes over.
     const bool largeScreen = !s->root().getChild(u"scrollbar_mcl");
-    switchOrRebuild(data->getNumberOfProjects() > 19 && largeScreen, "projects");
+    switchOrRebuild(needsScrolling(data->getNumberOfProjects()) && largeScreen, "projects");
 }
 
 void PopupNewTask::closing()

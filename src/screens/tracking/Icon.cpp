@@ -33,8 +33,7 @@ Icon::Kind Icon::kind() const
 void Icon::activateButtons()
 {
     auto activate = [&](int id) {
-        if (auto b =
-                onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+        if (auto b = TrackingButton::onScreen(*this, id))
             b->activate();
     };
     switch (kind()) {
@@ -56,8 +55,7 @@ void Icon::unblockButtons()
 {
     auto unblock = [&](std::initializer_list<int> ids) {
         for (int id : ids)
-            if (auto b =
-                    onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl"))
+            if (auto b = TrackingButton::onScreen(*this, id))
                 b->unblock();
     };
     switch (kind()) {
@@ -99,47 +97,47 @@ void Icon::frameScript(int frame)
     auto normal = child<Clip>(u"normal_mcl");
     auto label = child<Clip>(u"label_mcl");
     switch (frame) {
-    case 1: // rests here, out of sight
+    case icon_frame::kRest: // rests here, out of sight
         stop();
         break;
-    case 2: // "in": the buttons' faces fade in while the blurred icon shows up quickly
+    case icon_frame::kIn: // "in": the buttons' faces fade in while the blurred icon shows up quickly
         activateButtons();
         if (blurredIcon) {
             blurredIcon->set_visible(true);
             tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 0, 100, t1_blurred);
         }
         break;
-    case 4: // into focus over the sharp icon
+    case icon_frame::kFocus: // into focus over the sharp icon
         if (normal)
             normal->set_visible(true);
         tween<Easing::Type2Out>(*this, blurredIcon, Property::_alpha, 100, -100, t2_blurred);
         break;
-    case 9: // the label slides in from the right and fades in
+    case icon_frame::kLabelIn: // the label slides in from the right and fades in
         if (label) {
             label->set_visible(true);
             tween<Easing::Type4Out>(*this, label, Property::_x, label->_x() + d_label, -d_label, t_label);
             tween<Easing::Type2Out>(*this, label, Property::_alpha, 0, 100, t_label);
         }
         break;
-    case 21: // settled
+    case icon_frame::kSettled: // settled
         unblockButtons();
         stop();
         break;
-    case 22: // "out": out of focus
+    case icon_frame::kOut: // "out": out of focus
         tween<Easing::Type2In>(*this, blurredIcon, Property::_alpha, 0, 100, t2_blurred);
         break;
-    case 30: // the label leaves to the right, accelerating
+    case icon_frame::kLabelOut: // the label leaves to the right, accelerating
         if (label)
             tween<Easing::Type4In>(*this, label, Property::_x, label->_x(), label->_x() + d_label,
                                    t_label + 2);
         break;
-    case 32:
+    case icon_frame::kFadeOut: // icon and label fade away
         if (normal)
             normal->set_visible(false);
         tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 100, -100, t1_blurred);
         tween<Easing::Type3Out>(*this, label, Property::_alpha, 100, -100, 12);
         break;
-    case 44: // hand over to the indicator of the new state; the timeline wraps to frame 1
+    case icon_frame::kHandOver: // hand over to the indicator of the new state; the timeline wraps to frame 1
         if (label)
             label->set_x(label_x);
         startNext();

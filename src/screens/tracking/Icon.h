@@ -7,6 +7,19 @@
 
 namespace horavel::ui {
 
+// The indicator's 44-frame timeline; its symbol's sounds and labels sit on these too.
+namespace icon_frame {
+inline constexpr int kRest = 1;      // out of sight, stopped
+inline constexpr int kIn = 2;        // label "in": the blurred icon shows up
+inline constexpr int kFocus = 4;     // the sharp icon comes into focus
+inline constexpr int kLabelIn = 9;   // the label slides in
+inline constexpr int kSettled = 21;  // stopped, buttons usable
+inline constexpr int kOut = 22;      // label "out": out of focus
+inline constexpr int kLabelOut = 30; // the label leaves
+inline constexpr int kFadeOut = 32;  // icon and label fade away
+inline constexpr int kHandOver = 44; // the last frame: the next indicator takes over
+} // namespace icon_frame
+
 class Icon final : public Clip {
   public:
     static constexpr double d_label = 12;

@@ -1,6 +1,6 @@
 #include "TrackingButton.h"
 
-#include "MainScreens.h"
+#include "LayoutRule.h"
 #include "easing/Type2In.h"
 #include "easing/Type3Out.h"
 #include "screens/Interface.h"
@@ -15,6 +15,11 @@ void TrackingButton::onConstruct()
     useHandCursor = false;
     roll_over_snd.attachSound(stage(), "BUTTON_ROLL_OVER_SND");
     press_snd.attachSound(stage(), "BUTTON_PRESS_SND");
+}
+
+std::shared_ptr<TrackingButton> TrackingButton::onScreen(const DisplayObject& from, int id)
+{
+    return onRoot<TrackingButton>(from, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl");
 }
 
 int TrackingButton::getID() const
@@ -113,9 +118,7 @@ void TrackingButton::action()
     Stage* s = stage();
     if (!data || !s)
         return;
-    auto button = [&](int id) {
-        return onRoot<TrackingButton>(*this, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl");
-    };
+    auto button = [&](int id) { return onScreen(*this, id); };
     auto playOut = [&](const char16_t* indicator) {
         if (auto c = onRoot<Clip>(*this, indicator))
             c->gotoAndPlay("out");

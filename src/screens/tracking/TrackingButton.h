@@ -10,6 +10,9 @@ namespace horavel::ui {
 
 class TrackingButton final : public Clip {
   public:
+    // Button `id` (0 to 3) of the screen `from` is on, if it is there.
+    static std::shared_ptr<TrackingButton> onScreen(const DisplayObject& from, int id);
+
     int getID() const;
     void activate();
     void deactivate();

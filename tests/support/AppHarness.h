@@ -3,7 +3,7 @@
 // started from a given data-file text, stepped tick by tick with a fake clock.
 #include "AssetLibrary.h"
 #include "Data.h"
-#include "runtime/StageHarness.h"
+#include "StageHarness.h"
 
 #include <gtest/gtest.h>
 
