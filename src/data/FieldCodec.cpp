@@ -10,17 +10,6 @@ namespace {
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // The value of `count` hex digits at `at`, or -1 when they are not all there.
 int hexRun(TextView text, std::size_t at, std::size_t count)
 {
