@@ -374,7 +374,7 @@ const Clip::RowIndex& Clip::rowIndex() const
     index.epoch = m_boundsEpoch;
     index.byTop.clear();
     index.tallest = 0;
-    index.usable = m_children.size() >= 64;
+    index.usable = m_children.size() >= kIndexedChildren;
     for (std::size_t i = 0; i < m_children.size() && index.usable; ++i) {
         const auto& c = m_children[i];
         if (c->isMask() || c->m_yscale < 0) {
@@ -395,7 +395,7 @@ const Clip::RowIndex& Clip::rowIndex() const
 void Clip::render(Renderer& r, const RenderState& state) const
 {
     // A long list: only the children whose rows can reach the window, in depth order.
-    if (m_children.size() >= 64 && state.transform.m22() > 0) {
+    if (m_children.size() >= kIndexedChildren && state.transform.m22() > 0) {
         const RowIndex& index = rowIndex();
         if (index.usable) {
             const double top = (state.clip.top() - state.transform.dy()) / state.transform.m22();

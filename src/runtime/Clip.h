@@ -150,7 +150,9 @@ class Clip : public DisplayObject {
     std::map<Text, Text> m_variables;
 
     // For clips with many children (a long list): the children ordered by their top
-    // edge, so that drawing looks only at those near the open window.
+    // edge, so that drawing looks only at those near the open window. Below this many
+    // children, looking at each costs less than keeping the order.
+    static constexpr std::size_t kIndexedChildren = 64;
     struct RowIndex {
         unsigned epoch = ~0u;
         bool usable = false;
