@@ -220,9 +220,11 @@ def carton(c):
 
 # ------------------------------------------------------------ rendering
 
-def render(draw, w, h, box, shadow=True, ss=None):
-    """Draw an illustration into a w x h picture; returns straight float RGBA."""
-    c = Canvas(w, h, box, ss or SS)
+def render(draw, w, h, box, shadow=True, ss=None, scale=1):
+    """Draw an illustration into a w x h picture (stage pixels, `scale` times
+    finer); returns straight float RGBA."""
+    x0, y0, size = box
+    c = Canvas(w * scale, h * scale, (x0 * scale, y0 * scale, size * scale), ss or SS, scale)
     draw(c)
     if shadow:
         a = c.buf[..., 3]

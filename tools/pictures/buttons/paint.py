@@ -236,16 +236,18 @@ class Canvas:
     """An RGBA layer of w x h final pixels, drawn at SS x resolution.
 
     Drawing coordinates are 'units': the square (0,0)-(100,100) is mapped
-    onto the final-pixel box (x0, y0, size).
+    onto the final-pixel box (x0, y0, size). A picture drawn `scale` times
+    finer than the stage passes its scale, so that outlines and offsets
+    measured in stage pixels keep their size.
     """
 
-    def __init__(self, w, h, box, ss=SS):
+    def __init__(self, w, h, box, ss=SS, scale=1):
         self.w, self.h, self.ss = w, h, ss
         self.W, self.H = w * ss, h * ss
         x0, y0, size = box
         self.k = size * ss / 100.0
         self.ox, self.oy = x0 * ss, y0 * ss
-        self.px = 100.0 / size  # units per final pixel
+        self.px = 100.0 * scale / size  # units per stage pixel
         self.buf = np.zeros((self.H, self.W, 4), np.float32)
         xs = ((np.arange(self.W) + 0.5 - self.ox) / self.k).astype(np.float32)
         ys = ((np.arange(self.H) + 0.5 - self.oy) / self.k).astype(np.float32)

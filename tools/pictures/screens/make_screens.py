@@ -6,6 +6,11 @@ here, the desktop's larger ones in assets/icons).
 Run from the repository root:
     /usr/bin/python3 tools/pictures/screens/make_screens.py
 
+Every stage picture is written twice: at the stage's pixels into
+assets/pictures/, and three times finer (the same drawing, with edges, lines
+and text at the finer resolution) into assets/pictures/3x/ for screens with
+more device pixels per stage pixel.
+
 Everything is computed here (numpy + Pillow); the only outside inputs are the
 free fonts installed with the system (Liberation, OFL). Fixed seeds keep the
 output byte-for-byte repeatable.
@@ -31,12 +36,17 @@ TEXTURE_SEED = 20240611   # shared so every screen shows the same metal
 
 FRAME = (184, 184, 184)   # light engraved panel line
 
+FINE = 3                  # device pixels per stage pixel of the finer pictures
+S = 1                     # the scale being drawn: 1, then FINE
+
 
 def font(path, size):
     return ImageFont.truetype(path, size)
 
 
-def save(img, name, folder=OUT):
+def save(img, name, folder=None):
+    if folder is None:
+        folder = OUT if S == 1 else os.path.join(OUT, "%dx" % S)
     path = os.path.join(folder, name)
     img = img.convert("RGBA")       # one pixel format for every picture
     img.save(path, optimize=True)
@@ -54,6 +64,24 @@ def to_u8(a):
 def grid(w, h, scale=1.0):
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
     return (xs + 0.5) * scale, (ys + 0.5) * scale
+
+
+def sgrid(w, h):
+    """Stage coordinates of the pixel centres of a w x h stage area drawn at S."""
+    return grid(w * S, h * S, 1.0 / S)
+
+
+def scov(d, soft=1.0):
+    """Coverage of a shape given in stage pixels, antialiased over one device
+    pixel at S."""
+    return cov(d * S, soft * S) if S != 1 else cov(d, soft)
+
+
+def nearest(a):
+    """A picture drawn on the stage's pixel grid, each pixel S times larger."""
+    if S == 1:
+        return a
+    return np.repeat(np.repeat(a, S, axis=0), S, axis=1)
 
 
 def sd_circle(X, Y, cx, cy, r):
@@ -110,13 +138,16 @@ class Canvas:
         return Image.fromarray(out, "RGBA")
 
 
-def vgrad(h, w, top, bottom, y0=0, y1=None):
-    """Vertical colour ramp, rows y0..y1 going top -> bottom."""
+def vgrad(h, w, top, bottom, y0=0, y1=None, scale=1):
+    """Vertical colour ramp, rows y0..y1 going top -> bottom; h, w, y0 and y1
+    in stage pixels, the ramp drawn at `scale`."""
     if y1 is None:
         y1 = h - 1
-    t = np.clip((np.arange(h) - y0) / max(y1 - y0, 1), 0, 1)[:, None, None]
+    rows = np.arange(h) if scale == 1 else (np.arange(h * scale) + 0.5) / scale - 0.5
+    w = w * scale
+    t = np.clip((rows - y0) / max(y1 - y0, 1), 0, 1)[:, None, None]
     top, bottom = np.array(top, float), np.array(bottom, float)
-    return np.broadcast_to(top + (bottom - top) * t, (h, w, 3)).copy()
+    return np.broadcast_to(top + (bottom - top) * t, (len(rows), w, 3)).copy()
 
 
 # ------------------------------------------------------- brushed metal ---
@@ -134,8 +165,10 @@ def box_blur_1d(a, radius, axis):
     return a
 
 
-def streak_layer(rng, X, Y, angle, across_step, along_radius):
-    """Noise stretched along one direction: long thin brush strokes."""
+def streak_layer(rng, X, Y, angle, across_step, along_radius, at=None):
+    """Noise stretched along one direction: long thin brush strokes. The noise
+    is laid out over the stage pixels X, Y and sampled at `at` (finer stage
+    coordinates), so every scale shows the same strokes."""
     ca, sa = np.cos(angle), np.sin(angle)
     U = X * ca + Y * sa           # along the stroke
     V = -X * sa + Y * ca          # across the stroke
@@ -145,6 +178,9 @@ def streak_layer(rng, X, Y, angle, across_step, along_radius):
     g = rng.standard_normal((nv, nu + 2 * along_radius))
     g = box_blur_1d(g, along_radius, axis=1)[:, along_radius:along_radius + nu]
     g /= g.std()
+    if at is not None:
+        U = at[0] * ca + at[1] * sa
+        V = -at[0] * sa + at[1] * ca
     fu = U - u0
     fv = (V - v0) / across_step
     iu, iv = np.floor(fu).astype(int), np.floor(fv).astype(int)
@@ -158,14 +194,16 @@ def streak_layer(rng, X, Y, angle, across_step, along_radius):
 def brushed(w, h, seed, base=62.0, contrast=1.0):
     """Dark brushed steel, strokes running up to the right (~28 degrees)."""
     rng = np.random.default_rng(seed)
-    X, Y = grid(w, h)
+    X1, Y1 = grid(w, h)           # the stage pixels the noise is laid out on
+    at = None if S == 1 else sgrid(w, h)
     ang = np.radians(-28)
-    fine = streak_layer(rng, X, Y, ang, 1.0, 18)
-    mid = streak_layer(rng, X, Y, ang, 2.3, 45)
-    wide = streak_layer(rng, X, Y, ang, 7.0, 90)
-    grain = rng.standard_normal((h, w))
+    fine = streak_layer(rng, X1, Y1, ang, 1.0, 18, at)
+    mid = streak_layer(rng, X1, Y1, ang, 2.3, 45, at)
+    wide = streak_layer(rng, X1, Y1, ang, 7.0, 90, at)
+    grain = nearest(rng.standard_normal((h, w)))
     # a few brighter scratches: sparse, long, one pixel across
-    scr = streak_layer(rng, X, Y, ang, 1.0, 60)
+    scr = streak_layer(rng, X1, Y1, ang, 1.0, 60, at)
+    X, Y = (X1, Y1) if at is None else at
     scr = np.clip(scr - 1.9, 0, None) * 6.0
     v = (base + contrast * (2.6 * fine + 1.6 * mid + 1.4 * wide
                             + 0.7 * grain + scr))
@@ -183,17 +221,19 @@ def texture(w=520, h=H):
 
 # ------------------------------------------------------------- screens ---
 
+# Lines and areas given in stage pixels (inclusive), each S device pixels wide.
+
 def darken(rgb, x0, y0, x1, y1, k):
-    rgb[y0:y1 + 1, x0:x1 + 1] *= k
+    rgb[y0 * S:(y1 + 1) * S, x0 * S:(x1 + 1) * S] *= k
 
 
 def hline(rgb, x0, x1, y, col, a=1.0):
-    seg = rgb[y, x0:x1 + 1]
+    seg = rgb[y, x0:x1 + 1] if S == 1 else rgb[y * S:(y + 1) * S, x0 * S:(x1 + 1) * S]
     seg[:] = seg * (1 - a) + np.array(col, float) * a
 
 
 def vline(rgb, x, y0, y1, col, a=1.0):
-    seg = rgb[y0:y1 + 1, x]
+    seg = rgb[y0:y1 + 1, x] if S == 1 else rgb[y0 * S:(y1 + 1) * S, x * S:(x + 1) * S]
     seg[:] = seg * (1 - a) + np.array(col, float) * a
 
 
@@ -221,56 +261,57 @@ def title_bar(img, x0, x1, titles):
     rows = {12: 74, 13: 52, 14: 42, 15: 34, 16: 27, 17: 10,
             18: 4, 19: 3, 20: 4, 21: 6, 22: 9}
     for y in range(y0, y1 + 1):
-        rgb[y, x0:x1 + 1] = rows[y]
+        rgb[y * S:(y + 1) * S, x0 * S:(x1 + 1) * S] = rows[y]
     # ends fall off slightly so the bar looks rounded, not cut
-    rgb[y0:y1 + 1, x0] *= 0.55
-    rgb[y0:y1 + 1, x1] *= 0.55
+    rgb[y0 * S:(y1 + 1) * S, x0 * S:(x0 + 1) * S] *= 0.55
+    rgb[y0 * S:(y1 + 1) * S, x1 * S:(x1 + 1) * S] *= 0.55
     img = Image.fromarray(to_u8(rgb), "RGB")
     d = ImageDraw.Draw(img)
-    f = font(SANS_BOLD, 10)
+    f = font(SANS_BOLD, 10 * S)
     for x, text in titles:
-        d.text((x, 21), text, font=f, fill=(255, 255, 255), anchor="ls")
+        d.text((x * S, 21 * S), text, font=f, fill=(255, 255, 255), anchor="ls")
     return img
 
 
 def watch_silhouette(w, h):
     """Large soft wristwatch shape used as a faint shadow on the start
     screen: round case, bracelet leaving the frame, crown, dial ring."""
-    X, Y = grid(w, h)
+    X, Y = sgrid(w, h)
     cx, cy, r = 300.0, 131.0, 92.0
     band = sd_box(X, Y, cx - 56, -40, cx + 56, h + 40, 10)
     case = sd_circle(X, Y, cx, cy, r)
     crown = sd_box(X, Y, cx + r - 6, cy - 13, cx + r + 16, cy + 13, 4)
     body = np.minimum(np.minimum(band, case), crown)
-    m = cov(body)
-    dial = cov(sd_circle(X, Y, cx, cy, r - 20))
-    ring = cov(np.abs(sd_circle(X, Y, cx, cy, r - 10)) - 1.5)
+    m = scov(body)
+    dial = scov(sd_circle(X, Y, cx, cy, r - 20))
+    ring = scov(np.abs(sd_circle(X, Y, cx, cy, r - 10)) - 1.5)
     links = np.zeros_like(m)
     outside = np.clip(np.abs(Y - cy) - r + 8, 0, None) > 0
     for k in range(-8, 9):
         yy = cy + np.sign(k) * (r + 4) + k * 22
-        links = np.maximum(links, cov(np.abs(Y - yy) - 1.0))
-    links *= outside * cov(band)
+        links = np.maximum(links, scov(np.abs(Y - yy) - 1.0))
+    links *= outside * scov(band)
     lum = 0.75 * m + 0.30 * dial - 0.35 * ring - 0.25 * links
     li = Image.fromarray(to_u8(np.clip(lum, 0, 1) * 255), "L")
-    li = li.filter(ImageFilter.GaussianBlur(3.0))
+    li = li.filter(ImageFilter.GaussianBlur(3.0 * S))
     return np.asarray(li, float) / 255.0
 
 
 def make_startup(tex):
     rgb = tex.copy()
     h, w = rgb.shape[:2]
-    sil = watch_silhouette(w, h)
+    sil = watch_silhouette(w // S, h // S)
     rgb *= (1 - 0.16 * sil)[..., None]
     # soft vignette pulls the eye to the middle
-    X, Y = grid(w, h)
+    w, h = w // S, h // S
+    X, Y = sgrid(w, h)
     vg = ((X / w - 0.5) / 0.75) ** 2 + ((Y / h - 0.5) / 0.8) ** 2
     rgb *= (1 - 0.18 * np.clip(vg, 0, 1))[..., None]
     save(Image.fromarray(to_u8(rgb), "RGB"), "bg_startup.png")
 
 
 def make_projects(tex, large):
-    rgb = tex[:, :W].copy()
+    rgb = tex[:, :W * S].copy()
     panel(rgb, 10, 10, 88, 252)
     if large:
         panel(rgb, 94, 10, 508, 252)
@@ -296,7 +337,7 @@ def make_projects(tex, large):
 
 
 def make_tracking(tex):
-    rgb = tex[:, :W].copy()
+    rgb = tex[:, :W * S].copy()
     for y0, y1 in ((10, 62), (68, 196), (202, 252)):
         panel(rgb, 10, y0, 508, y1)
     save(Image.fromarray(to_u8(rgb), "RGB"), "bg_tracking.png")
@@ -305,15 +346,15 @@ def make_tracking(tex):
 # ------------------------------------------------------------ row bands ---
 
 def band(width, gaps, top, bottom, edge=0.0):
-    rgb = vgrad(11, width, top, bottom)
-    a = np.full((11, width), 255, np.uint8)
+    rgb = vgrad(11, width, top, bottom, scale=S)
+    a = np.full((11 * S, width * S), 255, np.uint8)
     for g in gaps:
-        a[:, g] = 0
-        rgb[:, g] = 0
+        a[:, g * S:(g + 1) * S] = 0
+        rgb[:, g * S:(g + 1) * S] = 0
         # shade the neighbours so each gap reads as a bevelled cut
         for n, k in ((g - 1, 1 - edge), (g + 1, 1 - edge * 0.6)):
             if 0 <= n < width and n not in gaps:
-                rgb[:, n] *= k
+                rgb[:, n * S:(n + 1) * S] *= k
     out = np.dstack([to_u8(rgb), a])
     return Image.fromarray(out, "RGBA")
 
@@ -325,7 +366,7 @@ def make_bands():
              "light_panel%s.png" % suffix)
         save(band(w, g, (185, 198, 214), (211, 221, 233), edge=0.12),
              "selected_panel%s.png" % suffix)
-        dark = np.zeros((11, w, 4), np.uint8)
+        dark = np.zeros((11 * S, w * S, 4), np.uint8)
         dark[..., 3] = 255
         save(Image.fromarray(dark, "RGBA"), "dark_panel%s.png" % suffix)
 
@@ -336,7 +377,7 @@ def make_colons():
         for y in (4, 7):
             a[y, x] = (0, 0, 0, 255)
             a[y, x + 1] = (0, 0, 0, 78)
-    save(Image.fromarray(a, "RGBA"), "colons.png")
+    save(Image.fromarray(nearest(a), "RGBA"), "colons.png")
 
 
 # ------------------------------------------------------------ scrollbar ---
@@ -353,7 +394,7 @@ def scroll_button(up):
     for y, xa, xb in rows:
         yy = y if up else 10 - y
         rgb[yy, xa:xb + 1] = 255
-    return Image.fromarray(to_u8(rgb), "RGB").convert("RGBA")
+    return Image.fromarray(to_u8(nearest(rgb)), "RGB").convert("RGBA")
 
 
 def make_scroll():
@@ -368,7 +409,7 @@ def make_scroll():
     for arr, name in ((up, "scroller_upper.png"),
                       (mid, "scroller_intermed.png"),
                       (dn, "scroller_downer.png")):
-        rgb = np.repeat(arr[..., None], 3, axis=2)
+        rgb = nearest(np.repeat(arr[..., None], 3, axis=2))
         save(Image.fromarray(to_u8(rgb), "RGB").convert("RGBA"), name)
 
 
@@ -382,10 +423,11 @@ BUTTONS = {"first": (102, 124), "second": (292, 122)}
 def tracked_text(draw, cx, baseline, text, f, fill, spacing=1):
     """Capitals with a little extra letter spacing, centred on cx."""
     adv = [f.getlength(c) for c in text]
+    spacing *= S
     total = sum(adv) + spacing * (len(text) - 1)
-    x = cx - total / 2
+    x = cx * S - total / 2
     for c, a in zip(text, adv):
-        draw.text((round(x), baseline), c, font=f, fill=fill, anchor="ls")
+        draw.text((round(x), baseline * S), c, font=f, fill=fill, anchor="ls")
         x += a + spacing
 
 
@@ -393,12 +435,12 @@ def capsule_rgba(w, h, top, bottom, caption, ink, gloss=0.35, rim=None,
                  glow=None):
     """A fully rounded bar with a glossy upper half and a centred caption.
     Returns (RGBA image, coverage); transparent outside the capsule."""
-    X, Y = grid(w, h)
+    X, Y = sgrid(w, h)
     d = sd_box(X, Y, 0, 0, w, h, h / 2)
-    m = cov(d)
-    rgb = vgrad(h, w, top, bottom)
+    m = scov(d)
+    rgb = vgrad(h, w, top, bottom, scale=S)
     # glass highlight: a lighter lens on the upper half
-    hl = cov(sd_box(X, Y, 5, 1.5, w - 5, h * 0.5, h * 0.25), 1.5)
+    hl = scov(sd_box(X, Y, 5, 1.5, w - 5, h * 0.5, h * 0.25), 1.5)
     t = np.clip(1 - (Y - 1.5) / (h * 0.5), 0, 1)
     rgb += (255 - rgb) * (gloss * hl * t)[..., None]
     if glow is not None:
@@ -407,12 +449,12 @@ def capsule_rgba(w, h, top, bottom, caption, ink, gloss=0.35, rim=None,
         rgb = rgb * (1 - k[..., None] * 0.6) + np.array(glow, float) * (
             k[..., None] * 0.6)
     if rim is not None:
-        k = cov(np.abs(d + 0.5) - 0.5)
+        k = scov(np.abs(d + 0.5) - 0.5)
         rgb = rgb * (1 - k[..., None] * 0.5) + np.array(rim, float) * (
             k[..., None] * 0.5)
     img = Image.fromarray(to_u8(rgb), "RGB")
     dr = ImageDraw.Draw(img)
-    f = font(SANS_BOLD, 11)
+    f = font(SANS_BOLD, 11 * S)
     tracked_text(dr, w / 2, 16, caption, f, ink, spacing=1)
     arr = np.asarray(img, float)
     out = np.dstack([to_u8(arr), to_u8(m * 255)])
@@ -437,73 +479,103 @@ def face_capsule(caption, w):
 
 def popup(box, title_lines, captions, field=False):
     x0, y0, x1, y1 = box
-    c = Canvas(W, H, (0, 0, 0, VEIL))
-    X, Y = grid(W, H)
+    c = Canvas(W * S, H * S, (0, 0, 0, VEIL))
+    X, Y = sgrid(W, H)
     # drop shadow: blurred box offset downwards, black, into the veil
-    sh = Image.fromarray(to_u8(cov(sd_box(X, Y, x0 - 1, y0 + 1, x1 + 2,
-                                          y1 + 4, 4)) * 255), "L")
-    sh = np.asarray(sh.filter(ImageFilter.GaussianBlur(4.0)), float) / 255
+    sh = Image.fromarray(to_u8(scov(sd_box(X, Y, x0 - 1, y0 + 1, x1 + 2,
+                                           y1 + 4, 4)) * 255), "L")
+    sh = np.asarray(sh.filter(ImageFilter.GaussianBlur(4.0 * S)), float) / 255
     c.over((0, 0, 0), sh, 0.6)
     # the box: dark brushed steel with a gentle gradient
     bw, bh = x1 - x0 + 1, y1 - y0 + 1
     metal = brushed(bw, bh, TEXTURE_SEED + 7, base=47, contrast=0.5)
-    t = np.linspace(0, 1, bh)[:, None, None]
+    if S == 1:
+        t = np.linspace(0, 1, bh)[:, None, None]
+    else:
+        t = np.clip(((np.arange(bh * S) + 0.5) / S - 0.5) / (bh - 1), 0, 1)[:, None, None]
     metal = metal * (1.08 - 0.22 * t)
-    rgb = np.zeros((H, W, 3))
-    rgb[y0:y1 + 1, x0:x1 + 1] = metal
+    rgb = np.zeros((H * S, W * S, 3))
+
+    def px(ya, yb, xa, xb):
+        """Stage pixels ya..yb-1 by xa..xb-1 of an S-times-finer array."""
+        return np.s_[ya * S:yb * S, xa * S:xb * S]
+
+    rgb[px(y0, y1 + 1, x0, x1 + 1)] = metal
     # border: light 1px line, brighter on top, plus an inner highlight row
-    rgb[y0, x0:x1 + 1] = (132, 132, 132)
-    rgb[y1, x0:x1 + 1] = (88, 88, 88)
-    rgb[y0:y1 + 1, x0] = (110, 110, 110)
-    rgb[y0:y1 + 1, x1] = (100, 100, 100)
-    rgb[y0 + 1, x0 + 1:x1] = rgb[y0 + 1, x0 + 1:x1] * 0.6 + 90 * 0.4
-    boxm = np.zeros((H, W))
-    boxm[y0:y1 + 1, x0:x1 + 1] = 1
+    rgb[px(y0, y0 + 1, x0, x1 + 1)] = (132, 132, 132)
+    rgb[px(y1, y1 + 1, x0, x1 + 1)] = (88, 88, 88)
+    rgb[px(y0, y1 + 1, x0, x0 + 1)] = (110, 110, 110)
+    rgb[px(y0, y1 + 1, x1, x1 + 1)] = (100, 100, 100)
+    rgb[px(y0 + 1, y0 + 2, x0 + 1, x1)] = rgb[px(y0 + 1, y0 + 2, x0 + 1, x1)] * 0.6 + 90 * 0.4
+    boxm = np.zeros((H * S, W * S))
+    boxm[px(y0, y1 + 1, x0, x1 + 1)] = 1
     c.over(rgb, boxm)
 
     img = c.image()
     d = ImageDraw.Draw(img)
     cx = (x0 + x1 + 1) / 2.0
     if len(title_lines) == 1:
-        f = font(SERIF, 22)
-        d.text((round(cx), 71), title_lines[0], font=f,
+        f = font(SERIF, 22 * S)
+        d.text((round(cx * S), 71 * S), title_lines[0], font=f,
                fill=(255, 255, 255, 255), anchor="ms")
         # fine engraved rule under the title
         rule_y = 84
-        for x in range(x0 + 40, x1 - 39):
-            fade = min(1.0, (x - x0 - 40) / 60.0, (x1 - 40 - x) / 60.0)
-            a = 0.5 * max(fade, 0)
-            p = img.getpixel((x, rule_y))
-            q = img.getpixel((x, rule_y + 1))
-            img.putpixel((x, rule_y), tuple(
-                int(round(v * (1 - a))) for v in p[:3]) + (255,))
-            img.putpixel((x, rule_y + 1), tuple(
-                int(round(v * (1 - a) + 150 * a)) for v in q[:3]) + (255,))
+        if S == 1:
+            for x in range(x0 + 40, x1 - 39):
+                fade = min(1.0, (x - x0 - 40) / 60.0, (x1 - 40 - x) / 60.0)
+                a = 0.5 * max(fade, 0)
+                p = img.getpixel((x, rule_y))
+                q = img.getpixel((x, rule_y + 1))
+                img.putpixel((x, rule_y), tuple(
+                    int(round(v * (1 - a))) for v in p[:3]) + (255,))
+                img.putpixel((x, rule_y + 1), tuple(
+                    int(round(v * (1 - a) + 150 * a)) for v in q[:3]) + (255,))
+        else:
+            # the same rule, its fade along device pixels
+            arr = np.asarray(img, float).copy()
+            xs = (np.arange((x0 + 40) * S, (x1 - 39) * S) + 0.5) / S - 0.5
+            fade = np.minimum(1.0, np.minimum((xs - x0 - 40) / 60.0,
+                                              (x1 - 40 - xs) / 60.0))
+            a = (0.5 * np.maximum(fade, 0))[None, :, None]
+            cols = np.s_[(x0 + 40) * S:(x1 - 39) * S]
+            top = np.s_[rule_y * S:(rule_y + 1) * S]
+            low = np.s_[(rule_y + 1) * S:(rule_y + 2) * S]
+            arr[top, cols, :3] = arr[top, cols, :3] * (1 - a)
+            arr[low, cols, :3] = arr[low, cols, :3] * (1 - a) + 150 * a
+            arr[top, cols, 3] = 255
+            arr[low, cols, 3] = 255
+            img = Image.fromarray(to_u8(arr), "RGBA")
+            d = ImageDraw.Draw(img)
     else:
-        f = font(SERIF, 19)
+        f = font(SERIF, 19 * S)
         for i, line in enumerate(title_lines):
-            d.text((round(cx), 85 + i * 23), line, font=f,
+            d.text((round(cx * S), (85 + i * 23) * S), line, font=f,
                    fill=(255, 255, 255, 255), anchor="ms")
     if field:
-        d.rectangle([158, 112, 359, 126], outline=(192, 192, 192, 255),
-                    fill=(21, 21, 21, 255))
+        d.rectangle([158 * S, 112 * S, 359 * S + S - 1, 126 * S + S - 1],
+                    outline=(192, 192, 192, 255), fill=(21, 21, 21, 255),
+                    width=S)
         # inner top shadow makes the field look sunken
-        d.line([159, 113, 358, 113], fill=(8, 8, 8, 255))
+        if S == 1:
+            d.line([159, 113, 358, 113], fill=(8, 8, 8, 255))
+        else:
+            d.rectangle([159 * S, 113 * S, 359 * S - 1, 114 * S - 1],
+                        fill=(8, 8, 8, 255))
     # capsules, each with a 1px darker lip below/right (one px larger)
-    c2 = Canvas(W, H)
+    c2 = Canvas(W * S, H * S)
     arr = np.asarray(img, float)
     c2.rgb = arr[..., :3] * (arr[..., 3:] / 255)
     c2.a = arr[..., 3] / 255
     for (bx, bw_), cap in zip(BUTTONS.values(), captions):
-        lip = cov(sd_box(X, Y, bx + 1, BTN_Y + 1, bx + bw_ + 1, BTN_Y + 25,
-                         12))
+        lip = scov(sd_box(X, Y, bx + 1, BTN_Y + 1, bx + bw_ + 1, BTN_Y + 25,
+                          12))
         c2.over((12, 12, 12), lip, 0.85)
         face, m = plain_capsule(cap, bw_)
         fa = np.asarray(face, float)
-        col = np.zeros((H, W, 3))
-        cm = np.zeros((H, W))
-        col[BTN_Y:BTN_Y + 24, bx:bx + bw_] = fa[..., :3]
-        cm[BTN_Y:BTN_Y + 24, bx:bx + bw_] = fa[..., 3] / 255
+        col = np.zeros((H * S, W * S, 3))
+        cm = np.zeros((H * S, W * S))
+        col[px(BTN_Y, BTN_Y + 24, bx, bx + bw_)] = fa[..., :3]
+        cm[px(BTN_Y, BTN_Y + 24, bx, bx + bw_)] = fa[..., 3] / 255
         c2.over(col, cm)
     return c2.image()
 
@@ -716,18 +788,21 @@ def make_icons():
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
+    global S
+    os.makedirs(os.path.join(OUT, "%dx" % FINE), exist_ok=True)
     os.makedirs(ICONS_OUT, exist_ok=True)
-    tex = texture()
-    make_startup(tex)
-    make_projects(tex, large=True)
-    make_projects(tex, large=False)
-    make_tracking(tex)
-    make_bands()
-    make_colons()
-    make_scroll()
-    make_popups()
-    make_icons()
+    for S in (1, FINE):
+        tex = texture()
+        make_startup(tex)
+        make_projects(tex, large=True)
+        make_projects(tex, large=False)
+        make_tracking(tex)
+        make_bands()
+        make_colons()
+        make_scroll()
+        make_popups()
+    S = 1
+    make_icons()   # the window's icon sizes are pictures of their own
     return 0
 
 
