@@ -11,6 +11,8 @@
 namespace horavel::app {
 namespace {
 
+constexpr int kBackgroundDepth = 1;
+
 void initList(Clip& root)
 {
     if (auto list = root.child<ui::ProjectList>(u"list_mcl"))
@@ -24,11 +26,21 @@ void startUp(Clip& root)
     Stage* stage = root.stage();
     if (!stage)
         return;
-    if (!stage->easing_controller)
-        stage->easing_controller = Easing::EasingController::create(root);
+    stage->makeController();
     const auto input = root.variable(u"input");
-    stage->data = Data::create(input ? *input : Text(u"void"), *stage);
-    root.gotoAndStop(ui::projectsLayoutFor(stage->data->getNumberOfProjects()));
+    stage->setStore(Data::create(input ? *input : Text(u"void"), *stage));
+    root.gotoAndStop(ui::projectsLayoutFor(stage->store()->getNumberOfProjects()));
+}
+
+// A screen replaces the one before it: whatever that one placed goes, except its
+// background, whose depth the new background takes over.
+std::vector<int> leavingDepths(const Frame& previous)
+{
+    std::vector<int> depths;
+    for (const Placement& p : previous.place)
+        if (p.depth != kBackgroundDepth)
+            depths.push_back(p.depth);
+    return depths;
 }
 
 } // namespace
@@ -37,13 +49,13 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
 {
     auto main = std::make_shared<SymbolDef>("main");
     // 1: the start-up background, for one tick.
-    main->frame(1).place.push_back(placement(1, assets.picture("bg_startup")));
+    main->frame(1).place.push_back(placement(kBackgroundDepth, assets.picture("bg_startup")));
     // 2: the start-up script, which leaves at once.
     main->frame(2).script = startUp;
     // 3: `projects_large`.
     {
         auto& f = main->frame(3);
-        f.place = {placement(1, assets.picture("bg_projects_large")),
+        f.place = {placement(kBackgroundDepth, assets.picture("bg_projects_large")),
                    placement(2, std::string("LARGE_LIST_MCL"), u"list_mcl", 96, 23),
                    placement(4, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
                    placement(12, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
@@ -57,7 +69,7 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
     // 4: `projects`, the list behind a clipping window with the scrollbar.
     {
         auto& f = main->frame(4);
-        f.remove = {2, 4, 12, 20, 28, 36, 51};
+        f.remove = leavingDepths(main->frame(3));
         Placement mask = placement(2, ShapeDef{QRectF(96, 24, 399, 227)}, u"");
         mask.clipDepth = 5;
         TextFieldDef debug;
@@ -67,7 +79,7 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
         debug.format = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF};
         debug.selectable = true;
         debug.variable = u"debug";
-        f.place = {placement(1, assets.picture("bg_projects")),
+        f.place = {placement(kBackgroundDepth, assets.picture("bg_projects")),
                    mask,
                    placement(3, std::string("LIST_MCL"), u"list_mcl", 96, 23),
                    placement(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11),
@@ -84,8 +96,8 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets)
     // 5: `tracking`.
     {
         auto& f = main->frame(5);
-        f.remove = {2, 3, 6, 12, 20, 28, 36, 44, 59, 72};
-        f.place = {placement(1, assets.picture("bg_tracking")),
+        f.remove = leavingDepths(main->frame(4));
+        f.place = {placement(kBackgroundDepth, assets.picture("bg_tracking")),
                    placement(2, std::string("TRACKING_BTN_0_MCL"), u"tracking_btn_0_mcl", 11, 69),
                    placement(8, std::string("TRACKING_BTN_1_MCL"), u"tracking_btn_1_mcl", 140, 69),
                    placement(14, std::string("TRACKING_BTN_2_MCL"), u"tracking_btn_2_mcl", 269, 69),

@@ -62,7 +62,13 @@ CHostDlg::CHostDlg()
     scheduleTick();
 }
 
-CHostDlg::~CHostDlg() = default;
+CHostDlg::~CHostDlg()
+{
+    // The view draws and forwards input to the stage, which is a member: it goes first,
+    // before the members, instead of with the other children after them.
+    delete m_view;
+    m_view = nullptr;
+}
 
 void CHostDlg::scheduleTick()
 {
@@ -140,8 +146,8 @@ void CHostDlg::bringBack()
 void CHostDlg::saveNow()
 {
     // The store exists from the stage's second tick on.
-    if (m_stage && m_stage->data)
-        m_stage->data->saveOnExit();
+    if (m_stage && m_stage->store())
+        m_stage->store()->saveOnExit();
 }
 
 horavel::LocalDateTime CHostDlg::localDateTime()

@@ -1,7 +1,7 @@
 #pragma once
 // A movie clip: children at depths, found by name; an optional timeline from its
 // symbol; variables; tint; and the hooks the interface classes override.
-#include "DisplayObject.h"
+#include "InteractiveObject.h"
 #include "SymbolDef.h"
 
 #include <QRgb>
@@ -25,7 +25,7 @@ struct WheelDelta {
 
 class TextField;
 
-class Clip : public DisplayObject {
+class Clip : public InteractiveObject {
   public:
     Clip() = default;
 
@@ -90,9 +90,6 @@ class Clip : public DisplayObject {
         invalidateInteractive();
     }
     bool wheelArea() const { return m_wheelArea; }
-    bool enabled = true;
-    bool useHandCursor = true;
-    bool tabEnabled = true;
 
     // Handlers that the runtime calls; set the ones a class wants in its onConstruct.
     void listenEnterFrame(bool on = true);
@@ -105,11 +102,6 @@ class Clip : public DisplayObject {
     virtual void onMouseMove() {}
     virtual void onMouseDown() {}
     virtual void onMouseUp() {}
-    virtual void onPress() {}
-    virtual void onRelease() {}
-    virtual void onReleaseOutside() {}
-    virtual void onRollOver() {}
-    virtual void onRollOut() {}
     virtual void onWheel(const WheelDelta&) {}
 
     QRectF contentBounds() const override;

@@ -17,6 +17,7 @@ namespace horavel {
 
 class Clip;
 class Stage;
+struct Placement;
 class Renderer;
 struct RenderState;
 
@@ -95,8 +96,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     bool m_isMask = false;
     Clip* m_parent = nullptr; // valid while attached; the parent clears it
     Stage* m_stage = nullptr;
-    const void* m_placement = nullptr; // the timeline placement that made it, if any
-    std::optional<QRgb> m_tint;        // set on clips only (setRGB); read while drawing
+    const Placement* m_placement = nullptr; // the timeline placement that made it, if any
+    std::optional<QRgb> m_tint;             // set on clips only (setRGB); read while drawing
     mutable QRectF m_bounds;
     mutable bool m_boundsValid = false;
     unsigned m_boundsEpoch = 0; // counts invalidations, so caches built on bounds know when they are stale

@@ -1,6 +1,7 @@
 #include "SimpleButton.h"
 
 #include "Renderer.h"
+#include "Stage.h"
 
 namespace horavel {
 
@@ -9,6 +10,24 @@ SimpleButton::SimpleButton(QRectF hitArea, PictureRef picture, std::string rollO
     : m_hitArea(hitArea), m_picture(std::move(picture)), m_rollOverSound(std::move(rollOverSound)),
       m_pressSound(std::move(pressSound))
 {
+}
+
+void SimpleButton::playSound(const std::string& linkageName) const
+{
+    if (Stage* s = stage())
+        s->startSound(linkageName);
+}
+
+void SimpleButton::onPress()
+{
+    playSound(m_pressSound);
+    call(on.press);
+}
+
+void SimpleButton::onRollOver()
+{
+    playSound(m_rollOverSound);
+    call(on.rollOver);
 }
 
 QRectF SimpleButton::contentBounds() const

@@ -1,6 +1,7 @@
 #pragma once
-// A button with a hit area and its own sounds; silent and deaf while disabled.
-#include "DisplayObject.h"
+// A button with a hit area and its own sounds; silent and deaf while disabled. Its
+// hooks play its sound and call the handler set for them, if any.
+#include "InteractiveObject.h"
 #include "Picture.h"
 
 #include <functional>
@@ -8,18 +9,24 @@
 
 namespace horavel {
 
-class SimpleButton final : public DisplayObject {
+class SimpleButton final : public InteractiveObject {
   public:
     SimpleButton(QRectF hitArea, PictureRef picture, std::string rollOverSound, std::string pressSound);
 
-    bool enabled = true;
-    bool useHandCursor = true;
-    bool tabEnabled = true;
-    std::function<void()> onPress;
-    std::function<void()> onRelease;
-    std::function<void()> onReleaseOutside;
-    std::function<void()> onRollOver;
-    std::function<void()> onRollOut;
+    struct Handlers {
+        std::function<void()> press;
+        std::function<void()> release;
+        std::function<void()> releaseOutside;
+        std::function<void()> rollOver;
+        std::function<void()> rollOut;
+    };
+    Handlers on;
+
+    void onPress() override;
+    void onRelease() override { call(on.release); }
+    void onReleaseOutside() override { call(on.releaseOutside); }
+    void onRollOver() override;
+    void onRollOut() override { call(on.rollOut); }
 
     const std::string& rollOverSound() const { return m_rollOverSound; }
     const std::string& pressSound() const { return m_pressSound; }
@@ -29,6 +36,13 @@ class SimpleButton final : public DisplayObject {
     void render(Renderer& r, const RenderState& state) const override;
 
   private:
+    static void call(const std::function<void()>& handler)
+    {
+        if (handler)
+            handler();
+    }
+    void playSound(const std::string& linkageName) const;
+
     QRectF m_hitArea;
     PictureRef m_picture;
     std::string m_rollOverSound;

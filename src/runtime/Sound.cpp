@@ -6,8 +6,8 @@ namespace horavel {
 
 void Sound::start() const
 {
-    if (m_stage)
-        m_stage->startSound(m_name);
+    if (Stage* stage = m_owner ? m_owner->stage() : nullptr)
+        stage->startSound(m_name);
 }
 
 } // namespace horavel

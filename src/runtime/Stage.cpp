@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <stdexcept>
+
 namespace horavel {
 
 Stage::Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
@@ -40,14 +42,23 @@ void Stage::start(SymbolRef mainTimeline)
 
 EngageRegistry& Stage::easingController()
 {
-    struct NoRegistry final : EngageRegistry {
-        void register_(std::shared_ptr<Engageable>) override {}
-        void unregister(const Engageable*) override {}
-    };
-    static NoRegistry none;
-    if (easing_controller)
-        return *easing_controller;
-    return none;
+    if (!m_controller)
+        throw std::logic_error("the easing controller is asked for before it exists");
+    return *m_controller;
+}
+
+Easing::EasingController& Stage::makeController()
+{
+    if (!m_controller)
+        m_controller = Easing::EasingController::create(*m_root);
+    return *m_controller;
+}
+
+void Stage::setStore(std::shared_ptr<Data> store)
+{
+    if (!m_controller)
+        throw std::logic_error("the store is set before the easing controller that steps it exists");
+    m_store = std::move(store);
 }
 
 // --- making instances -----------------------------------------------------------------

@@ -68,6 +68,9 @@ class Stage final : public DataHost {
     bool isMouseDown() const { return m_mouseDown; }
     // The pointer shape over what lies under it: a hand over buttons that want one.
     bool wantsHandCursor() const;
+    // `object` just became usable: if it is what the resting pointer is over, it rolls
+    // over now instead of at the pointer's next move.
+    void recheckHover(InteractiveObject& object);
 
     // Drawing: only when something visible changed since the last frame.
     bool needsRender() const { return m_dirty; }
@@ -84,11 +87,17 @@ class Stage final : public DataHost {
     TextField* focusedField() const;
     bool caretVisible() const;
 
-    // The interface's globals: the easing controller and the project store.
-    std::shared_ptr<Easing::EasingController> easing_controller;
-    std::shared_ptr<Data> data;
+    // The interface's globals, owned by the stage. The main timeline's start-up frame
+    // makes them, the easing controller first (the store registers with it); before
+    // that both are null.
+    Easing::EasingController* controller() const { return m_controller.get(); }
+    Easing::EasingController& makeController(); // on the root; the existing one if made
+    Data* store() const { return m_store.get(); }
+    void setStore(std::shared_ptr<Data> store);
 
-    // DataHost: what the project store asks of its surroundings.
+    // DataHost: what the project store asks of its surroundings. Asking for the
+    // controller before it exists is a programming error (std::logic_error): a
+    // registration must not vanish.
     std::int64_t getTimer() override { return m_clock.getTimer(); }
     LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
     void sendCommand(const Text& command, const Text& argument) override
@@ -140,6 +149,8 @@ class Stage final : public DataHost {
     SoundSink& m_sounds;
     Clipboard* m_clipboard;
     std::shared_ptr<Clip> m_root;
+    std::shared_ptr<Easing::EasingController> m_controller;
+    std::shared_ptr<Data> m_store;
     long m_ticks = 0;
     bool m_dirty = true;
 

@@ -46,7 +46,7 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
         const QTransform ct = c->localTransform() * t;
         const QPointF at = ct.inverted().map(p);
         if (auto* button = dynamic_cast<SimpleButton*>(c.get())) {
-            if (button->enabled && button->hitsLocal(at)) {
+            if (button->enabled() && button->hitsLocal(at)) {
                 target = c;
                 local = at;
                 return true;
@@ -66,7 +66,7 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
                     return true;
                 }
             } else if (sub->buttonMode()) {
-                if (sub->enabled && sub->hitsLocal(at)) {
+                if (sub->enabled() && sub->hitsLocal(at)) {
                     target = c;
                     local = at;
                     return true;
@@ -80,13 +80,12 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
     return false;
 }
 
-bool isEnabled(const DisplayObject& target)
+// The target as something the pointer may act on now: interactive, still on the stage
+// and enabled; null otherwise.
+InteractiveObject* usable(DisplayObject* target)
 {
-    if (auto* b = dynamic_cast<const SimpleButton*>(&target))
-        return b->enabled;
-    if (auto* c = dynamic_cast<const Clip*>(&target))
-        return c->enabled;
-    return true;
+    auto* object = dynamic_cast<InteractiveObject*>(target);
+    return object && !object->isRemoved() && object->enabled() ? object : nullptr;
 }
 
 } // namespace
@@ -103,65 +102,47 @@ Stage::Hit Stage::hitTest(QPointF p, HitFor purpose) const
 
 bool Stage::wantsHandCursor() const
 {
-    const auto h = m_hovered.lock();
-    if (!h || h->isRemoved() || !isEnabled(*h))
-        return false;
-    if (auto* b = dynamic_cast<const SimpleButton*>(h.get()))
-        return b->useHandCursor;
-    if (auto* c = dynamic_cast<const Clip*>(h.get()))
-        return c->useHandCursor;
-    return false;
+    const auto* object = usable(m_hovered.lock().get());
+    return object && object->useHandCursor();
 }
 
 void Stage::dispatchRollOver(DisplayObject* target)
 {
-    if (!target || target->isRemoved() || !isEnabled(*target))
-        return;
-    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
-        startSound(b->rollOverSound());
-        if (b->onRollOver)
-            b->onRollOver();
-    } else if (auto* c = dynamic_cast<Clip*>(target)) {
-        c->onRollOver();
-    }
+    if (auto* object = usable(target))
+        object->onRollOver();
 }
 
 void Stage::dispatchRollOut(DisplayObject* target)
 {
-    if (!target || target->isRemoved() || !isEnabled(*target))
-        return;
-    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
-        if (b->onRollOut)
-            b->onRollOut();
-    } else if (auto* c = dynamic_cast<Clip*>(target)) {
-        c->onRollOut();
-    }
+    if (auto* object = usable(target))
+        object->onRollOut();
 }
 
 void Stage::dispatchPress(DisplayObject* target)
 {
-    if (!target || target->isRemoved() || !isEnabled(*target))
-        return;
-    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
-        startSound(b->pressSound());
-        if (b->onPress)
-            b->onPress();
-    } else if (auto* c = dynamic_cast<Clip*>(target)) {
-        c->onPress();
-    }
+    if (auto* object = usable(target))
+        object->onPress();
 }
 
 void Stage::dispatchRelease(DisplayObject* target, bool inside)
 {
-    if (!target || target->isRemoved() || !isEnabled(*target))
+    if (auto* object = usable(target))
+        inside ? object->onRelease() : object->onReleaseOutside();
+}
+
+void Stage::recheckHover(InteractiveObject& object)
+{
+    // While the button is held, only the pressed target itself may light up.
+    if (auto pressed = m_pressed.lock(); m_mouseDown && pressed && pressed.get() != &object)
         return;
-    if (auto* b = dynamic_cast<SimpleButton*>(target)) {
-        auto& fn = inside ? b->onRelease : b->onReleaseOutside;
-        if (fn)
-            fn();
-    } else if (auto* c = dynamic_cast<Clip*>(target)) {
-        inside ? c->onRelease() : c->onReleaseOutside();
-    }
+    const Hit hit = hitTest(m_mouse);
+    if (hit.target.get() != &object)
+        return;
+    auto old = m_hovered.lock();
+    m_hovered = hit.target;
+    if (old && old != hit.target)
+        dispatchRollOut(old.get());
+    dispatchRollOver(&object);
 }
 
 void Stage::updateHover()
@@ -231,7 +212,7 @@ void Stage::mouseDown(QPointF p)
     const Hit hit = hitTest(p);
     if (auto* field = dynamic_cast<TextField*>(hit.target.get())) {
         setFocus(field);
-        field->pressAt(hit.local, false);
+        field->pressAt(hit.local, TextField::Press::Place);
         return;
     }
     setFocus(nullptr);
@@ -268,7 +249,7 @@ void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
         return;
     const Hit hit = hitTest(p, HitFor::Wheel);
     auto* area = dynamic_cast<Clip*>(hit.target.get());
-    if (!area || !area->wheelArea() || area->isRemoved() || !isEnabled(*area))
+    if (!area || !area->wheelArea() || !usable(area))
         return;
     area->onWheel(delta);
 }

@@ -210,7 +210,7 @@ void TextField::render(Renderer& r, const RenderState& state) const
         if (!band.isEmpty())
             r.fillRect(s, band, 0x3A6EA5);
     }
-    if (f && embedFonts && !m_text.empty()) {
+    if (f && m_embedFonts && !m_text.empty()) {
         // Before scrolling: only glyphs starting within the box's scrolled width, and near
         // the window.
         const double from = m_hscroll + std::max(0.0, seen.left()) - reach;
@@ -271,12 +271,21 @@ std::size_t TextField::indexAt(double x) const
     return firstIndexWhere([&](std::size_t i) { return x < (glyphX(i) + glyphX(i + 1)) / 2; });
 }
 
-void TextField::pressAt(QPointF local, bool extend)
+void TextField::setEmbedFonts(bool on)
+{
+    if (on == m_embedFonts)
+        return;
+    m_embedFonts = on;
+    m_glyphs.reset();
+    markDirty();
+}
+
+void TextField::pressAt(QPointF local, Press press)
 {
     if (!m_selectable && !m_editable)
         return;
     const std::size_t at = indexAt(local.x() + m_hscroll);
-    setSelection(extend ? m_anchor : at, at);
+    setSelection(press == Press::Extend ? m_anchor : at, at);
 }
 
 void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)

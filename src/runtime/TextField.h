@@ -39,7 +39,9 @@ class TextField final : public DisplayObject {
     const TextFormat& textFormat() const { return m_format; }
 
     bool multiline = false; // the interface only uses single-line fields
-    bool embedFonts = true;
+    // Without embedded faces a field draws no glyphs (its box and selection still show).
+    bool embedFonts() const { return m_embedFonts; }
+    void setEmbedFonts(bool on);
     void setSelectable(bool on)
     {
         m_selectable = on;
@@ -73,7 +75,9 @@ class TextField final : public DisplayObject {
     std::size_t selectionEnd() const { return std::max(m_caret, m_anchor); }
     void setSelection(std::size_t anchor, std::size_t caret);
     void handleKey(const KeyEvent& key, Clipboard* clipboard);
-    void pressAt(QPointF local, bool extend);
+    // A press at a point: the caret goes there, and Extend keeps the selection's anchor.
+    enum class Press { Place, Extend };
+    void pressAt(QPointF local, Press press);
 
     QRectF contentBounds() const override { return QRectF(0, 0, m_width, m_height); }
     void render(Renderer& r, const RenderState& state) const override;
@@ -118,6 +122,7 @@ class TextField final : public DisplayObject {
         double from = 0, to = 0, origin = 0;
     };
     mutable std::optional<Glyphs> m_glyphs;
+    bool m_embedFonts = true;
     // The face of the format, found once per font name and stage.
     mutable const Face* m_face = nullptr;
     mutable const Stage* m_faceStage = nullptr;

@@ -14,12 +14,12 @@ namespace horavel::ui {
 // Null when the object has left the stage.
 inline Data* store(const DisplayObject& self)
 {
-    return self.stage() ? self.stage()->data.get() : nullptr;
+    return self.stage() ? self.stage()->store() : nullptr;
 }
 
 inline Easing::EasingController* easing(const DisplayObject& self)
 {
-    return self.stage() ? self.stage()->easing_controller.get() : nullptr;
+    return self.stage() ? self.stage()->controller() : nullptr;
 }
 
 template <typename T> std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)

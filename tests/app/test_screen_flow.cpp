@@ -28,11 +28,11 @@ TEST(ScreenFlow, StartUpBackgroundShowsForOneTick)
 {
     AppHarness h;
     EXPECT_STREQ(h.screen(), "start-up");
-    EXPECT_FALSE(h.stage->data);
+    EXPECT_FALSE(h.stage->store());
     h.ticks(1);
     EXPECT_STREQ(h.screen(), "projects_large");
-    ASSERT_TRUE(h.stage->data);
-    ASSERT_TRUE(h.stage->easing_controller);
+    ASSERT_TRUE(h.stage->store());
+    ASSERT_TRUE(h.stage->controller());
     // The controller's driver clip sits above everything the timeline placed.
     auto driver = h.root().getChild(u"easing_controller_mcl");
     ASSERT_TRUE(driver);

@@ -1,3 +1,4 @@
+#include "Data.h"
 #include "StageHarness.h"
 #include "easing/Type1.h"
 #include "easing/Type2In.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace horavel::test {
 namespace {
@@ -46,6 +48,26 @@ class EasingTest : public ::testing::Test {
     EasingController& controller = h.controller();
     std::shared_ptr<Clip> clip = h.stage->root().createEmptyMovieClip(u"subject", 5);
 };
+
+TEST(EasingControllerLifetime, RegisteringBeforeTheControllerExistsIsAnError)
+{
+    StageHarness bare;
+    EXPECT_FALSE(bare.stage->controller());
+    // A store made now would register with nothing and never be stepped.
+    EXPECT_THROW(Data::create(u"void", *bare.stage), std::logic_error);
+    EXPECT_THROW(bare.stage->setStore(nullptr), std::logic_error);
+    EasingController& made = bare.stage->makeController();
+    EXPECT_EQ(&bare.stage->makeController(), &made); // made once
+    auto data = Data::create(u"void", *bare.stage);
+    bare.stage->setStore(data);
+    EXPECT_EQ(bare.stage->store(), data.get());
+    // The store registered and is stepped: a running project counts up.
+    data->addProject(u"A");
+    data->selectProject(0);
+    data->resume();
+    bare.ticks(3, 100);
+    EXPECT_GE(data->runtimeTotal(0), 200);
+}
 
 TEST_F(EasingTest, DriverClipSitsAboveEverythingOnTheRoot)
 {

@@ -51,10 +51,10 @@ class PointerTest : public ::testing::Test {
         button->set_x(10);
         button->set_y(10);
         simple = h.stage->root().child<SimpleButton>(u"hit_btn");
-        simple->onPress = [this] { simpleEvents.push_back("press"); };
-        simple->onRollOver = [this] { simpleEvents.push_back("over"); };
-        simple->onRollOut = [this] { simpleEvents.push_back("out"); };
-        simple->onReleaseOutside = [this] { simpleEvents.push_back("releaseOutside"); };
+        simple->on.press = [this] { simpleEvents.push_back("press"); };
+        simple->on.rollOver = [this] { simpleEvents.push_back("over"); };
+        simple->on.rollOut = [this] { simpleEvents.push_back("out"); };
+        simple->on.releaseOutside = [this] { simpleEvents.push_back("releaseOutside"); };
     }
 };
 
@@ -98,7 +98,7 @@ TEST_F(PointerTest, SimpleButtonPlaysItsSoundsOnlyWhileEnabled)
     EXPECT_EQ(h.sounds.count("OVER_SND"), 1);
     EXPECT_EQ(h.sounds.count("PRESS_SND"), 1);
     h.move(0, 0);
-    simple->enabled = false;
+    simple->setEnabled(false);
     h.move(200, 100);
     h.press(200, 100);
     EXPECT_EQ(h.sounds.count("OVER_SND"), 1);
@@ -205,10 +205,10 @@ TEST_F(PointerTest, WheelReachesTheWheelAreaWhereAPressWould)
     h.press(0, 0);
     turn(310, 10);
     h.release(0, 0);
-    area->enabled = false;
+    area->setEnabled(false);
     turn(310, 10);
     EXPECT_EQ(area->lines.size(), 2u);
-    area->enabled = true;
+    area->setEnabled(true);
     turn(310, 10);
     EXPECT_EQ(area->lines.size(), 3u);
     // A press over the area reaches its buttons as before.

@@ -197,10 +197,10 @@ TEST_F(TextTest, MillionCharacterTextIsPlacedHitAndDrawnLikeItsBeginning)
         // A press a little right of where a character starts lands on it, however far in
         // (presses are in the box's coordinates, which scroll with the caret).
         for (std::size_t k : {0, 5, 64, 700'000, 999'998}) {
-            field->pressAt(QPointF(periodicX(k) + 0.5 - field->hscroll(), 5), false);
+            field->pressAt(QPointF(periodicX(k) + 0.5 - field->hscroll(), 5), TextField::Press::Place);
             EXPECT_EQ(field->caret(), k) << k;
         }
-        field->pressAt(QPointF(periodicX(kLong) + 5 - field->hscroll(), 5), false);
+        field->pressAt(QPointF(periodicX(kLong) + 5 - field->hscroll(), 5), TextField::Press::Place);
         EXPECT_EQ(field->caret(), kLong);
     }
 }

@@ -15,7 +15,7 @@ class AppHarness : public StageHarness {
   public:
     // `startup` is the data file's text ("input=void" when there is none).
     explicit AppHarness(const Text& startup = u"input=void");
-    Data& data() { return *stage->data; }
+    Data& data() { return *stage->store(); }
     Clip& root() { return stage->root(); }
     template <typename T> std::shared_ptr<T> on(TextView name) { return root().child<T>(name); }
     const char* screen(); // "start-up", "projects_large", "projects" or "tracking"

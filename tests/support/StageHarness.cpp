@@ -46,9 +46,7 @@ void StageHarness::start(SymbolRef main)
 
 Easing::EasingController& StageHarness::controller()
 {
-    if (!stage->easing_controller)
-        stage->easing_controller = Easing::EasingController::create(stage->root());
-    return *stage->easing_controller;
+    return stage->makeController();
 }
 
 void StageHarness::ticks(int n, std::int64_t msPerTick)

@@ -16,8 +16,8 @@ const ListLayout& LargeList::layout() const
 void LargeList::onConstruct()
 {
     ProjectList::onConstruct();
-    panel_select_snd.attachSound(stage(), "PANEL_SELECT_SND");
-    panel_on_snd.attachSound(stage(), "PANEL_ON_SND");
+    panel_select_snd.attachSound(*this, "PANEL_SELECT_SND");
+    panel_on_snd.attachSound(*this, "PANEL_ON_SND");
 }
 
 bool LargeList::initWithoutProjects()

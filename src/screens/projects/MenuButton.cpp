@@ -17,13 +17,13 @@ void MenuButton::onConstruct()
     auto hit = child<SimpleButton>(u"hit_btn");
     if (!hit)
         return;
-    hit->useHandCursor = false;
-    hit->tabEnabled = false;
-    hit->enabled = false; // invisible and deaf until the command is offered
-    hit->onPress = whileAlive(*this, &MenuButton::press);
-    hit->onRollOver = whileAlive(*this, &MenuButton::rollOver);
-    hit->onRollOut = whileAlive(*this, &MenuButton::rollOut);
-    hit->onReleaseOutside = whileAlive(*this, &MenuButton::rollOut);
+    hit->setUseHandCursor(false);
+    hit->setTabEnabled(false);
+    hit->setEnabled(false); // invisible and deaf until the command is offered
+    hit->on.press = whileAlive(*this, &MenuButton::press);
+    hit->on.rollOver = whileAlive(*this, &MenuButton::rollOver);
+    hit->on.rollOut = whileAlive(*this, &MenuButton::rollOut);
+    hit->on.releaseOutside = whileAlive(*this, &MenuButton::rollOut);
 }
 
 int MenuButton::getID() const
@@ -34,7 +34,7 @@ int MenuButton::getID() const
 void MenuButton::enableHit(bool on)
 {
     if (auto hit = child<SimpleButton>(u"hit_btn"))
-        hit->enabled = on;
+        hit->setEnabled(on);
 }
 
 void MenuButton::interruptEasing()

@@ -21,12 +21,12 @@ void Popup::onLoad()
         auto hit = child<SimpleButton>(j == 1 ? u"hit_1_btn" : u"hit_2_btn");
         if (!hit)
             continue;
-        hit->useHandCursor = false;
-        hit->tabEnabled = hitAreasTabEnabled();
-        hit->onRollOver = whileAlive(*this, &Popup::rollOverBtn, j);
-        hit->onRollOut = whileAlive(*this, &Popup::rollOutBtn, j);
-        hit->onReleaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);
-        hit->onPress = whileAlive(*this, &Popup::pressBtn, j);
+        hit->setUseHandCursor(false);
+        hit->setTabEnabled(hitAreasTabEnabled());
+        hit->on.rollOver = whileAlive(*this, &Popup::rollOverBtn, j);
+        hit->on.rollOut = whileAlive(*this, &Popup::rollOutBtn, j);
+        hit->on.releaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);
+        hit->on.press = whileAlive(*this, &Popup::pressBtn, j);
     }
 }
 

@@ -39,7 +39,7 @@ template <typename T> void setAlpha(const std::weak_ptr<T>& weak, double alpha)
 
 void ProjectList::onConstruct()
 {
-    roll_over_snd.attachSound(stage(), "LIST_ROLL_OVER_SND");
+    roll_over_snd.attachSound(*this, "LIST_ROLL_OVER_SND");
     listenMouse();
     listenEnterFrame();
 }
@@ -108,7 +108,7 @@ void ProjectList::init()
             auto field = createTextField(rowName(prefixes[c], i, "_tf"), getNextHighestDepth(), xs[c], y - 1,
                                          widths[c], 16);
             field->multiline = false;
-            field->embedFonts = true;
+            field->setEmbedFonts(true);
             field->setSelectable(false);
             field->setAutoSizeLeft(true);
             field->setText(texts[c]);

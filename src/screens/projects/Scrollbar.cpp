@@ -28,9 +28,9 @@ void Scrollbar::onConstruct()
     setWheelArea(true);
     auto wire = [&](const char16_t* name, void (Scrollbar::*action)()) {
         if (auto arrow = child<SimpleButton>(name)) {
-            arrow->useHandCursor = false;
-            arrow->tabEnabled = false;
-            arrow->onPress = whileAlive(*this, action);
+            arrow->setUseHandCursor(false);
+            arrow->setTabEnabled(false);
+            arrow->on.press = whileAlive(*this, action);
         }
     };
     wire(u"up_btn", &Scrollbar::scroll_up);

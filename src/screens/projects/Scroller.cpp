@@ -7,8 +7,8 @@ namespace horavel::ui {
 void Scroller::onConstruct()
 {
     setButtonMode(true);
-    useHandCursor = false;
-    tabEnabled = false;
+    setUseHandCursor(false);
+    setTabEnabled(false);
 }
 
 void Scroller::onPress()

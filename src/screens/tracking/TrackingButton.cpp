@@ -12,9 +12,9 @@ using Easing::Property;
 void TrackingButton::onConstruct()
 {
     setButtonMode(true);
-    useHandCursor = false;
-    roll_over_snd.attachSound(stage(), "BUTTON_ROLL_OVER_SND");
-    press_snd.attachSound(stage(), "BUTTON_PRESS_SND");
+    setUseHandCursor(false);
+    roll_over_snd.attachSound(*this, "BUTTON_ROLL_OVER_SND");
+    press_snd.attachSound(*this, "BUTTON_PRESS_SND");
 }
 
 std::shared_ptr<TrackingButton> TrackingButton::onScreen(const DisplayObject& from, int id)
@@ -72,12 +72,7 @@ void TrackingButton::block()
 void TrackingButton::unblock()
 {
     blocked = false;
-    // The runtime sends no roll-over to a pointer that is already inside, so a button
-    // that becomes usable under a resting pointer lights up by itself.
-    const double x = _xmouse();
-    const double y = _ymouse();
-    if (x >= 0 && x <= _width() && y >= 0 && y <= _height())
-        onRollOver();
+    becameUsable();
 }
 
 void TrackingButton::onRollOver()
