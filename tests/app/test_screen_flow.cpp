@@ -37,9 +37,11 @@ TEST(ScreenFlow, StartUpBackgroundShowsForOneTick)
     auto driver = h.root().getChild(u"easing_controller_mcl");
     ASSERT_TRUE(driver);
     ASSERT_GT(h.root().children().size(), 1u);
-    for (const auto& child : h.root().children())
-        if (child != driver)
+    for (const auto& child : h.root().children()) {
+        if (child != driver) {
             EXPECT_LT(child->depth(), driver->depth()) << toAscii(child->_name());
+        }
+    }
 }
 
 TEST(ScreenFlow, NoDataFileGivesTheLargeLayoutEmpty)

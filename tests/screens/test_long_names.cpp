@@ -144,7 +144,7 @@ TEST_P(LongNameList, DrawsAndAnswersLikeAShortNameWithTheSameBeginning)
 
 // The large layout, and the scrolling one behind its clipping window.
 INSTANTIATE_TEST_SUITE_P(BothLayouts, LongNameList, ::testing::Values(5, 25),
-                         [](const auto& info) { return std::to_string(info.param) + "Projects"; });
+                         [](const auto& test) { return std::to_string(test.param) + "Projects"; });
 
 // --- the tracking screen's header -----------------------------------------------------
 
@@ -244,7 +244,7 @@ TEST_P(LongNameField, EditsLikeAShortTextShowingTheSameCharacters)
 INSTANTIATE_TEST_SUITE_P(CaretAtEitherEnd, LongNameField,
                          ::testing::Values(FieldCase{"Home", Qt::Key_Home, false},
                                            FieldCase{"End", Qt::Key_End, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace horavel::test

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ScrollbarGeometry,
                          ::testing::Values(Geometry{20, 208, 11}, Geometry{25, 166, 53},
                                            Geometry{38, 110, 109}, Geometry{100, 42, 177},
                                            Geometry{133, 32, 187}, Geometry{10000, 32, 187}),
-                         [](const auto& info) { return std::to_string(info.param.projects) + "Projects"; });
+                         [](const auto& test) { return std::to_string(test.param.projects) + "Projects"; });
 
 class ScrollingList : public ::testing::Test {
   protected:

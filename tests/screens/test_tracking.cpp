@@ -450,7 +450,7 @@ TEST_P(TrackingEntry, EveryTickFromEntryToTheSettledStoppedStateAndTheFrameDrawn
 
 INSTANTIATE_TEST_SUITE_P(DoublePressAndContinue, TrackingEntry,
                          ::testing::Values(Way::DoublePress, Way::Continue),
-                         [](const ::testing::TestParamInfo<Way>& info) { return nameOf(info.param); });
+                         [](const ::testing::TestParamInfo<Way>& test) { return nameOf(test.param); });
 
 } // namespace
 } // namespace horavel::test
