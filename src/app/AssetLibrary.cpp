@@ -119,28 +119,31 @@ QIcon AssetLibrary::icon() const
 
 void AssetLibrary::loadPictures()
 {
+    // Only the stage-resolution pictures are decoded here; the finest ones, drawn three
+    // times finer, wait until a screen with more device pixels needs them.
     QDirIterator it(":/pictures", {"*.png"});
     while (it.hasNext()) {
         const QString path = it.next();
         const QImage image(path);
-        if (!image.isNull())
-            m_pictures[QFileInfo(path).baseName().toStdString()] = std::make_shared<Picture>(image);
+        if (image.isNull())
+            continue;
+        const QString name = QFileInfo(path).baseName();
+        const QSize size = image.size();
+        auto finer = [name, size](int scale) {
+            QImage finest(QString(":/pictures/%1x/%2.png").arg(Picture::kFinestScale).arg(name));
+            if (finest.isNull() || scale == Picture::kFinestScale)
+                return finest;
+            return finest.scaled(size * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        m_pictures[name.toStdString()] = std::make_shared<Picture>(image, QPointF(), finer);
     }
 }
 
 PictureRef AssetLibrary::sideways(const std::string& name, int radius, QPointF at, bool spread)
 {
-    const PictureRef sharp = picture(name);
-    if (!sharp)
-        return nullptr;
     // Room for the blur to spread left and right of the sharp picture, unless the
     // picture must keep its box (a clip that takes the pointer over its pictures).
-    const int pad = spread ? 3 * radius : 0;
-    QImage wide(sharp->image().width() + 2 * pad, sharp->image().height(),
-                QImage::Format_ARGB32_Premultiplied);
-    wide.fill(Qt::transparent);
-    QPainter(&wide).drawImage(pad, 0, sharp->image());
-    return std::make_shared<Picture>(blurred(wide, radius, 0), at - QPointF(pad, 0));
+    return blurredPicture(picture(name), spread ? 3 * radius : 0, 0, radius, 0, at);
 }
 
 void AssetLibrary::loadFacesAndSounds()
@@ -202,16 +205,29 @@ void AssetLibrary::defineSymbols()
     for (const CommandButton& b : kCommandButtons) {
         const std::string n = std::to_string(b.id);
         const PictureRef overlay = picture("btn" + n + "_active");
+        // The same composition at any scale, from the two pictures' variants.
+        auto compose = [y = static_cast<int>(b.stageY)](const QImage& under, const QImage& over, int scale) {
+            if (under.isNull() || over.isNull())
+                return QImage();
+            QImage out = under.copy(18 * scale, y * scale, over.width(), over.height());
+            out.setDevicePixelRatio(1);
+            QImage top = over;
+            top.setDevicePixelRatio(1);
+            QPainter(&out).drawImage(0, 0, top);
+            return out;
+        };
         QImage face;
+        Picture::FinerSource finerFace;
         if (overlay && panel) {
-            face = panel->image().copy(18, static_cast<int>(b.stageY), overlay->image().width(),
-                                       overlay->image().height());
-            QPainter(&face).drawImage(0, 0, overlay->image());
+            face = compose(panel->image(), overlay->image(), 1);
+            finerFace = [compose, panel, overlay](int scale) {
+                return compose(panel->finer(scale), overlay->finer(scale), scale);
+            };
         }
         auto def = symbol(b.linkage);
         auto& f = def->frame(1);
         f.place.push_back(
-            placement(1, pictureSymbol(std::make_shared<Picture>(face)), u"active_mcl", 0, 0, 0));
+            placement(1, pictureSymbol(std::make_shared<Picture>(face, QPointF(), finerFace)), u"active_mcl", 0, 0, 0));
         f.place.push_back(
             placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
         f.place.push_back(

@@ -1,5 +1,7 @@
 #include "Blur.h"
 
+#include <QPainter>
+
 #include <vector>
 
 namespace horavel::app {
@@ -53,6 +55,29 @@ QImage blurred(const QImage& source, int radiusX, int radiusY)
         boxPass(img, radiusY, false);
     }
     return img;
+}
+
+QImage blurredInMargin(const QImage& sharp, int marginX, int marginY, int radiusX, int radiusY)
+{
+    QImage room(sharp.width() + 2 * marginX, sharp.height() + 2 * marginY, QImage::Format_ARGB32_Premultiplied);
+    room.fill(Qt::transparent);
+    QPainter(&room).drawImage(marginX, marginY, sharp);
+    return blurred(room, radiusX, radiusY);
+}
+
+PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int radiusX, int radiusY, QPointF at)
+{
+    if (!sharp)
+        return nullptr;
+    auto finer = [=](int scale) {
+        QImage source = sharp->finer(scale);
+        if (source.isNull())
+            return QImage();
+        source.setDevicePixelRatio(1); // composed in its own pixels
+        return blurredInMargin(source, marginX * scale, marginY * scale, radiusX * scale, radiusY * scale);
+    };
+    return std::make_shared<Picture>(blurredInMargin(sharp->image(), marginX, marginY, radiusX, radiusY),
+                                      at - QPointF(marginX, marginY), finer);
 }
 
 } // namespace horavel::app

@@ -7,8 +7,6 @@
 
 #include "Blur.h"
 
-#include <QPainter>
-
 namespace horavel::app {
 namespace {
 
@@ -34,14 +32,7 @@ TextFieldDef whiteText(const Text& text, double width, double height, const Text
 
 PictureRef softened(const PictureRef& sharp, int radius)
 {
-    if (!sharp)
-        return nullptr;
-    const int pad = 3 * radius;
-    QImage room(sharp->image().width() + 2 * pad, sharp->image().height() + 2 * pad,
-                QImage::Format_ARGB32_Premultiplied);
-    room.fill(Qt::transparent);
-    QPainter(&room).drawImage(pad, pad, sharp->image());
-    return std::make_shared<Picture>(blurred(room, radius, radius), QPointF(-pad, -pad));
+    return blurredPicture(sharp, 3 * radius, 3 * radius, radius, radius);
 }
 
 } // namespace

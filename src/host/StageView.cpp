@@ -18,16 +18,34 @@ StageView::StageView(horavel::Stage& stage, QWidget* parent) : QWidget(parent), 
 
 void StageView::refresh()
 {
-    if (!m_stage.needsRender() && !m_frame.isNull())
+    if (!m_stage.needsRender() && !frameOutdated())
         return;
-    m_stage.renderInto(m_frame);
+    m_stage.renderInto(m_frame, devicePixelRatioF());
     update();
+}
+
+bool StageView::frameOutdated() const
+{
+    // A window moved to a screen with another ratio needs a frame drawn for it.
+    return m_frame.isNull() || m_frame.devicePixelRatio() != devicePixelRatioF();
+}
+
+bool StageView::event(QEvent* e)
+{
+    bool ratioMayChange = e->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    ratioMayChange = ratioMayChange || e->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (ratioMayChange)
+        update(); // the next paint notices the new ratio
+    return QWidget::event(e);
 }
 
 void StageView::paintEvent(QPaintEvent*)
 {
-    if (m_frame.isNull())
-        m_stage.renderInto(m_frame);
+    if (frameOutdated())
+        m_stage.renderInto(m_frame, devicePixelRatioF());
+    // The frame has the window's device pixels, so it is shown one to one.
     QPainter(this).drawImage(0, 0, m_frame);
 }
 

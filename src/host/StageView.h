@@ -1,5 +1,6 @@
 #pragma once
-// The widget that shows the stage at 1:1 and hands it pointer and key events.
+// The widget that shows the stage at 1:1 in stage pixels, drawn at the window's device
+// pixel ratio, and hands it pointer and key events.
 #include <QImage>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ class StageView final : public QWidget {
     void refresh();
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -25,6 +27,7 @@ class StageView final : public QWidget {
 
   private:
     void afterInput();
+    bool frameOutdated() const;
     horavel::Stage& m_stage;
     QImage m_frame;
 };

@@ -4,6 +4,12 @@
 
 namespace horavel {
 
+QPainterRenderer::QPainterRenderer(QPainter& painter) : m_painter(painter)
+{
+    if (const QPaintDevice* device = painter.device())
+        m_ratio = device->devicePixelRatio();
+}
+
 void QPainterRenderer::apply(const RenderState& state)
 {
     // Clip in stage pixels, set only when it changes: most layers share one.
@@ -20,13 +26,15 @@ void QPainterRenderer::apply(const RenderState& state)
 void QPainterRenderer::drawPicture(const RenderState& state, const Picture& picture)
 {
     apply(state);
-    // Whole-pixel placements stay sharp; fractional or scaled ones are filtered.
+    const QImage& img = state.tint ? picture.tinted(*state.tint, m_ratio) : picture.imageFor(m_ratio);
+    // A picture whose pixels land one to one on whole device pixels stays sharp;
+    // fractional, scaled or resampled ones are filtered.
     const QTransform& t = state.transform;
-    const double px = t.dx() + picture.offset().x();
-    const double py = t.dy() + picture.offset().y();
-    const bool whole = t.type() <= QTransform::TxTranslate && px == std::floor(px) && py == std::floor(py);
+    const double px = (t.dx() + picture.offset().x()) * m_ratio;
+    const double py = (t.dy() + picture.offset().y()) * m_ratio;
+    const bool whole = t.type() <= QTransform::TxTranslate && img.devicePixelRatio() == m_ratio &&
+                       px == std::floor(px) && py == std::floor(py);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
-    const QImage& img = state.tint ? picture.tinted(*state.tint) : picture.image();
     m_painter.drawImage(picture.offset(), img);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace horavel {
@@ -266,17 +267,21 @@ void Stage::render(Renderer& renderer)
     m_dirty = false;
 }
 
-QImage Stage::renderImage()
+QImage Stage::renderImage(double ratio)
 {
     QImage image;
-    renderInto(image);
+    renderInto(image, ratio);
     return image;
 }
 
-void Stage::renderInto(QImage& image)
+void Stage::renderInto(QImage& image, double ratio)
 {
-    if (image.size() != QSize(kWidth, kHeight) || image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = QImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    // Device pixels cover the whole stage; a fractional ratio rounds the edge pixel up.
+    const QSize size(static_cast<int>(std::ceil(kWidth * ratio - 1e-6)),
+                     static_cast<int>(std::ceil(kHeight * ratio - 1e-6)));
+    if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -76,9 +76,11 @@ class Stage final : public DataHost {
     bool needsRender() const { return m_dirty; }
     void markDirty() { m_dirty = true; }
     void render(Renderer& renderer);
-    QImage renderImage(); // a full frame on a white background
+    // A full frame on a white background, drawn at a device pixel ratio: the image has
+    // ratio times the stage's pixels (rounded up) and that devicePixelRatio.
+    QImage renderImage(double ratio = 1.0);
     // The same into an image kept by the caller, so a window reuses one buffer.
-    void renderInto(QImage& image);
+    void renderInto(QImage& image, double ratio = 1.0);
 
     // Sounds by library name; a missing name is silent.
     void startSound(const std::string& linkageName);

@@ -1,5 +1,6 @@
 // Writes a PNG of each screen as it renders headless, so anyone can look at them:
 //   build/tools/screenshots/horavel_shots [folder]   (default: shots/)
+// Each screen is written at 1x and, as NAME@2x.png, at a device pixel ratio of 2.
 #include "AssetLibrary.h"
 #include "Data.h"
 #include "MainTimeline.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -65,11 +67,15 @@ class Shooter {
             m_stage->tick();
         }
     }
+    // Each screen at the stage's pixels and again at twice as many device pixels
+    // (name@2x.png), so the two can be looked at side by side.
     void shoot(const char* name)
     {
-        const QString path = m_folder + "/" + name + ".png";
-        m_stage->renderImage().save(path);
-        std::printf("%s\n", path.toLocal8Bit().constData());
+        for (const auto& [ratio, suffix] : {std::pair{1.0, ""}, std::pair{2.0, "@2x"}}) {
+            const QString path = m_folder + "/" + name + suffix + ".png";
+            m_stage->renderImage(ratio).save(path);
+            std::printf("%s\n", path.toLocal8Bit().constData());
+        }
     }
     Stage& stage() { return *m_stage; }
 
