@@ -6,6 +6,8 @@
 #include "Renderer.h"
 #include "Stage.h"
 
+#include <QChar>
+
 #include <algorithm>
 
 namespace horavel {
@@ -164,7 +166,7 @@ QGlyphRun TextField::layOut(const Face& f, double from, double to, double origin
         if (x > to)
             break;
         const char16_t c = m_text[i];
-        if (f.hasGlyph(c) && c != u' ') {
+        if (Face::draws(c)) {
             indexes.push_back(f.glyphIndex(c));
             positions.push_back(QPointF(x - origin, y));
         }
@@ -268,7 +270,29 @@ void TextField::replaceSelection(const Text& with)
 std::size_t TextField::indexAt(double x) const
 {
     // The first character whose middle lies right of x; middles only grow.
-    return firstIndexWhere([&](std::size_t i) { return x < (glyphX(i) + glyphX(i + 1)) / 2; });
+    const std::size_t i = firstIndexWhere([&](std::size_t k) { return x < (glyphX(k) + glyphX(k + 1)) / 2; });
+    // Inside a surrogate pair x lay on the right half of its box.
+    return splitsPair(i) ? i + 1 : i;
+}
+
+bool TextField::splitsPair(std::size_t index) const
+{
+    return index > 0 && index < m_text.size() && QChar::isHighSurrogate(m_text[index - 1]) &&
+           QChar::isLowSurrogate(m_text[index]);
+}
+
+std::size_t TextField::before(std::size_t index) const
+{
+    if (index == 0)
+        return 0;
+    return splitsPair(index - 1) ? index - 2 : index - 1;
+}
+
+std::size_t TextField::after(std::size_t index) const
+{
+    if (index >= m_text.size())
+        return m_text.size();
+    return splitsPair(index + 1) ? index + 2 : index + 1;
 }
 
 void TextField::setEmbedFonts(bool on)
@@ -296,10 +320,10 @@ void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)
     auto move = [&](std::size_t to) { setSelection(key.shift ? m_anchor : to, to); };
     switch (key.key) {
     case Qt::Key_Left:
-        move(!key.shift && hasSelection ? selectionStart() : (m_caret > 0 ? m_caret - 1 : 0));
+        move(!key.shift && hasSelection ? selectionStart() : before(m_caret));
         return;
     case Qt::Key_Right:
-        move(!key.shift && hasSelection ? selectionEnd() : std::min(m_caret + 1, m_text.size()));
+        move(!key.shift && hasSelection ? selectionEnd() : after(m_caret));
         return;
     case Qt::Key_Home:
         move(0);
@@ -327,14 +351,14 @@ void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)
     if (!m_editable)
         return;
     if (key.key == Qt::Key_Backspace) {
-        if (!hasSelection && m_caret > 0)
-            m_anchor = m_caret - 1;
+        if (!hasSelection)
+            m_anchor = before(m_caret);
         replaceSelection(Text());
         return;
     }
     if (key.key == Qt::Key_Delete) {
-        if (!hasSelection && m_caret < m_text.size())
-            m_anchor = m_caret + 1;
+        if (!hasSelection)
+            m_anchor = after(m_caret);
         replaceSelection(Text());
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A single-line text field drawn with an embedded face: text starts 2 px inside the
 // box, glyphs sit at the face's exact advances, and characters the face does not hold
-// stay in the text but are drawn nowhere. Input fields add a caret, a selection,
-// typing, the clipboard and horizontal scrolling.
+// show as its box. Input fields add a caret, a selection, typing, the clipboard and
+// horizontal scrolling.
 //
 // A text may be millions of characters long. Drawing lays out only the characters that
 // can show in the open window, and positions come from running sums of the advances
@@ -98,6 +98,11 @@ class TextField final : public DisplayObject {
     // `past` must turn true once and stay true.
     template <typename Past> std::size_t firstIndexWhere(Past&& past) const;
     std::size_t indexAt(double x) const;
+    // Caret positions: never between the two halves of a surrogate pair, which show as
+    // one box.
+    bool splitsPair(std::size_t index) const;
+    std::size_t before(std::size_t index) const;
+    std::size_t after(std::size_t index) const;
     // The glyphs starting between `from` and `to` (before scrolling), placed `origin`
     // further left than they lie.
     QGlyphRun layOut(const Face& f, double from, double to, double origin) const;

@@ -1,8 +1,14 @@
 #include "RecordingRenderer.h"
 #include "StageHarness.h"
 #include "TextField.h"
+#include "Windows1252.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace horavel::test {
 namespace {
@@ -51,7 +57,35 @@ TEST_F(TextTest, FaceMetricsAreExact)
     EXPECT_EQ(sans.leadingUnits(), 170);
     for (char16_t c = 32; c <= 126; ++c)
         EXPECT_TRUE(narrow.hasGlyph(c) || c == u' ');
-    EXPECT_FALSE(narrow.hasGlyph(u'\u00E9'));
+    // Blanks beyond ASCII keep the forced widths.
+    EXPECT_EQ(narrow.advanceUnits(u'\u00A0'), 246);
+    EXPECT_EQ(sans.advanceUnits(u'\u00A0'), 285);
+    EXPECT_EQ(narrow.advanceUnits(u'\u2007'), 492);
+    EXPECT_EQ(sans.advanceUnits(u'\u2007'), 569);
+}
+
+TEST_F(TextTest, FacesHoldWindows1252GreekAndCyrillic)
+{
+    for (const auto& face : {narrowFace(), sansFace()}) {
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const char16_t c = fromWindows1252(static_cast<unsigned char>(byte));
+            if (c > 0x9F) { // the five undefined bytes give control characters
+                EXPECT_TRUE(face->hasGlyph(c)) << std::hex << int(c);
+            }
+        }
+        for (char16_t c : Text(u"\u0100\u017F\u0218\u021B\u0386\u03A9\u03C9\u03CE\u0401\u0416\u044F\u0451"
+                               u"\u0490\u04E9\u1EA0\u1EF9\u2116\u20AC\u20BD\u0301"))
+            EXPECT_TRUE(face->hasGlyph(c)) << std::hex << int(c);
+        // Accented letters keep their base letter's advance.
+        EXPECT_EQ(face->advanceUnits(u'\u00E9'), face->advanceUnits(u'e'));
+        EXPECT_EQ(face->advanceUnits(u'\u00D6'), face->advanceUnits(u'O'));
+        EXPECT_FALSE(face->hasGlyph(u'\u65E5'));
+        EXPECT_FALSE(face->hasGlyph(u'\uE000'));
+        EXPECT_GT(face->boxAdvanceUnits(), 0);
+        EXPECT_EQ(face->advanceUnits(u'\u65E5'), face->boxAdvanceUnits());
+        EXPECT_EQ(face->advanceUnits(char16_t{0xD83D}), face->boxAdvanceUnits()); // a pair's first half
+        EXPECT_EQ(face->advanceUnits(char16_t{0xDE00}), 0);                       // and its second
+    }
 }
 
 TEST_F(TextTest, DigitsSitAtExactFractionalAdvancesTwoPixelsIn)
@@ -84,13 +118,200 @@ TEST_F(TextTest, ColonAndBlankFormsKeepEveryDigitInPlace)
     }
 }
 
-TEST_F(TextTest, CharactersOutsideTheFaceStayButAreNotDrawn)
+TEST_F(TextTest, CharactersOutsideTheFaceShowAsItsBox)
 {
     field->setText(u"a\u00E9b\u65E5c");
     EXPECT_EQ(field->text(), u"a\u00E9b\u65E5c");
+    const Face& f = *narrowFace();
     const auto pos = glyphPositions();
-    ASSERT_EQ(pos.size(), 3u);
-    EXPECT_DOUBLE_EQ(pos[1].x(), 2.0 + narrowFace()->advance(u'a', 10)); // no room left for them
+    ASSERT_EQ(pos.size(), 5u);
+    const int units[] = {f.advanceUnits(u'a'), f.advanceUnits(u'\u00E9'), f.advanceUnits(u'b'),
+                         f.boxAdvanceUnits()};
+    int before = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(pos[i].x(), 2.0 + before * 10.0 / 1024) << i;
+        EXPECT_DOUBLE_EQ(field->glyphX(i), pos[i].x()) << i;
+        if (i < 4)
+            before += units[i];
+    }
+}
+
+// Dark pixels of a frame within a rectangle, and where they reach.
+struct Ink {
+    int count = 0;
+    QRect box;
+};
+
+Ink inkIn(const QImage& image, const QRect& area)
+{
+    Ink ink;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                ++ink.count;
+                ink.box |= QRect(x, y, 1, 1);
+            }
+    return ink;
+}
+
+// Pixels that differ between two frames outside `except`, and inside it.
+std::pair<int, int> differences(const QImage& a, const QImage& b, const QRect& except)
+{
+    int outside = 0, inside = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++(except.contains(x, y) ? inside : outside);
+    return {outside, inside};
+}
+
+struct FaceAtSize {
+    const char16_t* name;
+    double size;
+};
+const FaceAtSize kFaces[] = {{u"DINMittelschrift", 10}, {u"Helvetica 55 Roman", 16}};
+
+class NamesBeyondAscii : public TextTest {
+  protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        field->setSize(400, 60);
+    }
+    // Character `i`'s advance as stage columns (the field stands at x 10, y 20).
+    QRect cell(std::size_t i)
+    {
+        const int left = static_cast<int>(std::floor(10 + field->glyphX(i)));
+        const int right = static_cast<int>(std::ceil(10 + field->glyphX(i + 1)));
+        return QRect(left, 20, right - left, 60);
+    }
+};
+
+TEST_F(NamesBeyondAscii, AccentedLettersDrawTheirOwnGlyphsInThePlainLettersPlace)
+{
+    struct Case {
+        const char16_t* accented;
+        const char16_t* plain;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {u"Caf\u00E9", u"Cafe", 3},
+        {u"M\u00FCller", u"Muller", 1},
+        {u"Se\u00F1or", u"Senor", 2},
+        {u"Zo\u00EB", u"Zoe", 2},
+    };
+    for (const auto& face : kFaces) {
+        field->setTextFormat({face.name, face.size, 0x000000});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(toAscii(Text(face.name)) + " " + toAscii(Text(c.plain)));
+            field->setText(c.plain);
+            const QImage plain = h.frame();
+            const QRect letter = cell(c.at);
+            std::vector<double> xs;
+            for (std::size_t i = 0; i <= field->text().size(); ++i)
+                xs.push_back(field->glyphX(i));
+            field->setText(c.accented);
+            const QImage accented = h.frame();
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                EXPECT_EQ(field->glyphX(i), xs[i]) << i;
+            // Only the letter changed, and it gained ink above the plain one: its accent.
+            const auto [outside, inside] = differences(plain, accented, letter.adjusted(-1, 0, 1, 0));
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 3);
+            const Ink was = inkIn(plain, letter), is = inkIn(accented, letter);
+            ASSERT_GT(was.count, 0);
+            EXPECT_LT(is.box.top(), was.box.top());
+        }
+    }
+}
+
+TEST_F(NamesBeyondAscii, CyrillicAndGreekNamesShowEveryLetter)
+{
+    for (const auto& face : kFaces) {
+        field->setTextFormat({face.name, face.size, 0x000000});
+        for (const Text& name : {Text(u"Пётр Ильич Чайковский"), Text(u"Αθηνά Παπαδοπούλου")}) {
+            field->setText(name);
+            const QImage image = h.frame();
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                if (name[i] == u' ')
+                    continue;
+                SCOPED_TRACE(toAscii(Text(face.name)) + " letter " + std::to_string(i));
+                EXPECT_TRUE(field->face()->hasGlyph(name[i]));
+                EXPECT_GT(field->face()->advanceUnits(name[i]), 0);
+                EXPECT_GT(inkIn(image, cell(i)).count, 0);
+            }
+        }
+    }
+}
+
+TEST_F(NamesBeyondAscii, CharacterOutsideEveryFaceDrawsAHollowBoxAsTallAsACapital)
+{
+    for (const auto& face : kFaces) {
+        SCOPED_TRACE(toAscii(Text(face.name)));
+        field->setTextFormat({face.name, 48, 0x000000});
+        field->setText(u"H");
+        const Ink capital = inkIn(h.frame(), cell(0));
+        field->setText(u"\u65E5");
+        EXPECT_EQ(glyphPositions().size(), 1u);
+        const QImage box = h.frame();
+        const Ink ink = inkIn(box, cell(0));
+        ASSERT_GT(ink.count, 0);
+        const QRect b = ink.box;
+        EXPECT_NEAR(b.height(), capital.box.height(), 1);
+        EXPECT_EQ(b.bottom(), capital.box.bottom()); // on the baseline
+        EXPECT_GT(b.width(), 8);
+        // A ring: ink along every side, none in the middle.
+        const QPoint mid = b.center();
+        EXPECT_GT(qGray(box.pixel(mid)), 200);
+        EXPECT_LT(qGray(box.pixel(b.left() + 1, mid.y())), 160);
+        EXPECT_LT(qGray(box.pixel(b.right() - 1, mid.y())), 160);
+        EXPECT_LT(qGray(box.pixel(mid.x(), b.top() + 1)), 160);
+        EXPECT_LT(qGray(box.pixel(mid.x(), b.bottom() - 1)), 160);
+        // A character beyond the 16-bit range is one box in the same place, not two.
+        field->setText(u"\U0001F600");
+        EXPECT_EQ(glyphPositions().size(), 1u);
+        EXPECT_EQ(differences(box, h.frame(), QRect()).first, 0);
+    }
+}
+
+TEST_F(NamesBeyondAscii, CaretAndPointerPassABoxAsOneCharacter)
+{
+    field->setEditable(true);
+    h.click(20, 25);
+    ASSERT_EQ(h.stage->focusedField(), field.get());
+    h.type(u"a\U0001F600b"); // the emoji arrives as its two halves
+    ASSERT_EQ(field->text(), u"a\U0001F600b");
+    const double box = narrowFace()->boxAdvanceUnits() * 10.0 / 1024;
+    EXPECT_DOUBLE_EQ(field->glyphX(3) - field->glyphX(1), box);
+    EXPECT_DOUBLE_EQ(field->glyphX(2), field->glyphX(3));
+
+    const struct {
+        int key;
+        bool shift;
+        std::size_t caret;
+    } steps[] = {{Qt::Key_Left, false, 3},  {Qt::Key_Left, false, 1},  {Qt::Key_Right, false, 3},
+                 {Qt::Key_Left, true, 1},   {Qt::Key_Right, false, 3}, {Qt::Key_Home, false, 0},
+                 {Qt::Key_Right, false, 1}, {Qt::Key_Right, false, 3}};
+    for (const auto& step : steps) {
+        h.key(step.key, {}, false, step.shift);
+        EXPECT_EQ(field->caret(), step.caret) << step.key;
+    }
+    h.key(Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), u"ab");
+    EXPECT_EQ(field->caret(), 1u);
+    h.type(u"\U0001F600");
+    h.key(Qt::Key_Left);
+    h.key(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), u"ab");
+
+    // A press on the box's right half puts the caret after the pair, on its left half
+    // before it.
+    field->setText(u"a\U0001F600b");
+    h.click(10 + field->glyphX(1) + 0.75 * box, 25);
+    EXPECT_EQ(field->caret(), 3u);
+    h.click(10 + field->glyphX(1) + 0.25 * box, 25);
+    EXPECT_EQ(field->caret(), 1u);
 }
 
 TEST_F(TextTest, AutosizeLeftFitsTheText)

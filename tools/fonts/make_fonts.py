@@ -21,6 +21,7 @@ import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.misc.roundTools import otRound
 from fontTools.misc.timeTools import timestampFromString
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
@@ -29,12 +30,34 @@ REPO_ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DEFAULT_OUT = os.path.join(REPO_ROOT, "assets", "fonts")
 
 UPEM = 1024
-CODES = range(32, 127)  # printable ASCII, space included
+ASCII = range(32, 127)  # printable ASCII, space included
+# Beyond ASCII the faces take, where their source has it: the rest of
+# Windows-1252 (the data file's encoding) and whole blocks of the letters
+# names are written in. Nothing else, so what start-up loads stays small.
+BLOCKS = [
+    (0x00A0, 0x00FF),  # Latin-1 Supplement
+    (0x0100, 0x017F),  # Latin Extended-A
+    (0x0180, 0x024F),  # Latin Extended-B
+    (0x02B0, 0x02FF),  # Spacing Modifier Letters (accents standing alone)
+    (0x0300, 0x036F),  # Combining Diacritical Marks (names typed decomposed)
+    (0x0370, 0x03FF),  # Greek and Coptic
+    (0x0400, 0x04FF),  # Cyrillic
+    (0x0500, 0x052F),  # Cyrillic Supplement
+    (0x1E00, 0x1EFF),  # Latin Extended Additional (Vietnamese, Welsh)
+    (0x2000, 0x206F),  # General Punctuation
+    (0x20A0, 0x20CF),  # Currency Symbols
+]
+WINDOWS_1252 = sorted(ord(c) for c in bytes(range(0x80, 0x100)).decode("cp1252", "ignore"))
+NUMERO = 0x2116  # written before numbers in Cyrillic text
+WANTED = sorted(set(ASCII) | set(WINDOWS_1252) | {NUMERO}
+                | {c for lo, hi in BLOCKS for c in range(lo, hi + 1)})
 VERSION = "Version 1.000"
 # Fixed so that rebuilding gives identical bytes.
 TIMESTAMP = timestampFromString("Thu Jan  1 00:00:00 2026")
 
 DIGITS = "0123456789"
+NBSP = "\u00A0"
+FIGURE_SPACE = "\u2007"  # as wide as a digit, by definition
 
 
 def sans_advance(src_advance, src_upem):
@@ -65,7 +88,7 @@ FACES = [
         advance=sans_advance,
         forced=dict(
             {d: 569 for d in DIGITS},
-            **{":": 285, " ": 285},
+            **{":": 285, " ": 285, NBSP: 285, FIGURE_SPACE: 569},
         ),
         extra_note="'Liberation' is a Reserved Font Name, hence the new name.",
     ),
@@ -85,7 +108,8 @@ FACES = [
         # keeps "12:34" and "12.34" the same length.
         forced=dict(
             {d: 492 for d in DIGITS},
-            **{":": 246, " ": 246, "/": 338, ".": 246, ",": 246, ";": 246},
+            **{":": 246, " ": 246, "/": 338, ".": 246, ",": 246, ";": 246,
+               NBSP: 246, FIGURE_SPACE: 492},
         ),
         extra_note="",
     ),
@@ -123,6 +147,60 @@ def transformed_glyph(glyph_set, name, scale, dx):
     return pen.glyph()
 
 
+def box_glyph(src, scale):
+    """The glyph drawn for a character neither face holds: a hollow
+    rectangle with the outer box of the source's own .notdef, as tall as a
+    capital and drawn with the stem of an 'l', so that it shows at 10 px."""
+    glyph_set = src.getGlyphSet()
+    bounds = BoundsPen(glyph_set)
+    glyph_set[".notdef"].draw(bounds)
+    x0, _, x1, _ = (otRound(v * scale) for v in bounds.bounds)
+    top = otRound(src["OS/2"].sCapHeight * scale)
+    stem = BoundsPen(glyph_set)
+    glyph_set[src.getBestCmap()[ord("l")]].draw(stem)
+    w = otRound((stem.bounds[2] - stem.bounds[0]) * scale)
+    pen = TTGlyphPen(None)
+    # Outer contour clockwise, inner one counter-clockwise: TrueType fills
+    # the ring between them.
+    for contour in ([(x0, 0), (x0, top), (x1, top), (x1, 0)],
+                    [(x0 + w, w), (x1 - w, w), (x1 - w, top - w), (x0 + w, top - w)]):
+        pen.moveTo(contour[0])
+        for point in contour[1:]:
+            pen.lineTo(point)
+        pen.closePath()
+    return pen.glyph()
+
+
+# OS/2 Unicode range bits of the blocks above (bits 0-63 only).
+RANGE_BITS = [
+    (0, 0x0020, 0x007E), (1, 0x00A0, 0x00FF), (2, 0x0100, 0x017F),
+    (3, 0x0180, 0x024F), (5, 0x02B0, 0x02FF), (6, 0x0300, 0x036F),
+    (7, 0x0370, 0x03FF), (9, 0x0400, 0x052F), (29, 0x1E00, 0x1EFF),
+    (31, 0x2000, 0x206F), (33, 0x20A0, 0x20CF), (37, 0x2100, 0x214F),
+]
+# OS/2 code page bits of the Windows code pages a face may cover whole.
+CODE_PAGE_BITS = [(0, "cp1252"), (1, "cp1250"), (2, "cp1251"), (3, "cp1253"),
+                  (4, "cp1254"), (7, "cp1257"), (8, "cp1258")]
+
+
+def unicode_ranges(cmap):
+    bits = 0
+    for bit, lo, hi in RANGE_BITS:
+        if any(lo <= c <= hi for c in cmap):
+            bits |= 1 << bit
+    return bits
+
+
+def code_pages(cmap):
+    """Claims a code page only when every character it can encode is here."""
+    bits = 0
+    for bit, codec in CODE_PAGE_BITS:
+        chars = bytes(range(0x20, 0x7F)) + bytes(range(0x80, 0x100))
+        if all(ord(c) in cmap for c in chars.decode(codec, "ignore") if ord(c) >= 0x20):
+            bits |= 1 << bit
+    return bits
+
+
 def build(face, out_dir):
     src = TTFont(face["source"])
     src_upem = src["head"].unitsPerEm
@@ -131,31 +209,44 @@ def build(face, out_dir):
     src_glyphs = src.getGlyphSet()
     src_hmtx = src["hmtx"]
 
+    # ASCII first, in code order, so its glyphs keep the indexes they have
+    # always had; then everything else the source holds, in code order. A
+    # glyph the source maps from several codes is taken once.
     glyph_order = [".notdef"]
     cmap = {}
-    for code in CODES:
-        name = src_cmap[code]
-        if name in glyph_order:
-            raise SystemExit("%s: glyph %s mapped twice" % (face["file"], name))
-        glyph_order.append(name)
+    chars_of = {}
+    for code in WANTED:
+        name = src_cmap.get(code)
+        if name is None:
+            if code in ASCII:
+                raise SystemExit("%s: source lacks %r" % (face["file"], chr(code)))
+            continue
+        if name not in chars_of:
+            glyph_order.append(name)
+            chars_of[name] = []
+        chars_of[name].append(chr(code))
         cmap[code] = name
-    by_name = {name: chr(code) for code, name in cmap.items()}
 
     glyphs = {}
     advances = {}
     for name in glyph_order:
         src_adv = src_hmtx[name][0]
         natural = src_adv * scale
-        char = by_name.get(name)
-        if char is not None and char in face["forced"]:
-            adv = face["forced"][char]
+        forced = [face["forced"][c] for c in chars_of.get(name, []) if c in face["forced"]]
+        if len(set(forced)) > 1:
+            raise SystemExit("%s: glyph %s forced to several widths" % (face["file"], name))
+        if forced:
+            adv = forced[0]
         elif name == ".notdef":
             adv = plain_advance(src_adv, src_upem)
         else:
             adv = face["advance"](src_adv, src_upem)
-        # Keep the outline centred in its new advance.
-        dx = (adv - natural) / 2
-        glyphs[name] = transformed_glyph(src_glyphs, name, scale, dx)
+        if name == ".notdef":
+            glyphs[name] = box_glyph(src, scale)
+        else:
+            # Keep the outline centred in its new advance.
+            dx = (adv - natural) / 2
+            glyphs[name] = transformed_glyph(src_glyphs, name, scale, dx)
         advances[name] = adv
 
     fb = FontBuilder(UPEM, isTTF=True)
@@ -196,22 +287,22 @@ def build(face, out_dir):
         yStrikeoutPosition=s(src_os2.yStrikeoutPosition),
         sFamilyClass=src_os2.sFamilyClass,
         panose=src_os2.panose,
-        ulUnicodeRange1=1,  # Basic Latin
-        ulUnicodeRange2=0,
+        ulUnicodeRange1=unicode_ranges(cmap) & 0xFFFFFFFF,
+        ulUnicodeRange2=unicode_ranges(cmap) >> 32,
         ulUnicodeRange3=0,
         ulUnicodeRange4=0,
         achVendID="NONE",
         # bit 6 REGULAR, bit 7 USE_TYPO_METRICS: renderers then use the
         # typo values below, which equal hhea and win, on every platform.
         fsSelection=(1 << 6) | (1 << 7),
-        usFirstCharIndex=min(CODES),
-        usLastCharIndex=max(CODES),
+        usFirstCharIndex=min(cmap),
+        usLastCharIndex=max(cmap),
         sTypoAscender=ascent,
         sTypoDescender=-descent,
         sTypoLineGap=line_gap,
         usWinAscent=ascent,
         usWinDescent=descent,
-        ulCodePageRange1=1,  # Latin 1
+        ulCodePageRange1=code_pages(cmap),
         ulCodePageRange2=0,
         sxHeight=s(src_os2.sxHeight),
         sCapHeight=s(src_os2.sCapHeight),
@@ -223,8 +314,10 @@ def build(face, out_dir):
     src_version = source_name(src, 5)
     description = (
         "%s is a modified subset of %s (%s, Debian package %s), made for "
-        "the Horavel time tracker. Changes: reduced to the characters "
-        "U+0020-U+007E, scaled to 1024 units per em, advance widths "
+        "the Horavel time tracker. Changes: reduced to printable ASCII, the "
+        "rest of Windows-1252, Latin-1 Supplement, Latin Extended-A, -B and "
+        "Additional, Greek, Cyrillic, general punctuation and currency signs, "
+        "the .notdef box redrawn, scaled to 1024 units per em, advance widths "
         "adjusted (%s), vertical metrics set to ascent %d, descent %d, "
         "line gap %d, no hinting, kerning or OpenType layout features, "
         "renamed.%s"
