@@ -5,8 +5,8 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= 2
-# WERROR=ON builds with every compiler warning an error; CI also checks the formatting.
-WERROR ?= OFF
+# CI builds with every compiler warning an error and checks the formatting first.
+WERROR ?= $(if $(CI),ON,OFF)
 FUZZ_SECONDS ?= 1800
 
 # Findings of either sanitizer fail the test that meets them; leaks of system
@@ -37,10 +37,11 @@ test: $(if $(CI),format-check) test-release test-sanitize
 test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The same suite under the sanitizers; the fuzzing run is the Release build's.
+# The same suite under the sanitizers; the fuzzing run is the Release build's. Warnings
+# are the Release build's business: the sanitizers' instrumentation makes GCC guess more.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_SANITIZE=ON \
-		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF -DHORAVEL_WERROR=$(WERROR) >/dev/null
+		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
