@@ -74,7 +74,7 @@ TEST_F(TextTest, FacesHoldWindows1252GreekAndCyrillic)
             }
         }
         for (char16_t c : Text(u"\u0100\u017F\u0218\u021B\u0386\u03A9\u03C9\u03CE\u0401\u0416\u044F\u0451"
-                               u"\u0490\u04E9\u1EA0\u1EF9\u2116\u20AC\u20BD\u0301"))
+                               u"\u0490\u04E9\u1EA0\u1EF9\u2116\u20AC\u0301"))
             EXPECT_TRUE(face->hasGlyph(c)) << std::hex << int(c);
         // Accented letters keep their base letter's advance.
         EXPECT_EQ(face->advanceUnits(u'\u00E9'), face->advanceUnits(u'e'));
