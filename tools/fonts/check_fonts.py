@@ -25,9 +25,15 @@ REPO_ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 FONT_DIR = os.path.join(REPO_ROOT, "assets", "fonts")
 OUT_PREFIX = "/tmp/horavel-fonts-"
 
-CODES = list(range(32, 127))
+sys.path.insert(0, HERE)
+from make_fonts import ASCII, BLOCKS, WANTED, WINDOWS_1252  # noqa: E402
+
+CODES = list(ASCII)
 DIGITS = "0123456789"
-SAMPLES = ["10/20/2005 19 45", "12:34:56", "12 34 56"]
+# Blocks every face must hold whole, where its source has them.
+REQUIRED_BLOCKS = {"Latin-1 Supplement": (0x00A0, 0x00FF), "Latin Extended-A": (0x0100, 0x017F),
+                   "Greek": (0x0370, 0x03FF), "Cyrillic": (0x0400, 0x04FF)}
+SAMPLES = ["10/20/2005 19 45", "12:34:56", "12 34 56", "Café Müller Пётр Αθηνά"]
 
 EXPECT = {
     "HoravelSans.ttf": dict(
@@ -35,7 +41,8 @@ EXPECT = {
         ps_name="HoravelSans-Regular",
         source="/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
         ascent=975, descent=219, line_gap=170,
-        advances=dict({d: 569 for d in DIGITS}, **{":": 285, " ": 285}),
+        advances=dict({d: 569 for d in DIGITS},
+                      **{":": 285, " ": 285, "\u00A0": 285, "\u2007": 569}),
     ),
     "HoravelNarrow.ttf": dict(
         family="Horavel Narrow",
@@ -43,7 +50,7 @@ EXPECT = {
         source="/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Regular.ttf",
         ascent=961, descent=256, line_gap=193,
         advances=dict({d: 492 for d in DIGITS},
-                      **{":": 246, " ": 246, "/": 338}),
+                      **{":": 246, " ": 246, "/": 338, "\u00A0": 246, "\u2007": 492}),
     ),
 }
 
@@ -97,18 +104,35 @@ def check_font(file, exp):
     check(os2.usWeightClass == 400, "%s: weight %d" % (tag, os2.usWeightClass))
     check(f["post"].italicAngle == 0, "%s: italic angle" % tag)
 
-    # Glyph set: .notdef plus exactly one glyph for each code 32..126.
+    # Glyph set: .notdef, one glyph for each code 32..126 in code order (the
+    # indexes ASCII has always had), then the rest of what the source holds of
+    # Windows-1252 and the blocks, nothing else.
+    src = TTFont(exp["source"])
+    src_cmap = src.getBestCmap()
     order = f.getGlyphOrder()
-    check(len(order) == 96 and order[0] == ".notdef",
-          "%s: %d glyphs, first %s" % (tag, len(order), order[0]))
+    check(order[0] == ".notdef", "%s: first glyph %s" % (tag, order[0]))
+    check(order[1:96] == [src_cmap[c] for c in CODES], "%s: ASCII glyphs out of order" % tag)
+    want_codes = sorted(c for c in WANTED if c in src_cmap)
     for sub in f["cmap"].tables:
-        check(sorted(sub.cmap) == CODES,
-              "%s: cmap (%d,%d) covers %d codes" % (tag, sub.platformID, sub.platEncID, len(sub.cmap)))
+        check(sorted(sub.cmap) == want_codes,
+              "%s: cmap (%d,%d) covers %d codes, want %d"
+              % (tag, sub.platformID, sub.platEncID, len(sub.cmap), len(want_codes)))
     cmap = f.getBestCmap()
-    check(sorted(cmap.values()) == sorted(order[1:]), "%s: cmap/glyph order mismatch" % tag)
+    check(sorted(set(cmap.values())) == sorted(order[1:]), "%s: cmap/glyph order mismatch" % tag)
+    check(all(c in cmap for c in WINDOWS_1252), "%s: Windows-1252 not covered" % tag)
+    for block, (lo, hi) in REQUIRED_BLOCKS.items():
+        missing = [c for c in range(lo, hi + 1) if c in src_cmap and c not in cmap]
+        letters = sum(1 for c in range(lo, hi + 1) if c in cmap)
+        check(not missing and letters > 0, "%s: %s lacks %s" % (tag, block, [hex(c) for c in missing]))
+
+    # The box for missing characters: two rectangular contours, a ring.
+    box = f["glyf"][".notdef"]
+    _, ends, _ = box.getCoordinates(f["glyf"])
+    check(box.numberOfContours == 2 and list(ends) == [3, 7],
+          "%s: .notdef is not a hollow rectangle" % tag)
 
     hmtx = f["hmtx"]
-    adv = {chr(c): hmtx[cmap[c]][0] for c in CODES}
+    adv = {chr(c): hmtx[cmap[c]][0] for c in cmap}
     for ch, want in exp["advances"].items():
         check(adv[ch] == want, "%s: advance of %r is %d, want %d" % (tag, ch, adv[ch], want))
     check(len({adv[c] for c in DIGITS}) == 1, "%s: digits not tabular" % tag)
@@ -120,17 +144,18 @@ def check_font(file, exp):
         check(not gl.isComposite(), "%s: %s is composite" % (tag, name))
         if gl.numberOfContours:
             check(not gl.program.getBytecode(), "%s: %s has instructions" % (tag, name))
-            check(-d <= gl.yMin and gl.yMax <= a,
-                  "%s: %s y-range %d..%d outside win metrics" % (tag, name, gl.yMin, gl.yMax))
+            # ASCII must fit the win box; stacked accents of capitals beyond it
+            # may reach past it (they are not clipped by this app's renderer).
+            if order.index(name) < 96:
+                check(-d <= gl.yMin and gl.yMax <= a,
+                      "%s: %s y-range %d..%d outside win metrics" % (tag, name, gl.yMin, gl.yMax))
             check(hmtx[name][1] == gl.xMin,
                   "%s: %s lsb %d != xMin %d" % (tag, name, hmtx[name][1], gl.xMin))
 
     # Forced advances keep the source's left/right balance (shifted by half).
-    src = TTFont(exp["source"])
     k = 1024 / src["head"].unitsPerEm
-    src_cmap = src.getBestCmap()
     for ch in exp["advances"]:
-        if ch == " ":
+        if ch in " \u00A0\u2007":
             continue
         new = side_bearings(f, cmap[ord(ch)])
         old = side_bearings(src, src_cmap[ord(ch)])
@@ -149,8 +174,8 @@ def check_font(file, exp):
     check(all("Liberation" not in names.get(n, "") and "Roboto" not in names.get(n, "")
               for n in (1, 3, 4, 6)), "%s: source name left in a primary name" % tag)
 
-    print("%s: upem 1024, hhea/typo/win %d/%d/%d, glyphs %d, advances %s"
-          % (tag, a, d, g, len(order),
+    print("%s: upem 1024, hhea/typo/win %d/%d/%d, glyphs %d, codes %d, %d bytes, advances %s"
+          % (tag, a, d, g, len(order), len(cmap), os.path.getsize(path),
              " ".join("%r=%d" % (c, adv[c]) for c in sorted(exp["advances"]))))
     return path, adv
 
