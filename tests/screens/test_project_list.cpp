@@ -3,6 +3,7 @@
 #include "screens/projects/List.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/Scrollbar.h"
+#include "screens/projects/Scroller.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class ListScreen : public ::testing::Test {
     {
         return h->on<MenuButton>(u"btn_" + asciiText(std::to_string(id)) + u"_mcl");
     }
-    bool rowShown(int r) { return list()->rowPanel(r, 'l')->_alpha() == 100; }
+    bool rowShown(int r) { return list()->rowAlpha(r, 'l') == 100; }
     void press(int r, bool ctrl = false)
     {
         if (ctrl)
@@ -78,7 +79,7 @@ TEST_F(ListScreen, RowsRevealOneByOneOnTheThirdTickOfTheFade)
         EXPECT_EQ(shownAt[r], shownAt[r - 1] + 2) << r;
     for (int r = 19; r < 25; ++r)
         EXPECT_EQ(shownAt[r], shownAt[19]) << r;
-    EXPECT_EQ(l->rowPanel(24, 'd')->_alpha(), 0); // no flare below row 19
+    EXPECT_EQ(l->rowAlpha(24, 'd'), 0); // no flare below row 19
 }
 
 TEST_F(ListScreen, ScrollbarFadesInOnTheNinthTickOfRowNineteensFade)
@@ -320,6 +321,200 @@ TEST(ListNames, AnyLengthAndContentBuildsAndAnswers)
     h.frame(); // draws without trouble
     h.click(150, 23 + 12 * 2 + 6);
     EXPECT_TRUE(list->isSelected(2));
+}
+
+} // namespace
+} // namespace horavel::test
+
+namespace horavel::test {
+namespace {
+
+// Only the rows in the window have display objects; the rest keep their look. These
+// scroll far down a long list and back, and check that nothing a row showed or was
+// chosen for is lost or lands on another row on the way.
+class LongList : public ::testing::Test {
+  protected:
+    static constexpr int kProjects = 5000;
+    std::unique_ptr<AppHarness> h;
+    std::shared_ptr<ui::ProjectList> list;
+    std::shared_ptr<ui::Scrollbar> bar;
+
+    void SetUp() override { open(kProjects); }
+    void open(int projects)
+    {
+        h = std::make_unique<AppHarness>(startupWithProjects(projects));
+        h->ticks(1);
+        h->settle(400);
+        list = h->on<ui::ProjectList>(u"list_mcl");
+        bar = h->on<ui::Scrollbar>(u"scrollbar_mcl");
+    }
+    // The thumb dragged to `y` on the stage, and the list eased to rest.
+    void dragThumbTo(double y)
+    {
+        const double grab = bar->_y() + bar->thumb()->_y() + 10;
+        h->press(502, grab);
+        h->move(502, y);
+        h->ticks(60);
+        h->release(502, y);
+        h->ticks(1);
+    }
+    // The arrows' way, which leaves the pointer where it is.
+    void scrollToIndex(int index)
+    {
+        while (bar->index() < index)
+            bar->scroll_down();
+        while (bar->index() > index)
+            bar->scroll_up();
+        h->ticks(60);
+    }
+    // The stage point of row r while the list rests at its index.
+    QPointF pointOf(int r) const { return {150, 23 + 12.0 * (r - bar->index()) + 6}; }
+    void pressRow(int r, bool ctrl = false)
+    {
+        if (ctrl)
+            h->stage->keyDown({Qt::Key_Control, {}, true, false});
+        h->click(pointOf(r).x(), pointOf(r).y());
+        if (ctrl)
+            h->stage->keyUp({Qt::Key_Control, {}, true, false});
+    }
+};
+
+TEST_F(LongList, RowsFarDownShowTheirOwnProjectAndAnswerThePointer)
+{
+    dragThumbTo(140);
+    const int top = bar->index();
+    ASSERT_GT(top, 1000);
+    ASSERT_EQ(list->_y(), 23 - 12.0 * top);
+    EXPECT_FALSE(list->rowPanel(0, 'l')); // the first rows have let their objects go
+    for (int r : {top, top + 9, top + 18}) {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(list->rowField(r, 0));
+        EXPECT_EQ(list->rowField(r, 0)->text(), u"Project " + asciiText(std::to_string(r)));
+        EXPECT_EQ(list->rowField(r, 0)->_y(), 12.0 * r - 1);
+        EXPECT_EQ(list->rowAlpha(r, 'l'), 100);
+    }
+    // Hover: the row under the pointer, with its own dark panel and white texts.
+    h->move(pointOf(top + 4).x(), pointOf(top + 4).y());
+    h->ticks(12);
+    EXPECT_TRUE(list->isHovered(top + 4));
+    EXPECT_EQ(list->rowPanel(top + 4, 'd')->_alpha(), 100);
+    EXPECT_EQ(list->rowField(top + 4, 0)->textFormat().color, 0xFFFFFFu);
+    EXPECT_EQ(list->rowPanel(top + 4, 'c')->tint(), QRgb(0xFFFFFF));
+    for (int r : {4, top + 3, top + 5}) {
+        EXPECT_FALSE(list->isHovered(r)) << r;
+        EXPECT_EQ(list->rowAlpha(r, 'd'), 0) << r;
+        EXPECT_FALSE(list->rowTextWhite(r)) << r;
+    }
+    // Press, Ctrl-press, then delete: exactly those two projects go.
+    pressRow(top + 2);
+    h->ticks(12);
+    pressRow(top + 7, true);
+    EXPECT_EQ(list->getNumberOfSelectedProjects(), 2);
+    EXPECT_TRUE(list->isSelected(top + 2));
+    EXPECT_TRUE(list->isSelected(top + 7));
+    EXPECT_FALSE(list->isSelected(2));
+    list->deleteSelectedProjects();
+    ASSERT_EQ(h->data().getNumberOfProjects(), kProjects - 2);
+    EXPECT_EQ(h->data().getName(top + 1), u"Project " + asciiText(std::to_string(top + 1)));
+    EXPECT_EQ(h->data().getName(top + 2), u"Project " + asciiText(std::to_string(top + 3)));
+    EXPECT_EQ(h->data().getName(top + 6), u"Project " + asciiText(std::to_string(top + 8)));
+}
+
+TEST_F(LongList, DoublePressFarDownOpensThatProject)
+{
+    dragThumbTo(200);
+    const int r = bar->index() + 11;
+    pressRow(r);
+    h->ticks(5);
+    pressRow(r);
+    EXPECT_STREQ(h->screen(), "tracking");
+    EXPECT_EQ(h->data().getSelectedProject(), r);
+}
+
+TEST_F(LongList, SelectionAndHoverSurviveScrollingOutAndBack)
+{
+    pressRow(3);
+    h->ticks(70); // the selected panel's fade is over
+    const double selectedAlpha = list->rowPanel(3, 's')->_alpha();
+    const double darkAlpha = list->rowPanel(3, 'd')->_alpha();
+    ASSERT_GT(selectedAlpha, 0);
+    h->move(pointOf(5).x(), pointOf(5).y());
+    h->ticks(12);
+    ASSERT_TRUE(list->isHovered(5));
+
+    scrollToIndex(kProjects - ui::List::kVisibleRows);
+    EXPECT_FALSE(list->rowPanel(3, 's'));
+    EXPECT_FALSE(list->rowPanel(5, 'd'));
+    EXPECT_EQ(list->rowAlpha(3, 's'), selectedAlpha);
+    EXPECT_EQ(list->rowAlpha(5, 'd'), 100);
+    EXPECT_TRUE(list->rowTextWhite(5));
+
+    scrollToIndex(0);
+    ASSERT_TRUE(list->rowPanel(3, 's'));
+    EXPECT_EQ(list->rowPanel(3, 's')->_alpha(), selectedAlpha);
+    EXPECT_EQ(list->rowPanel(3, 'd')->_alpha(), darkAlpha);
+    EXPECT_EQ(list->rowField(3, 0)->textFormat().color, 0x000000u);
+    EXPECT_EQ(list->rowPanel(5, 'd')->_alpha(), 100);
+    EXPECT_EQ(list->rowField(5, 2)->textFormat().color, 0xFFFFFFu);
+    EXPECT_EQ(list->rowPanel(5, 'c')->tint(), QRgb(0xFFFFFF));
+    EXPECT_EQ(list->rowPanel(7, 'c')->tint(), std::nullopt); // never hovered: untinted
+}
+
+TEST_F(LongList, APressFarAwayClearsASelectionThatHasNoObjects)
+{
+    pressRow(3);
+    h->ticks(70);
+    dragThumbTo(180);
+    const int r = bar->index() + 6;
+    ASSERT_FALSE(list->rowPanel(3, 's'));
+    pressRow(r); // without Ctrl: row 3 lets go while out of sight
+    EXPECT_FALSE(list->isSelected(3));
+    EXPECT_TRUE(list->isSelected(r));
+    EXPECT_EQ(list->getNumberOfSelectedProjects(), 1);
+    EXPECT_EQ(list->rowAlpha(3, 's'), 0);
+    EXPECT_EQ(list->rowAlpha(3, 'd'), 0);
+    dragThumbTo(0);
+    EXPECT_EQ(list->rowPanel(3, 's')->_alpha(), 0);
+    EXPECT_EQ(list->rowField(3, 0)->textFormat().color, 0x000000u);
+}
+
+TEST_F(LongList, ARowLeavingWhileItFadesKeepsItsObjectsUntilTheFadeEnds)
+{
+    h->move(pointOf(0).x(), pointOf(0).y());
+    EXPECT_TRUE(list->isHovered(0));
+    // Three notches down at once: row 0 leaves the window in a few ticks, long
+    // before its 12-tick fade ends.
+    h->stage->mouseWheel(pointOf(0), WheelDelta{-9, 0});
+    h->ticks(6);
+    ASSERT_LT(list->_y(), 23 - 12.0 * 2);
+    ASSERT_TRUE(list->rowPanel(0, 'd'));
+    EXPECT_LT(list->rowPanel(0, 'd')->_alpha(), 100);
+    h->ticks(10);
+    EXPECT_FALSE(list->rowPanel(0, 'd'));
+    EXPECT_EQ(list->rowAlpha(0, 'd'), 100); // the fade's end value is kept
+}
+
+TEST_F(LongList, DisplayObjectsStayBoundedAsTheListGrows)
+{
+    std::size_t children[3] = {};
+    const int counts[3] = {25, 1000, kProjects};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(counts[k]);
+        open(counts[k]);
+        children[k] = list->children().size();
+        EXPECT_LE(children[k], 8u * 22);
+        dragThumbTo(230);
+        const int top = bar->index();
+        EXPECT_EQ(top, counts[k] - ui::List::kVisibleRows);
+        EXPECT_LE(list->children().size(), 8u * 22);
+        for (int r : list->boundRows()) {
+            EXPECT_GE(r, top - 2);
+            EXPECT_LE(r, top + ui::List::kVisibleRows + 2);
+        }
+        EXPECT_EQ(list->rowField(counts[k] - 1, 0)->text(),
+                  u"Project " + asciiText(std::to_string(counts[k] - 1)));
+    }
+    EXPECT_EQ(children[1], children[2]);
 }
 
 } // namespace

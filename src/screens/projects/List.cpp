@@ -3,6 +3,9 @@
 #include "Scrollbar.h"
 #include "screens/Interface.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace horavel::ui {
 
 const ListLayout& List::layout() const
@@ -47,6 +50,23 @@ Easing::Callback List::revealCallback(int k, int n, std::optional<double>& perce
     if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
         return callback(*bar, &Scrollbar::deploy);
     return {};
+}
+
+void List::scrollTo(double y)
+{
+    set_y(y);
+    bindVisibleRows();
+}
+
+std::pair<int, int> List::rowsThatCanShow() const
+{
+    // A row's texts reach a pixel above it and four below; one more row each way is
+    // spare. The window is where the list's parent (the root) shows it.
+    const double top = kWindowTop - _y();
+    const double bottom = kWindowBottom - _y();
+    const int first = static_cast<int>(std::floor((top - kRowHeight - 4) / kRowHeight));
+    const int last = static_cast<int>(std::ceil((bottom + 1) / kRowHeight)) + 1;
+    return {std::max(first, 0), std::min(last, rowCount())};
 }
 
 bool List::pointerReachesRows(QPointF p) const

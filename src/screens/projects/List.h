@@ -12,6 +12,9 @@ class List final : public ProjectList {
     // The clipping window on the stage; the pointer reaches rows only through it.
     static constexpr double kWindowLeft = 96, kWindowTop = 24, kWindowRight = 495, kWindowBottom = 251;
 
+    // Moves the list to `y` and gives the rows that come into the window their objects.
+    void scrollTo(double y);
+
     void onConstruct() override;
     // The wheel over the rows scrolls as over the scrollbar.
     void onWheel(const WheelDelta& delta) override;
@@ -21,6 +24,7 @@ class List final : public ProjectList {
     void startReveal() override;
     Easing::Callback revealCallback(int k, int n, std::optional<double>& percent) override;
     bool pointerReachesRows(QPointF stagePoint) const override;
+    std::pair<int, int> rowsThatCanShow() const override;
     void afterClear() override { set_y(kTopY); }
 };
 

@@ -6,6 +6,7 @@
 #include "easing/Type4Out.h"
 #include "screens/Interface.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -46,9 +47,10 @@ void ProjectList::onConstruct()
 
 std::shared_ptr<Clip> ProjectList::rowPanel(int j, char which) const
 {
-    if (j < 0 || j >= rowCount())
+    const auto it = m_rows.find(j);
+    if (it == m_rows.end())
         return nullptr;
-    const Row& r = m_rows[j];
+    const Row& r = it->second;
     switch (which) {
     case 'l':
         return r.lp.lock();
@@ -63,9 +65,198 @@ std::shared_ptr<Clip> ProjectList::rowPanel(int j, char which) const
 
 std::shared_ptr<TextField> ProjectList::rowField(int j, int column) const
 {
-    if (j < 0 || j >= rowCount() || column < 0 || column > 3)
+    const auto it = m_rows.find(j);
+    if (it == m_rows.end() || column < 0 || column > 3)
         return nullptr;
-    return m_rows[j].fields[column].lock();
+    return it->second.fields[column].lock();
+}
+
+double ProjectList::rowAlpha(int j, char which) const
+{
+    if (j < 0 || j >= rowCount())
+        return -1;
+    if (auto panel = rowPanel(j, which))
+        return panel->_alpha();
+    const RowLook& look = m_looks[j];
+    switch (which) {
+    case 'd':
+        return look.dark;
+    case 's':
+        return look.selected;
+    default:
+        return look.shown ? 100 : 0;
+    }
+}
+
+bool ProjectList::rowTextWhite(int j) const
+{
+    return j >= 0 && j < rowCount() && m_looks[j].ink == Ink::White;
+}
+
+std::vector<int> ProjectList::boundRows() const
+{
+    std::vector<int> rows;
+    rows.reserve(m_rows.size());
+    for (const auto& [i, row] : m_rows)
+        rows.push_back(i);
+    return rows;
+}
+
+// --- rows with and without display objects ----------------------------------------------
+
+bool ProjectList::Row::fading() const
+{
+    for (const auto* t : {&flare, &fade_in, &select, &unselect})
+        if (*t && (*t)->tick() < (*t)->duration())
+            return true;
+    return false;
+}
+
+ProjectList::Row* ProjectList::bindRow(int i)
+{
+    if (i < 0 || i >= rowCount())
+        return nullptr;
+    if (const auto it = m_rows.find(i); it != m_rows.end())
+        return &it->second;
+    Data* data = store(*this);
+    if (!data || i >= data->getNumberOfProjects())
+        return nullptr;
+    const ListLayout& L = layout();
+    const RowLook& look = m_looks[i];
+    const double shownAlpha = look.shown ? 100 : 0;
+    // Eight children a row, at depths in row order, so that rows draw over the rows
+    // above them as they would with every row present.
+    const int depth = 8 * i;
+    const double y = kRowHeight * i;
+    Row row;
+    auto panel = [&](const char* prefix, const char* symbol, int at, double alpha) {
+        Text name = rowName(prefix, i, "_mcl");
+        auto holder = createEmptyMovieClip(name, depth + at);
+        holder->attachMovie(symbol, std::move(name), holder->getNextHighestDepth());
+        holder->set_y(y);
+        holder->set_alpha(alpha);
+        return holder;
+    };
+    row.lp = panel("lp_", L.lightPanel, 0, shownAlpha);
+    row.dp = panel("dp_", L.darkPanel, 1, look.dark);
+    row.sp = panel("sp_", L.selectedPanel, 2, look.selected);
+    const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i), data->getPaused(i)};
+    const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
+    const double xs[4] = {3, L.startedX, L.runtimeX, L.pausedX};
+    const double widths[4] = {L.nameWidth, 90, 90, 90};
+    for (int c = 0; c < 4; ++c) {
+        auto field =
+            createTextField(rowName(prefixes[c], i, "_tf"), depth + 3 + c, xs[c], y - 1, widths[c], 16);
+        field->multiline = false;
+        field->setEmbedFonts(true);
+        field->setSelectable(false);
+        field->setAutoSizeLeft(true);
+        field->setText(texts[c]);
+        field->setTextFormat(tf_black); // after the text, as the format applies to it
+        if (look.ink == Ink::White)
+            field->setTextFormat(tf_white);
+        field->set_alpha(shownAlpha);
+        row.fields[c] = field;
+    }
+    Text colonsName = rowName("colons_", i, "_mcl");
+    auto colons = createEmptyMovieClip(colonsName, depth + 7);
+    colons->attachMovie("COLONS_MCL", std::move(colonsName), 0);
+    colons->set_x(L.colonsX);
+    colons->set_y(y);
+    colons->set_alpha(shownAlpha);
+    if (look.ink != Ink::Untinted)
+        colons->setRGB(look.ink == Ink::White ? 0xFFFFFF : 0x000000);
+    row.colons = colons;
+    return &m_rows.emplace(i, std::move(row)).first->second;
+}
+
+void ProjectList::releaseRow(int i)
+{
+    const auto it = m_rows.find(i);
+    if (it == m_rows.end())
+        return;
+    Row& row = it->second;
+    // Only the panels that fade change on their own; the rest is in the look already.
+    if (auto dp = row.dp.lock())
+        m_looks[i].dark = dp->_alpha();
+    if (auto sp = row.sp.lock())
+        m_looks[i].selected = sp->_alpha();
+    for (const auto* o : {&row.lp, &row.dp, &row.sp, &row.colons})
+        if (auto clip = o->lock())
+            removeChild(*clip);
+    for (const auto& f : row.fields)
+        if (auto field = f.lock())
+            removeChild(*field);
+    m_rows.erase(it);
+}
+
+void ProjectList::bindVisibleRows()
+{
+    if (m_looks.empty())
+        return;
+    const auto [first, last] = rowsThatCanShow();
+    // Out of the window and at rest: the row keeps only its look.
+    std::vector<int> leaving;
+    for (const auto& [i, row] : m_rows)
+        if ((i < first || i >= last) && !row.fading())
+            leaving.push_back(i);
+    for (int i : leaving)
+        releaseRow(i);
+    for (int i = std::max(first, 0); i < last && i < rowCount(); ++i)
+        bindRow(i);
+    m_boundOutside =
+        static_cast<int>(m_rows.size()) - std::max(0, std::min(last, rowCount()) - std::max(first, 0));
+}
+
+void ProjectList::setInk(int i, Ink ink)
+{
+    m_looks[i].ink = ink;
+    const auto it = m_rows.find(i);
+    if (it == m_rows.end())
+        return;
+    if (auto c = it->second.colons.lock())
+        c->setRGB(ink == Ink::White ? 0xFFFFFF : 0x000000);
+    for (auto& f : it->second.fields)
+        if (auto field = f.lock())
+            field->setTextFormat(ink == Ink::White ? tf_white : tf_black);
+}
+
+void ProjectList::setPanelAlpha(int i, char which, double alpha)
+{
+    if (auto panel = rowPanel(i, which))
+        panel->set_alpha(alpha);
+    else if (which == 'd')
+        m_looks[i].dark = alpha;
+    else if (which == 's')
+        m_looks[i].selected = alpha;
+}
+
+void ProjectList::setHovered(int i, bool on)
+{
+    hovered[i] = on;
+    if (on || selected[i])
+        m_marked.insert(i);
+    else
+        m_marked.erase(i);
+}
+
+void ProjectList::setSelected(int i, bool on)
+{
+    if (selected[i] != on)
+        m_selectedCount += on ? 1 : -1;
+    selected[i] = on;
+    if (on || hovered[i])
+        m_marked.insert(i);
+    else
+        m_marked.erase(i);
+}
+
+std::vector<int> ProjectList::rowsToVisit(int r) const
+{
+    std::vector<int> rows(m_marked.begin(), m_marked.end());
+    if (r >= 0 && !m_marked.count(r))
+        rows.insert(std::upper_bound(rows.begin(), rows.end(), r), r);
+    return rows;
 }
 
 // --- building and revealing ------------------------------------------------------------
@@ -75,60 +266,19 @@ void ProjectList::init()
     Data* data = store(*this);
     if (!data)
         return;
-    // 1. An empty store may be the layout's own business.
+    // An empty store may be the layout's own business.
     if (initWithoutProjects())
         return;
-    // 2. Black and white DIN at 10 px.
+    // Black and white DIN at 10 px.
     tf_black = TextFormat{u"DINMittelschrift", 10, 0x000000, false, false};
     tf_white = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF, false, false};
-    // 3. Every row, invisible: panels, texts, colons.
-    const ListLayout& L = layout();
+    // Every row, invisible; the rows that can show get their panels, texts and colons.
     const int n = data->getNumberOfProjects();
-    m_rows.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        Row row;
-        const double y = kRowHeight * i;
-        auto panel = [&](const char* prefix, const char* symbol) {
-            Text name = rowName(prefix, i, "_mcl");
-            auto holder = createEmptyMovieClip(name, getNextHighestDepth());
-            holder->attachMovie(symbol, std::move(name), holder->getNextHighestDepth());
-            holder->set_y(y);
-            holder->set_alpha(0);
-            return holder;
-        };
-        row.lp = panel("lp_", L.lightPanel);
-        row.dp = panel("dp_", L.darkPanel);
-        row.sp = panel("sp_", L.selectedPanel);
-        const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i),
-                               data->getPaused(i)};
-        const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
-        const double xs[4] = {3, L.startedX, L.runtimeX, L.pausedX};
-        const double widths[4] = {L.nameWidth, 90, 90, 90};
-        for (int c = 0; c < 4; ++c) {
-            auto field = createTextField(rowName(prefixes[c], i, "_tf"), getNextHighestDepth(), xs[c], y - 1,
-                                         widths[c], 16);
-            field->multiline = false;
-            field->setEmbedFonts(true);
-            field->setSelectable(false);
-            field->setAutoSizeLeft(true);
-            field->setText(texts[c]);
-            field->setTextFormat(tf_black); // after the text, as the format applies to it
-            field->set_alpha(0);
-            row.fields[c] = field;
-        }
-        Text colonsName = rowName("colons_", i, "_mcl");
-        auto colons = createEmptyMovieClip(colonsName, getNextHighestDepth());
-        colons->attachMovie("COLONS_MCL", std::move(colonsName), 0);
-        colons->set_x(L.colonsX);
-        colons->set_y(y);
-        colons->set_alpha(0);
-        row.colons = colons;
-        colons_colors.push_back(colons);
-        for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})
-            flags->push_back(false);
-        m_rows.push_back(std::move(row));
-    }
-    // 4. The layout starts the reveal.
+    m_looks.assign(static_cast<std::size_t>(n), RowLook{});
+    for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})
+        flags->assign(static_cast<std::size_t>(n), false);
+    bindVisibleRows();
+    // The layout starts the reveal.
     startReveal();
 }
 
@@ -136,7 +286,11 @@ void ProjectList::showRow(int k)
 {
     if (k < 0 || k >= rowCount())
         return;
-    Row& r = m_rows[k];
+    m_looks[k].shown = true;
+    const auto it = m_rows.find(k);
+    if (it == m_rows.end())
+        return;
+    Row& r = it->second;
     setAlpha(r.lp, 100);
     setAlpha(r.colons, 100);
     for (auto& f : r.fields)
@@ -147,22 +301,25 @@ void ProjectList::deploy()
 {
     const int k = deployment_idx;
     const int n = rowCount();
-    // 1. Continue and Delete are withdrawn while rows appear.
+    // Continue and Delete are withdrawn while rows appear.
     if (auto b = onRoot<MenuButton>(*this, u"btn_1_mcl"))
         b->deactivate();
     if (auto b = onRoot<MenuButton>(*this, u"btn_2_mcl"))
         b->deactivate();
     if (k >= n)
         return;
-    // 2. The row shows, under its black flare.
+    // The row shows, under its black flare.
+    Row* row = bindRow(k);
     showRow(k);
-    // 3. The flare fades; its callback takes the cascade on.
+    // The flare fades; its callback takes the cascade on.
     std::optional<double> percent;
     Easing::Callback next = revealCallback(k, n, percent);
-    tween<Easing::Type2Out>(*this, m_rows[k].dp.lock(), Property::_alpha, 100, -100, 18, std::move(next),
-                            percent);
+    auto flare = tween<Easing::Type2Out>(*this, row ? row->dp.lock() : nullptr, Property::_alpha, 100, -100,
+                                         18, std::move(next), percent);
+    if (row)
+        row->flare = std::move(flare);
     afterRevealStep();
-    // 4.
+    // The next row's turn.
     ++deployment_idx;
 }
 
@@ -184,49 +341,42 @@ void ProjectList::textWhite(int _j)
 {
     if (_j < 0 || _j >= rowCount())
         return;
-    if (auto c = colons_colors[_j].lock())
-        c->setRGB(0xFFFFFF);
-    for (auto& f : m_rows[_j].fields)
-        if (auto field = f.lock())
-            field->setTextFormat(tf_white);
+    setInk(_j, Ink::White);
 }
 
 void ProjectList::textBlack(int _j)
 {
     if (_j < 0 || _j >= rowCount())
         return;
-    if (auto c = colons_colors[_j].lock())
-        c->setRGB(0x000000);
-    for (auto& f : m_rows[_j].fields)
-        if (auto field = f.lock())
-            field->setTextFormat(tf_black);
+    setInk(_j, Ink::Black);
 }
 
 void ProjectList::onMouseMove()
 {
     if (blocked)
         return;
-    // 1, 2. At most the row under the pointer takes the highlight, never a selected one.
+    // At most the row under the pointer takes the highlight, never a selected one.
     const int r = rowUnderPointer();
     if (r >= 0 && !hovered[r] && !selected[r])
         hover[r] = true;
-    // 3.
-    for (int i = 0; i < rowCount(); ++i) {
+    // The highlight moves; rows neither hovered nor selected have nothing to change.
+    for (int i : rowsToVisit(r)) {
         if (hovered[i] && i != r && !selected[i])
             unhover[i] = true;
         if (hover[i]) {
-            hovered[i] = true;
+            setHovered(i, true);
             hover[i] = false;
-            m_rows[i].fade_in =
-                tween<Easing::Type4Out>(*this, m_rows[i].dp.lock(), Property::_alpha, 0, 100, 12);
+            Row* row = bindRow(i);
+            row->fade_in = tween<Easing::Type4Out>(*this, row->dp.lock(), Property::_alpha, 0, 100, 12);
             textWhite(i);
             roll_over_snd.start();
         }
         if (unhover[i]) {
-            hovered[i] = false;
+            setHovered(i, false);
             unhover[i] = false;
-            interrupt(*this, m_rows[i].fade_in);
-            setAlpha(m_rows[i].dp, 0);
+            if (const auto it = m_rows.find(i); it != m_rows.end())
+                interrupt(*this, it->second.fade_in);
+            setPanelAlpha(i, 'd', 0);
             textBlack(i);
         }
     }
@@ -239,7 +389,7 @@ void ProjectList::onMouseDown()
     const int r = rowUnderPointer();
     if (r < 0)
         return;
-    // 1. The second press of a double press opens the project.
+    // The second press of a double press opens the project.
     if (double_click && double_click_prj == r && getNumberOfSelectedProjects() == 1) {
         Data* data = store(*this);
         Stage* s = stage();
@@ -250,45 +400,49 @@ void ProjectList::onMouseDown()
             s->root().gotoAndPlay("tracking");
         return;
     }
-    // 2.
+    // The pressed row toggles.
     if (!selected[r])
         select[r] = true;
     else
         unselect[r] = true;
-    // 3.
+    // Without Ctrl every other selected row lets go; rows neither hovered nor selected
+    // have nothing to change.
     const bool ctrl = stage() && stage()->isCtrlDown();
-    for (int i = 0; i < rowCount(); ++i) {
-        Row& row = m_rows[i];
+    for (int i : rowsToVisit(r)) {
         if (i != r && selected[i] && !ctrl)
             unselect[i] = true;
         if (select[i]) {
-            selected[i] = true;
+            setSelected(i, true);
             select[i] = false;
-            interrupt(*this, row.fade_in); // the dark panel keeps the opacity it has
-            interrupt(*this, row.unselect);
-            row.select = tween<Easing::Type4Out>(*this, row.sp.lock(), Property::_alpha, 60, 100, 64);
+            Row* row = bindRow(i);
+            interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
+            interrupt(*this, row->unselect);
+            row->select = tween<Easing::Type4Out>(*this, row->sp.lock(), Property::_alpha, 60, 100, 64);
             textBlack(i);
             double_click = true;
             double_click_prj = i;
             selectionSound();
         }
         if (unselect[i]) {
-            selected[i] = false;
+            setSelected(i, false);
             unselect[i] = false;
-            interrupt(*this, row.select);
+            const auto it = m_rows.find(i);
+            if (it != m_rows.end())
+                interrupt(*this, it->second.select);
             if (i != r) {
                 textBlack(i);
-                setAlpha(row.dp, 0);
-                setAlpha(row.sp, 0);
+                setPanelAlpha(i, 'd', 0);
+                setPanelAlpha(i, 's', 0);
             } else {
                 // The pressed row goes back to its hovered look.
-                row.unselect = tween<Easing::Type2In>(*this, row.sp.lock(), Property::_alpha, 60, -60, 12);
+                Row* row = bindRow(i);
+                row->unselect = tween<Easing::Type2In>(*this, row->sp.lock(), Property::_alpha, 60, -60, 12);
                 textWhite(i);
                 selectionSound();
             }
         }
     }
-    // 4.
+    // Continue and Delete follow the selection.
     offerCommands();
 }
 
@@ -314,6 +468,9 @@ void ProjectList::offerCommands()
 
 void ProjectList::onEnterFrame()
 {
+    // Rows kept out of the window only for their fades let go once those are over.
+    if (m_boundOutside > 0)
+        bindVisibleRows();
     if (blocked)
         return;
     if (double_click)
@@ -328,10 +485,7 @@ void ProjectList::onEnterFrame()
 
 int ProjectList::getNumberOfSelectedProjects() const
 {
-    int n = 0;
-    for (bool s : selected)
-        n += s;
-    return n;
+    return m_selectedCount;
 }
 
 void ProjectList::deleteSelectedProjects()
@@ -339,32 +493,32 @@ void ProjectList::deleteSelectedProjects()
     Data* data = store(*this);
     if (!data)
         return;
-    // 1.
-    for (std::size_t i = 0; i < selected.size() && i < m_rows.size(); ++i)
-        if (selected[i])
-            interrupt(*this, m_rows[i].select);
-    // 2. One at a time, scanning again from the start after each removal.
-    std::size_t i = 0;
-    while (i < selected.size()) {
-        if (selected[i]) {
-            data->deleteProject(static_cast<int>(i));
-            selected.erase(selected.begin() + static_cast<std::ptrdiff_t>(i));
-            i = 0;
-        } else {
-            ++i;
-        }
+    // The selection fades stop.
+    std::vector<int> chosen;
+    for (int i : m_marked) {
+        if (!selected[i])
+            continue;
+        chosen.push_back(i);
+        if (const auto it = m_rows.find(i); it != m_rows.end())
+            interrupt(*this, it->second.select);
+    }
+    // One at a time from the first, each removal moving the later projects up by one;
+    // no row stays selected.
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        data->deleteProject(chosen[k] - static_cast<int>(k));
+        setSelected(chosen[k], false);
     }
 }
 
 void ProjectList::trackSelectedProject()
 {
-    for (std::size_t i = 0; i < selected.size(); ++i) {
+    for (int i : m_marked) {
         if (!selected[i])
             continue;
         Data* data = store(*this);
         Stage* s = stage();
         if (data)
-            data->selectProject(static_cast<int>(i));
+            data->selectProject(i);
         clear();
         if (s)
             s->root().gotoAndPlay("tracking");
@@ -374,25 +528,28 @@ void ProjectList::trackSelectedProject()
 
 void ProjectList::clear()
 {
-    // 1.
+    // The text formats go back to none.
     tf_black = tf_white = TextFormat{};
-    // 2. Every row's children go (all at once: they are all the list holds); the
-    //    selection fades stop.
-    for (Row& row : m_rows)
+    // Every row's children go (all at once: they are all the list holds); the
+    // selection fades stop.
+    for (auto& [i, row] : m_rows)
         interrupt(*this, row.select);
     removeAllChildren();
     m_rows.clear();
-    // 3.
+    m_looks.clear();
+    // No row is hovered or selected any more.
     for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})
         flags->clear();
-    colons_colors.clear();
-    // 4.
+    m_marked.clear();
+    m_selectedCount = 0;
+    m_boundOutside = 0;
+    // No reveal and no double press under way; the pointer waits for the next reveal.
     deployment_idx = 0;
     double_click_tick = 0;
     double_click = false;
     double_click_prj = -1;
     blocked = true;
-    // 5.
+    // The layout's own part.
     afterClear();
 }
 

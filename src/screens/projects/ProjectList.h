@@ -2,11 +2,19 @@
 // The project list: one 12-pixel row per project of the store, revealed one by one,
 // hovered and selected with the pointer, opened with a double press. What the two
 // layouts share lives here; List and LargeList say how they differ.
+//
+// Every row keeps its look (which panels show how strongly, black or white text) in a
+// few bytes; only the rows that can show, and those whose fades still run, have display
+// objects, made from that look when they come into the window and dropped, their look
+// kept, when they leave it. A list of any length costs about what a screenful costs.
 #include "Clip.h"
 #include "Sound.h"
 #include "TextField.h"
 #include "easing/Tween.h"
 
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace horavel::ui {
@@ -43,11 +51,22 @@ class ProjectList : public Clip {
     void onEnterFrame() override;
 
     // For tests and the scrollbar: the state of row j.
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() const { return static_cast<int>(m_looks.size()); }
     bool isHovered(int j) const { return j >= 0 && j < rowCount() && hovered[j]; }
     bool isSelected(int j) const { return j >= 0 && j < static_cast<int>(selected.size()) && selected[j]; }
+    // Row j's display objects; null while the row has none (out of the window).
     std::shared_ptr<Clip> rowPanel(int j, char which) const;      // 'l', 'd', 's' or 'c' (colons)
     std::shared_ptr<TextField> rowField(int j, int column) const; // 0 name .. 3 paused
+    // The opacity row j shows for a panel ('l', 'd', 's' or 'c'), with or without
+    // display objects; -1 for no such row.
+    double rowAlpha(int j, char which) const;
+    // Whether row j's texts and colons are white (hovered look); false for no such row.
+    bool rowTextWhite(int j) const;
+    // The rows that have display objects, in order.
+    std::vector<int> boundRows() const;
+    // Gives display objects to the rows that can show now and takes them from the rows
+    // that cannot, once their fades are over. Called whenever the list moves.
+    void bindVisibleRows();
     int deploymentIndex() const { return deployment_idx; }
     bool doubleClickOpen() const { return double_click; }
 
@@ -63,6 +82,8 @@ class ProjectList : public Clip {
     virtual void selectionSound() {}
     // Whether a pointer in stage pixels may reach the rows at all.
     virtual bool pointerReachesRows(QPointF stagePoint) const { return true; }
+    // The rows [first, last) that may draw a pixel where the list stands now.
+    virtual std::pair<int, int> rowsThatCanShow() const { return {0, rowCount()}; }
     virtual void afterClear() {}
     void showRow(int k); // light panel, colons and texts at full opacity
 
@@ -74,18 +95,43 @@ class ProjectList : public Clip {
     Sound roll_over_snd;
 
   private:
+    // What a row shows, kept for every row. The light panel, the colons and the texts
+    // show together (`shown`); the colons are untinted until a row first turns black or white.
+    enum class Ink : unsigned char { Untinted, Black, White };
+    struct RowLook {
+        double dark = 0;     // the dark panel's opacity
+        double selected = 0; // the selected panel's opacity
+        bool shown = false;
+        Ink ink = Ink::Untinted;
+    };
+    // The display objects of a row that has them, and the fades started on them.
     struct Row {
         std::weak_ptr<Clip> lp, dp, sp, colons;
         std::weak_ptr<TextField> fields[4];
-        std::shared_ptr<Easing::Tween> fade_in, select, unselect;
+        std::shared_ptr<Easing::Tween> flare, fade_in, select, unselect;
+        bool fading() const;
     };
     int rowUnderPointer() const;
     void offerCommands();
+    // Row i's display objects, made from its look if it has none; null for no such row.
+    Row* bindRow(int i);
+    // Keeps what the row's objects show in its look and removes them.
+    void releaseRow(int i);
+    void setInk(int i, Ink ink);
+    void setPanelAlpha(int i, char which, double alpha);
+    void setHovered(int i, bool on);
+    void setSelected(int i, bool on);
+    // The rows a pointer event can change: the one under the pointer and every hovered
+    // or selected one, in order.
+    std::vector<int> rowsToVisit(int r) const;
 
     TextFormat tf_black, tf_white;
-    std::vector<std::weak_ptr<Clip>> colons_colors;
     std::vector<bool> hover, hovered, unhover, select, selected, unselect;
-    std::vector<Row> m_rows;
+    std::vector<RowLook> m_looks;
+    std::map<int, Row> m_rows; // the rows with display objects, by index
+    std::set<int> m_marked;    // the rows hovered or selected
+    int m_selectedCount = 0;
+    int m_boundOutside = 0; // rows kept out of the window while they fade
 };
 
 } // namespace horavel::ui

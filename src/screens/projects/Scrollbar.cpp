@@ -146,7 +146,7 @@ void Scrollbar::onEnterFrame()
             double y = list->_y() + (target - list->_y()) * 0.32;
             if (std::abs(target - y) < 0.4)
                 y = target;
-            list->set_y(y);
+            list->scrollTo(y);
         }
     }
     // 2. The thumb glides after an arrow press, in whole pixels.
