@@ -11,6 +11,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,6 +140,60 @@ TEST(AsciiNames, HeaderAndNewProjectFieldAreUnchanged)
     expectReference(tracking->frame().copy(0, 0, 519, 40), "ascii-header.png");
     auto field = newTaskTyping(u"Write {the} report: #42 @home");
     expectReference(field->frame().copy(nameFieldArea(*field)), "ascii-new-task.png");
+}
+
+// --- letters beyond ASCII show where their plain letters would -----------------------
+
+// The columns where two frames differ, and how many pixels do.
+struct Change {
+    int pixels = 0;
+    int left = 1 << 30, right = -1;
+};
+
+Change changeBetween(const QImage& a, const QImage& b)
+{
+    Change c;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++c.pixels;
+                c.left = std::min(c.left, x);
+                c.right = std::max(c.right, x);
+            }
+    return c;
+}
+
+TEST(NamesBeyondAscii, ListHeaderAndFieldDrawTheAccentedLetterInThePlainOnesPlace)
+{
+    struct Place {
+        const char* what;
+        std::unique_ptr<AppHarness> (*open)(const Text&);
+        const Face* face;
+        double size;
+    };
+    const Place places[] = {
+        {"list row", [](const Text& n) { return listOf(namesStartingWith({n}, 5)); }, narrowFace().get(), 10},
+        {"header", [](const Text& n) { return trackingOf(n); }, sansFace().get(), 16},
+        {"new-project field", [](const Text& n) { return newTaskTyping(n); }, narrowFace().get(), 10},
+    };
+    struct Name {
+        Text accented, plain;
+        std::size_t from, to; // the accented letters lie within [from, to)
+    };
+    const Name names[] = {{u"Caf\u00E9 Ltd", u"Cafe Ltd", 3, 4},
+                          {u"Zo\u00EB M\u00FCller", u"Zoe Muller", 2, 6}};
+    for (const Place& place : places) {
+        for (const Name& name : names) {
+            SCOPED_TRACE(std::string(place.what) + " " + toAscii(name.plain));
+            const Change c =
+                changeBetween(place.open(name.accented)->frame(), place.open(name.plain)->frame());
+            EXPECT_GT(c.pixels, 3);
+            // Only those letters changed: the rest of the name and the screen stayed put.
+            const double letters = place.face->textWidth(
+                TextView(name.plain).substr(name.from, name.to - name.from), place.size);
+            EXPECT_LE(c.right - c.left + 1, std::ceil(letters) + 2);
+        }
+    }
 }
 
 } // namespace
