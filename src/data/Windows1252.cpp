@@ -24,10 +24,14 @@ char16_t fromWindows1252(unsigned char byte)
 
 Text fromWindows1252(std::string_view bytes)
 {
-    Text out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes)
-        out.push_back(fromWindows1252(b));
+    // Written in place into a text of the bytes' length: the whole data file arrives
+    // through here at start-up.
+    Text out(bytes.size(), u'\0');
+    char16_t* to = out.data();
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        *to++ = byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
+    }
     return out;
 }
 
