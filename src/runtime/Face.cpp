@@ -8,7 +8,7 @@ namespace horavel {
 namespace {
 
 // Reads a big-endian value at `at` of a font table; 0 past its end.
-template <typename T> T be(const QByteArray& table, qsizetype at)
+template <typename T> T bigEndian(const QByteArray& table, qsizetype at)
 {
     if (at < 0 || at + static_cast<qsizetype>(sizeof(T)) > table.size())
         return 0;
@@ -18,13 +18,13 @@ template <typename T> T be(const QByteArray& table, qsizetype at)
 // The offset of the character map's format 4 subtable for Unicode, or -1.
 qsizetype unicodeSubtable(const QByteArray& cmap)
 {
-    const int tables = be<quint16>(cmap, 2);
+    const int tables = bigEndian<quint16>(cmap, 2);
     for (int i = 0; i < tables; ++i) {
-        const quint16 platform = be<quint16>(cmap, 4 + 8 * i);
-        const quint16 encoding = be<quint16>(cmap, 6 + 8 * i);
-        const qsizetype at = be<quint32>(cmap, 8 + 8 * i);
+        const quint16 platform = bigEndian<quint16>(cmap, 4 + 8 * i);
+        const quint16 encoding = bigEndian<quint16>(cmap, 6 + 8 * i);
+        const qsizetype at = bigEndian<quint32>(cmap, 8 + 8 * i);
         const bool unicode = (platform == 3 && encoding == 1) || (platform == 0 && encoding == 3);
-        if (unicode && be<quint16>(cmap, at) == 4)
+        if (unicode && bigEndian<quint16>(cmap, at) == 4)
             return at;
     }
     return -1;
@@ -39,21 +39,21 @@ Face::Face(const QByteArray& fontFile) : m_file(fontFile)
         return;
     // Metrics straight from the tables, in font units: hhea ascender, descender, line gap.
     const QByteArray hhea = m_design.fontTable("hhea");
-    m_ascent = be<qint16>(hhea, 4);
-    m_descent = -be<qint16>(hhea, 6);
-    m_leading = be<qint16>(hhea, 8);
+    m_ascent = bigEndian<qint16>(hhea, 4);
+    m_descent = -bigEndian<qint16>(hhea, 6);
+    m_leading = bigEndian<qint16>(hhea, 8);
     m_valid = readCharacterMap(m_design.fontTable("cmap"), hhea, m_design.fontTable("hmtx"));
 }
 
 bool Face::readCharacterMap(const QByteArray& cmap, const QByteArray& hhea, const QByteArray& hmtx)
 {
-    const int metrics = be<quint16>(hhea, 34);
+    const int metrics = bigEndian<quint16>(hhea, 34);
     const qsizetype at = unicodeSubtable(cmap);
     if (metrics == 0 || at < 0)
         return false;
     // Glyphs after the last full metric share its advance.
     auto advanceOf = [&](quint32 glyph) {
-        return be<quint16>(hmtx, 4 * std::min<qsizetype>(glyph, metrics - 1));
+        return bigEndian<quint16>(hmtx, 4 * std::min<qsizetype>(glyph, metrics - 1));
     };
     m_boxAdvance = advanceOf(0);
     // Page 0 holds boxes; the page of second halves of surrogate pairs takes no room.
@@ -64,20 +64,20 @@ bool Face::readCharacterMap(const QByteArray& cmap, const QByteArray& hhea, cons
 
     // Format 4: segments of consecutive codes, each mapped by a delta or through an
     // array of glyph indexes.
-    const int segments = be<quint16>(cmap, at + 6) / 2;
+    const int segments = bigEndian<quint16>(cmap, at + 6) / 2;
     const qsizetype ends = at + 14, starts = ends + 2 * segments + 2;
     const qsizetype deltas = starts + 2 * segments, rangeOffsets = deltas + 2 * segments;
     for (int s = 0; s < segments; ++s) {
-        const quint32 end = be<quint16>(cmap, ends + 2 * s);
-        const quint32 start = be<quint16>(cmap, starts + 2 * s);
-        const quint16 delta = be<quint16>(cmap, deltas + 2 * s);
-        const quint16 rangeOffset = be<quint16>(cmap, rangeOffsets + 2 * s);
+        const quint32 end = bigEndian<quint16>(cmap, ends + 2 * s);
+        const quint32 start = bigEndian<quint16>(cmap, starts + 2 * s);
+        const quint16 delta = bigEndian<quint16>(cmap, deltas + 2 * s);
+        const quint16 rangeOffset = bigEndian<quint16>(cmap, rangeOffsets + 2 * s);
         for (quint32 c = start; c <= end && c < 0xFFFF; ++c) {
             quint16 glyph = 0;
             if (rangeOffset == 0) {
                 glyph = static_cast<quint16>(c + delta);
             } else {
-                glyph = be<quint16>(cmap, rangeOffsets + 2 * s + rangeOffset + 2 * (c - start));
+                glyph = bigEndian<quint16>(cmap, rangeOffsets + 2 * s + rangeOffset + 2 * (c - start));
                 if (glyph != 0)
                     glyph = static_cast<quint16>(glyph + delta);
             }
