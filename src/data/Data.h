@@ -38,6 +38,8 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     void pause();
     void stop();
     void engage() override;
+    // Stopped, a step credits nothing.
+    bool restsOnEngage() const override { return !running; }
     // Before the process ends: while a project is running or paused, one accounting step
     // and a save, so no more than the last tick's time is lost. Stopped: nothing to do
     // (every stop already saved).

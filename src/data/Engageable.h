@@ -8,6 +8,8 @@ class Engageable {
   public:
     virtual ~Engageable() = default;
     virtual void engage() = 0;
+    // True while the steps would change nothing, so the ticks may wait for an event.
+    virtual bool restsOnEngage() const { return false; }
 };
 
 // The controller's registration side, as seen by objects that register themselves.

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 constexpr double kTickMs = 1000.0 / horavel::Stage::kTicksPerSecond;
 }
@@ -32,17 +34,16 @@ CHostDlg::CHostDlg()
     m_clock.start();
     m_assets = horavel::app::AssetLibrary::load();
     setWindowIcon(m_assets->icon());
-    // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window back.
-    m_tray = new QSystemTrayIcon(m_assets->icon(), this);
-    m_tray->setToolTip("Horavel");
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
-    m_tray->show();
-    m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library());
+    // The audio device opens once the first frame is on screen; sounds played before wait.
+    m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library(),
+                                                     horavel::AudioOutput::Opening::WhenAsked);
     m_stage = std::make_unique<horavel::Stage>(m_assets->library(), static_cast<horavel::Clock&>(*this),
                                                static_cast<horavel::HostChannel&>(*this), *m_audio,
                                                static_cast<horavel::Clipboard*>(this));
 
     m_view = new StageView(*m_stage, this);
+    m_view->beforeEvent = [this] { wake(); };
+    m_view->afterFirstFrame = [this] { afterFirstFrame(); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -70,21 +71,66 @@ CHostDlg::~CHostDlg()
     m_view = nullptr;
 }
 
+void CHostDlg::afterFirstFrame()
+{
+    // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window
+    // back. Registering it with the tray host costs round trips the first frame need not
+    // wait for.
+    m_tray = new QSystemTrayIcon(m_assets->icon(), this);
+    m_tray->setToolTip("Horavel");
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
+    m_tray->show();
+    m_audio->openNow();
+}
+
 void CHostDlg::scheduleTick()
 {
-    const double wait = m_nextTickMs - static_cast<double>(m_clock.elapsed());
-    m_tickTimer.start(std::max(0, static_cast<int>(wait)));
+    // The stage may do without the next ticks: then the timer wakes the process when
+    // the rest ends, or a second on to keep the late ticks few.
+    const long ticks = m_stage->ticks();
+    const long until = std::min(m_stage->restsUntil(), ticks + horavel::Stage::kTicksPerSecond);
+    m_resting = until > ticks + 1;
+    const double due = m_nextTickMs + static_cast<double>(until - ticks - 1) * kTickMs;
+    const double wait = due - static_cast<double>(m_clock.elapsed());
+    m_tickTimer.start(std::max(0, static_cast<int>(std::ceil(wait))));
+}
+
+void CHostDlg::runWaitedTicks()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    const double now = static_cast<double>(m_clock.elapsed());
+    while (m_nextTickMs <= now) {
+        m_lateTickMs = static_cast<std::int64_t>(m_nextTickMs);
+        m_stage->tick();
+        m_nextTickMs += kTickMs;
+    }
+    m_lateTickMs = -1;
+}
+
+void CHostDlg::wake()
+{
+    if (!m_resting)
+        return;
+    runWaitedTicks();
+    m_view->refresh();
+    scheduleTick();
 }
 
 void CHostDlg::onTick()
 {
-    m_stage->tick();
+    if (m_resting) {
+        runWaitedTicks();
+    } else {
+        m_stage->tick();
+        // A late tick is simply late: the next one is due a tick from now, nothing catches up.
+        const double now = static_cast<double>(m_clock.elapsed());
+        m_nextTickMs += kTickMs;
+        if (m_nextTickMs < now)
+            m_nextTickMs = now + kTickMs;
+    }
     m_view->refresh();
-    // A late tick is simply late: the next one is due a tick from now, nothing catches up.
-    const double now = static_cast<double>(m_clock.elapsed());
-    m_nextTickMs += kTickMs;
-    if (m_nextTickMs < now)
-        m_nextTickMs = now + kTickMs;
     scheduleTick();
 }
 
@@ -137,6 +183,7 @@ void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
 
 void CHostDlg::bringBack()
 {
+    wake();
     if (isHidden() || isMinimized())
         showNormal();
     raise();

@@ -49,7 +49,8 @@ class CHostDlg final : public QWidget,
 
   private:
     // horavel::Clock
-    std::int64_t getTimer() override { return m_clock.elapsed(); }
+    // Ticks run late after a rest read the time they were due at.
+    std::int64_t getTimer() override { return m_lateTickMs >= 0 ? m_lateTickMs : m_clock.elapsed(); }
     horavel::LocalDateTime localDateTime() override;
     // horavel::HostChannel: UTF-16 from the interface, converted at the boundary.
     void sendCommand(const horavel::Text& command, const horavel::Text& argument) override;
@@ -61,6 +62,13 @@ class CHostDlg final : public QWidget,
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void scheduleTick();
     void onTick();
+    // Runs the ticks a rest waited out that are due by now, each at the time it was due.
+    void runWaitedTicks();
+    // Something is about to reach the stage: the waited ticks run first, and ticking
+    // resumes, since whatever the event starts is acted on by the next tick.
+    void wake();
+    // The tray icon and the audio device are set up once the first frame is on screen.
+    void afterFirstFrame();
     // Places the frame (the whole window as the desktop shows it) at the centre of the
     // work area of the window's screen.
     void centreOnWorkArea();
@@ -74,6 +82,10 @@ class CHostDlg final : public QWidget,
     QTimer m_tickTimer;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     double m_nextTickMs = 0;
+    // While the stage rests the timer only wakes the process when the rest ends, or once
+    // a second; the ticks in between run when it wakes.
+    bool m_resting = false;
+    std::int64_t m_lateTickMs = -1;
     // The frame's size is known only once the window manager has decorated the window:
     // until then the window was centred as if it had no frame.
     bool m_centredWithFrame = false;

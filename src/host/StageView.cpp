@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
 
 StageView::StageView(horavel::Stage& stage, QWidget* parent) : QWidget(parent), m_stage(stage)
 {
@@ -47,6 +51,33 @@ void StageView::paintEvent(QPaintEvent*)
         m_stage.renderInto(m_frame, devicePixelRatioF());
     // The frame has the window's device pixels, so it is shown one to one.
     QPainter(this).drawImage(0, 0, m_frame);
+    notePainted();
+}
+
+void StageView::notePainted()
+{
+    if (!m_painted) {
+        m_painted = true;
+        if (afterFirstFrame)
+            QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+    }
+    // For start-up measurements: the moment the first frame of the projects screen (the
+    // store exists from then on) was painted, on the monotonic clock.
+    if (!m_projectsReported && m_stage.store()) {
+        m_projectsReported = true;
+        if (qEnvironmentVariableIsSet("HORAVEL_REPORT_FIRST_FRAME")) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+            std::fflush(stdout);
+        }
+    }
+}
+
+void StageView::eventArrives()
+{
+    if (beforeEvent)
+        beforeEvent();
 }
 
 void StageView::afterInput()
@@ -57,6 +88,7 @@ void StageView::afterInput()
 
 void StageView::mouseMoveEvent(QMouseEvent* e)
 {
+    eventArrives();
     m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
     m_stage.mouseMove(e->position());
     afterInput();
@@ -66,6 +98,7 @@ void StageView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    eventArrives();
     m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
     m_stage.mouseDown(e->position());
     afterInput();
@@ -75,6 +108,7 @@ void StageView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    eventArrives();
     m_stage.mouseUp(e->position());
     afterInput();
 }
@@ -91,12 +125,14 @@ void StageView::wheelEvent(QWheelEvent* e)
     e->accept();
     if (delta.lines == 0 && delta.pixels == 0)
         return;
+    eventArrives();
     m_stage.mouseWheel(e->position(), delta);
     afterInput();
 }
 
 void StageView::keyPressEvent(QKeyEvent* e)
 {
+    eventArrives();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     m_stage.keyDown({e->key(), e->text().toStdU16String(), ctrl, bool(e->modifiers() & Qt::ShiftModifier)});
     refresh();
@@ -104,6 +140,7 @@ void StageView::keyPressEvent(QKeyEvent* e)
 
 void StageView::keyReleaseEvent(QKeyEvent* e)
 {
+    eventArrives();
     m_stage.keyUp(
         {e->key(), {}, bool(e->modifiers() & Qt::ControlModifier), bool(e->modifiers() & Qt::ShiftModifier)});
 }

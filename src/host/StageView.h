@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 namespace horavel {
 class Stage;
 }
@@ -13,6 +15,10 @@ class StageView final : public QWidget {
     StageView(horavel::Stage& stage, QWidget* parent);
     // Draws a new frame when something visible changed; an unchanged tick paints nothing.
     void refresh();
+    // Called before any pointer or key event reaches the stage.
+    std::function<void()> beforeEvent;
+    // Called once, from the event loop, after the first frame has been painted.
+    std::function<void()> afterFirstFrame;
 
   protected:
     bool event(QEvent* e) override;
@@ -28,6 +34,10 @@ class StageView final : public QWidget {
   private:
     void afterInput();
     bool frameOutdated() const;
+    void eventArrives();
+    void notePainted();
     horavel::Stage& m_stage;
     QImage m_frame;
+    bool m_painted = false;
+    bool m_projectsReported = false;
 };

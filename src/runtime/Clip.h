@@ -95,6 +95,14 @@ class Clip : public InteractiveObject {
     void listenEnterFrame(bool on = true);
     void listenMouse(bool on = true);
     std::function<void()> enterFrameHandler; // used by the default onEnterFrame
+    // Whether the per-tick handler can do without its ticks until the next event. The
+    // stage asks only after a tick that changed nothing it shows, plays or sends, and
+    // the ticks it waits through still run, late and in a row, before the next event:
+    // a handler that only moves its own counters rests. One that counts quietly towards
+    // a visible change, or keeps anything going that the stage does not see, says no
+    // (through an override or restHandler).
+    virtual bool restsOnTick() const { return !restHandler || restHandler(); }
+    std::function<bool()> restHandler;
 
     virtual void onConstruct() {} // the class's constructor body: children exist by now
     virtual void onLoad() {}

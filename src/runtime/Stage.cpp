@@ -66,6 +66,7 @@ void Stage::setStore(std::shared_ptr<Data> store)
 
 void Stage::bringToLife(Clip& clip)
 {
+    ++m_effects;
     clip.m_frame = 1;
     if (clip.m_symbol) {
         if (clip.m_symbol->frameCount() > 1)
@@ -196,6 +197,7 @@ void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::f
 
 void Stage::tick()
 {
+    const long effectsBefore = m_effects;
     ++m_ticks;
     // 1. The main timeline advances a frame (after its last, frame 1). It goes first, so
     // that what its frame starts (a screen's list, the stopped indicator's entry) takes
@@ -224,12 +226,35 @@ void Stage::tick()
     // The caret blinks twice a second.
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
         markDirty();
+    m_lastTickQuiet = m_effects == effectsBefore;
+}
+
+long Stage::restsUntil() const
+{
+    const long next = m_ticks + 1;
+    if (!m_lastTickQuiet || !m_heldFrames.empty() || m_drag.lock())
+        return next;
+    // A playing timeline changes frame every tick.
+    for (const auto& weak : m_timelines)
+        if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->m_playing)
+            return next;
+    for (const auto& weak : m_enterFrame)
+        if (const auto clip = weak.lock();
+            clip && !clip->isRemoved() && clip->m_listensEnterFrame && !clip->restsOnTick())
+            return next;
+    // The caret shows or hides every half second.
+    if (const TextField* f = focusedField(); f && f->editable()) {
+        constexpr long kBlink = kTicksPerSecond / 2;
+        return (m_ticks / kBlink + 1) * kBlink;
+    }
+    return kUntilEvent;
 }
 
 bool Stage::holdFrameScript(Clip& clip, int frame)
 {
     if (!m_inEnterFrame)
         return false;
+    ++m_effects;
     m_heldFrames.push_back({std::static_pointer_cast<Clip>(clip.shared_from_this()), frame});
     return true;
 }
@@ -246,11 +271,13 @@ void Stage::runHeldFrameScripts()
 
 void Stage::addEnterFrameListener(Clip& clip)
 {
+    ++m_effects;
     m_enterFrame.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
 }
 
 void Stage::addMouseListener(Clip& clip)
 {
+    ++m_effects;
     m_mouseListeners.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
 }
 
@@ -292,8 +319,10 @@ void Stage::renderInto(QImage& image, double ratio)
 
 void Stage::startSound(const std::string& linkageName)
 {
-    if (m_library && m_library->sound(linkageName))
+    if (m_library && m_library->sound(linkageName)) {
+        ++m_effects;
         m_sounds.play(linkageName);
+    }
 }
 
 void Stage::setFocus(TextField* field)

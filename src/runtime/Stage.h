@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,15 @@ class Stage final : public DataHost {
     // easing controller's pass among them), then the other playing timelines advance.
     void tick();
 
+    // The first tick that has to run on time; the ticks before it may run late, one
+    // after another, when the host next wakes, and always before the next event reaches
+    // the stage. ticks() + 1 while anything moves, counts towards a change or was just
+    // touched by an event; the next blink of a caret; kUntilEvent when nothing will change
+    // until an event. Only a tick that changed nothing shown, played or sent can start a
+    // rest, and every per-tick handler must agree (Clip::restsOnTick).
+    static constexpr long kUntilEvent = std::numeric_limits<long>::max();
+    long restsUntil() const;
+
     // Pointer and keys, in stage pixels.
     void mouseMove(QPointF p);
     void mouseDown(QPointF p);
@@ -74,7 +84,11 @@ class Stage final : public DataHost {
 
     // Drawing: only when something visible changed since the last frame.
     bool needsRender() const { return m_dirty; }
-    void markDirty() { m_dirty = true; }
+    void markDirty()
+    {
+        m_dirty = true;
+        ++m_effects;
+    }
     void render(Renderer& renderer);
     // A full frame on a white background, drawn at a device pixel ratio: the image has
     // ratio times the stage's pixels (rounded up) and that devicePixelRatio.
@@ -104,6 +118,7 @@ class Stage final : public DataHost {
     LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
     void sendCommand(const Text& command, const Text& argument) override
     {
+        ++m_effects;
         m_host.sendCommand(command, argument);
     }
     void setRootVariable(const Text& name, const Text& value) override { m_root->setVariable(name, value); }
@@ -144,6 +159,8 @@ class Stage final : public DataHost {
     void updateDrag();
     void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
     void runHeldFrameScripts();
+    // An event changes state that only the next tick acts on: no rest before it.
+    void noteEvent() { m_lastTickQuiet = false; }
 
     std::shared_ptr<const Library> m_library;
     Clock& m_clock;
@@ -155,6 +172,10 @@ class Stage final : public DataHost {
     std::shared_ptr<Data> m_store;
     long m_ticks = 0;
     bool m_dirty = true;
+    // What the stage shows, plays, sends or starts listening to, counted, so that a tick
+    // can tell whether it changed any of it.
+    long m_effects = 0;
+    bool m_lastTickQuiet = false;
 
     QPointF m_mouse{-1, -1};
     bool m_mouseDown = false;

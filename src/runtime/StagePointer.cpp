@@ -188,6 +188,7 @@ void Stage::endDrag()
 
 void Stage::mouseMove(QPointF p)
 {
+    noteEvent();
     m_mouse = p;
     updateDrag();
     forEachListener(m_mouseListeners, [](Clip& c) {
@@ -202,6 +203,7 @@ void Stage::mouseMove(QPointF p)
 
 void Stage::mouseDown(QPointF p)
 {
+    noteEvent();
     m_mouse = p;
     updateHover();
     m_mouseDown = true;
@@ -224,6 +226,7 @@ void Stage::mouseDown(QPointF p)
 
 void Stage::mouseUp(QPointF p)
 {
+    noteEvent();
     m_mouse = p;
     m_mouseDown = false;
     forEachListener(m_mouseListeners, [](Clip& c) {
@@ -243,6 +246,7 @@ void Stage::mouseUp(QPointF p)
 
 void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
 {
+    noteEvent();
     // A wheel area acts where a press would have reached it: nothing that takes presses
     // covers it there. While the button is held no press can start, so no wheel acts.
     if (m_mouseDown)
@@ -256,6 +260,7 @@ void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
 
 void Stage::keyDown(const KeyEvent& key)
 {
+    noteEvent();
     if (key.key == Qt::Key_Control)
         m_ctrl = true;
     else
@@ -266,6 +271,7 @@ void Stage::keyDown(const KeyEvent& key)
 
 void Stage::keyUp(const KeyEvent& key)
 {
+    noteEvent();
     if (key.key == Qt::Key_Control)
         m_ctrl = false;
 }

@@ -19,7 +19,8 @@ constexpr int kQuietFeedsKept = 50; // half a second of silence after the last s
 
 } // namespace
 
-AudioOutput::AudioOutput(const Library& library, QObject* parent) : QObject(parent), m_library(library)
+AudioOutput::AudioOutput(const Library& library, Opening opening, QObject* parent)
+    : QObject(parent), m_library(library), m_opening(opening)
 {
     m_feeder.setTimerType(Qt::PreciseTimer);
     m_feeder.setInterval(kFeedMs);
@@ -33,9 +34,25 @@ AudioOutput::~AudioOutput()
         m_sink->stop();
 }
 
+void AudioOutput::openNow()
+{
+    if (m_tried)
+        return;
+    open();
+    if (!m_sink) {
+        m_mixer.clear(); // silent: nothing waits for a device that is not there
+        return;
+    }
+    if (m_mixer.voices() > 0 && !m_feeder.isActive()) {
+        feed();
+        m_feeder.start();
+    }
+}
+
 void AudioOutput::open()
 {
-    // Opened on the first sound, so that start-up does not wait for the audio system.
+    // Opened on the first sound at the earliest, so that start-up does not wait for the
+    // audio system.
     m_tried = true;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
@@ -82,8 +99,13 @@ void AudioOutput::play(const std::string& linkageName)
     PcmRef sound = m_library.sound(linkageName);
     if (!sound)
         return;
-    if (!m_tried)
+    if (!m_tried) {
+        if (m_opening == Opening::WhenAsked) {
+            m_mixer.start(std::move(sound));
+            return;
+        }
         open();
+    }
     if (!m_sink)
         return;
     m_mixer.start(std::move(sound));

@@ -19,9 +19,15 @@ class Library;
 
 class AudioOutput final : public QObject, public SoundSink {
   public:
-    explicit AudioOutput(const Library& library, QObject* parent = nullptr);
+    // When the device opens: with the first sound, or only once openNow() is called,
+    // which lets a window show its first frame before the audio system is asked
+    // anything. Sounds played before then wait and start when the device is open.
+    enum class Opening { OnFirstSound, WhenAsked };
+    explicit AudioOutput(const Library& library, Opening opening = Opening::OnFirstSound,
+                         QObject* parent = nullptr);
     ~AudioOutput() override;
     void play(const std::string& linkageName) override;
+    void openNow();
     bool isOpen() const { return m_sink != nullptr; }
 
   private:
@@ -34,6 +40,7 @@ class AudioOutput final : public QObject, public SoundSink {
     QTimer m_feeder;
     int m_quietFeeds = 0;
     bool m_tried = false;
+    Opening m_opening;
 };
 
 } // namespace horavel

@@ -18,6 +18,12 @@ std::size_t Mixer::voices() const
     return m_voices.size();
 }
 
+void Mixer::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_voices.clear();
+}
+
 void Mixer::mix(std::int16_t* out, std::size_t frames)
 {
     std::vector<int> acc(frames * kChannels, 0);

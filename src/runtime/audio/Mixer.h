@@ -17,6 +17,7 @@ class Mixer {
     // Fills `frames` stereo frames; silence where nothing plays.
     void mix(std::int16_t* out, std::size_t frames);
     std::size_t voices() const;
+    void clear();
 
   private:
     struct Voice {

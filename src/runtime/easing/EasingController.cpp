@@ -16,6 +16,10 @@ std::shared_ptr<EasingController> EasingController::create(Clip& root)
             if (auto c = weak.lock())
                 c->enterFrame();
         };
+        driver->restHandler = [weak] {
+            const auto c = weak.lock();
+            return !c || c->rests();
+        };
         driver->listenEnterFrame();
     }
     return controller;
@@ -50,6 +54,12 @@ bool EasingController::isRegistered(const Engageable* object) const
 {
     return std::any_of(_easing_objects.begin(), _easing_objects.end(),
                        [&](const auto& o) { return o.get() == object; });
+}
+
+bool EasingController::rests() const
+{
+    return std::all_of(_easing_objects.begin(), _easing_objects.end(),
+                       [](const auto& o) { return o->restsOnEngage(); });
 }
 
 void EasingController::enterFrame()

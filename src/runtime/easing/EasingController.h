@@ -25,6 +25,8 @@ class EasingController final : public EngageRegistry, public std::enable_shared_
 
     std::size_t size() const { return _easing_objects.size(); }
     bool isRegistered(const Engageable* object) const;
+    // True when no registered object would change anything in a pass.
+    bool rests() const;
 
   private:
     EasingController() = default;

@@ -84,4 +84,15 @@ void Header::onEnterFrame()
     }
 }
 
+bool Header::restsOnTick() const
+{
+    // A counter below 24 may still reach it and show the stopped total again; counting
+    // on past it, or waiting at -1, changes nothing anyone sees.
+    auto showsAgainSoon = [](int t) { return t >= 0 && t < 24; };
+    const Data* data = store(*this);
+    if (data && data->isRunning())
+        return false;
+    return !showsAgainSoon(t1) && !showsAgainSoon(t2);
+}
+
 } // namespace horavel::ui

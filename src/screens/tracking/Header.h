@@ -13,6 +13,8 @@ class Header final : public Clip {
     void enter();
     void onConstruct() override { listenEnterFrame(); }
     void onEnterFrame() override;
+    // Not while the totals count, nor while a stopped total waits to be shown again.
+    bool restsOnTick() const override;
 
     int savesCounter() const { return tf; }
 
