@@ -47,6 +47,7 @@ test-sanitize: deps
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bench/whole_process.py $(BUILD)
 
 shots: build
 	@$(BUILD)/tools/screenshots/horavel_shots shots

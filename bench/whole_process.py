@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Whole-process figures for Horavel against a minimal Qt window, under a private Xvfb.
+
+Usage: whole_process.py BUILD_DIR
+Environment: ROUNDS (default 10), SETTLE_SECONDS (8: the list has revealed itself), IDLE_SECONDS (10),
+RUN_SECONDS (5).
+
+Each round starts every case once, in turn (the minimal window, then Horavel with no
+data file, 25 and 10,000 projects), so that a slow spell of the machine touches all of
+them alike. Per case it takes the medians of: the time from spawning the process to its
+first frame (for Horavel: the first frame of the projects screen), resident and
+anonymous memory once settled, the CPU share and the wake-ups a second on the settled
+screen, and, with projects, the same while a project runs. It prints figures and never
+fails on a time.
+"""
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+DIV = "785c3a5154c293db7fa53cf"
+DIV_BLOCK = "758849810f03f37fb788bef"
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def env_number(name, default):
+    try:
+        return type(default)(os.environ.get(name, default))
+    except ValueError:
+        return default
+
+
+ROUNDS = env_number("ROUNDS", 10)
+SETTLE = env_number("SETTLE_SECONDS", 8.0)
+IDLE = env_number("IDLE_SECONDS", 10.0)
+RUN = env_number("RUN_SECONDS", 5.0)
+
+
+def data_file(projects):
+    records = [
+        DIV.join([f"Project {i}", "10/20/2005 19 45", "3723000", "60000"]) for i in range(projects)
+    ]
+    return "input=" + DIV_BLOCK.join(records)
+
+
+def start_x():
+    for n in range(90, 141):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            break
+    display = f":{n}"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = dict(os.environ, DISPLAY=display)
+    for _ in range(50):
+        if subprocess.run(["xdpyinfo"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        time.sleep(0.1)
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(0.5)
+    return display, [wm, xvfb]
+
+
+def proc_status(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            fields[key] = value.split()
+    return fields
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        parts = f.read().rsplit(")", 1)[1].split()
+    return int(parts[11]) + int(parts[12])  # utime, stime
+
+
+def context_switches(pid):
+    # Every thread's: each switch is the thread going to sleep or being woken.
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:
+            pass
+    return total
+
+
+def sample_cpu(pid, seconds):
+    t0, c0, s0 = time.monotonic(), cpu_ticks(pid), context_switches(pid)
+    time.sleep(seconds)
+    t1, c1, s1 = time.monotonic(), cpu_ticks(pid), context_switches(pid)
+    return 100.0 * (c1 - c0) / CLK_TCK / (t1 - t0), (s1 - s0) / (t1 - t0)
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout.strip()
+
+
+def run_case(case, env, build):
+    folder = tempfile.mkdtemp(prefix="horavel-bench-")
+    try:
+        if case["binary"] == "minimal":
+            command = [os.path.join(build, "bench", "minimal_window")]
+        else:
+            command = [os.path.join(build, "src", "host", "horavel"), folder]
+            if case["projects"] is not None:
+                with open(os.path.join(folder, "data.tlg"), "w", encoding="cp1252") as f:
+                    f.write(data_file(case["projects"]))
+        spawned = time.monotonic()
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        result = {}
+        try:
+            line = proc.stdout.readline()
+            if not line.startswith("first-frame "):
+                return None
+            result["first_ms"] = (float(line.split()[1]) - spawned) * 1000.0
+            time.sleep(SETTLE)
+            status = proc_status(proc.pid)
+            result["rss_mib"] = int(status["VmRSS"][0]) / 1024.0
+            result["anon_mib"] = int(status["RssAnon"][0]) / 1024.0
+            result["idle_cpu"], result["idle_wakes"] = sample_cpu(proc.pid, IDLE)
+            if case["projects"]:
+                # Open the second row with a double press, then Resume.
+                window = xdotool(env, "search", "--onlyvisible", "--pid", str(proc.pid)).split("\n")[0]
+                if window:
+                    xdotool(env, "mousemove", "--window", window, "150", "41", "click", "--repeat", "2",
+                            "--delay", "80", "1")
+                    time.sleep(1.5)
+                    xdotool(env, "mousemove", "--window", window, "75", "129", "click", "1")
+                    xdotool(env, "mousemove", "--window", window, "300", "240")
+                    resumed = time.time()
+                    time.sleep(0.5)
+                    result["run_cpu"], result["run_wakes"] = sample_cpu(proc.pid, RUN)
+                    # Running, the project is saved every 92 ticks: the file says it ran.
+                    saved = os.path.getmtime(os.path.join(folder, "data.tlg"))
+                    result["ran"] = saved > resumed
+        finally:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        return result
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "openbox", "xdotool", "xdpyinfo"):
+        if not shutil.which(tool):
+            print(f"whole_process: {tool} is missing; skipped")
+            return 0
+    cases = [
+        {"name": "minimal window", "binary": "minimal", "projects": None},
+        {"name": "no data file", "binary": "horavel", "projects": None},
+        {"name": "25 projects", "binary": "horavel", "projects": 25},
+        {"name": "10,000 projects", "binary": "horavel", "projects": 10000},
+    ]
+    display, helpers = start_x()
+    runtime_dir = tempfile.mkdtemp(prefix="horavel-bench-xdg-")
+    os.chmod(runtime_dir, 0o700)
+    config_dir = tempfile.mkdtemp(prefix="horavel-bench-config-")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime_dir,
+               XDG_CONFIG_HOME=config_dir, HORAVEL_REPORT_FIRST_FRAME="1")
+    samples = {c["name"]: [] for c in cases}
+    try:
+        for r in range(ROUNDS):
+            for case in cases:
+                result = run_case(case, env, build)
+                if result:
+                    samples[case["name"]].append(result)
+            print(f"round {r + 1}/{ROUNDS} done", file=sys.stderr)
+    finally:
+        for p in helpers:
+            p.terminate()
+            p.wait()
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+        shutil.rmtree(config_dir, ignore_errors=True)
+
+    def median(name, key):
+        values = [s[key] for s in samples[name] if key in s]
+        return statistics.median(values) if values else None
+
+    def fmt(value, digits=1):
+        return "-" if value is None else f"{value:.{digits}f}"
+
+    print(f"\nWhole process under Xvfb: medians of {ROUNDS} interleaved rounds "
+          f"(idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
+    header = (f"{'case':<17}{'first frame ms':>15}{'RSS MiB':>9}{'anon MiB':>10}"
+              f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>5}")
+    print(header)
+    print("-" * len(header))
+    for case in cases:
+        n = case["name"]
+        ran = [s["ran"] for s in samples[n] if "ran" in s]
+        print(f"{n:<17}{fmt(median(n, 'first_ms')):>15}{fmt(median(n, 'rss_mib')):>9}"
+              f"{fmt(median(n, 'anon_mib')):>10}{fmt(median(n, 'idle_cpu'), 2):>12}"
+              f"{fmt(median(n, 'idle_wakes')):>14}{fmt(median(n, 'run_cpu'), 2):>11}"
+              f"{fmt(median(n, 'run_wakes')):>13}{(f'{sum(ran)}/{len(ran)}' if ran else '-'):>5}")
+
+    minimal = median("minimal window", "first_ms")
+    empty = median("no data file", "first_ms")
+    large = median("10,000 projects", "first_ms")
+    empty_rss = median("no data file", "rss_mib")
+    large_rss = median("10,000 projects", "rss_mib")
+    print()
+    if minimal and empty:
+        print(f"start-up, no data file vs minimal window: {empty / minimal:.2f}x ({empty - minimal:+.1f} ms)")
+    if empty and large:
+        print(f"start-up, 10,000 projects vs no data file: {large / empty:.2f}x ({large - empty:+.1f} ms)")
+    if empty_rss and large_rss:
+        print(f"RSS, 10,000 projects vs no data file: {large_rss - empty_rss:+.1f} MiB")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
