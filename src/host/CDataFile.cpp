@@ -164,7 +164,10 @@ std::string CDataFile::resolveLinks(const std::string& name) const
             return {};
         const std::string next(target, static_cast<std::size_t>(n));
         // A relative target is relative to the folder holding the link.
-        path = next.front() == '/' ? next : prefixOf(path) + next;
+        if (next.front() == '/')
+            path = next;
+        else
+            path = prefixOf(path).append(next);
     }
     return {};
 }

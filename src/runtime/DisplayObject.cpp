@@ -70,23 +70,40 @@ void DisplayObject::invalidateInteractive()
         p->m_interactiveValid = false;
 }
 
-// A move or a scale changes where this object lies in its parent.
-#define HORAVEL_SETTER(fn, member, moves)                                                                    \
-    void DisplayObject::fn(double v)                                                                         \
-    {                                                                                                        \
-        if (!writable() || member == v)                                                                      \
-            return;                                                                                          \
-        member = v;                                                                                          \
-        if (moves && m_parent)                                                                               \
-            m_parent->invalidateBounds();                                                                    \
-        markDirty();                                                                                         \
-    }
-HORAVEL_SETTER(set_x, m_x, true)
-HORAVEL_SETTER(set_y, m_y, true)
-HORAVEL_SETTER(set_alpha, m_alpha, false)
-HORAVEL_SETTER(set_xscale, m_xscale, true)
-HORAVEL_SETTER(set_yscale, m_yscale, true)
-#undef HORAVEL_SETTER
+void DisplayObject::setNumber(double& member, double v, Placing placing)
+{
+    if (!writable() || member == v)
+        return;
+    member = v;
+    if (placing == Placing::Moves && m_parent)
+        m_parent->invalidateBounds();
+    markDirty();
+}
+
+void DisplayObject::set_x(double v)
+{
+    setNumber(m_x, v, Placing::Moves);
+}
+
+void DisplayObject::set_y(double v)
+{
+    setNumber(m_y, v, Placing::Moves);
+}
+
+void DisplayObject::set_alpha(double v)
+{
+    setNumber(m_alpha, v, Placing::Stays);
+}
+
+void DisplayObject::set_xscale(double v)
+{
+    setNumber(m_xscale, v, Placing::Moves);
+}
+
+void DisplayObject::set_yscale(double v)
+{
+    setNumber(m_yscale, v, Placing::Moves);
+}
 
 void DisplayObject::set_visible(bool v)
 {

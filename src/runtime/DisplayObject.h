@@ -86,6 +86,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     friend class Clip;
     friend class Stage;
     virtual void detach(); // removed from the display list: cut every link
+    // A move or a scale changes where this object lies in its parent; opacity does not.
+    enum class Placing { Moves, Stays };
+    void setNumber(double& member, double v, Placing placing);
 
     Text m_name;
     double m_x = 0, m_y = 0, m_alpha = 100, m_xscale = 100, m_yscale = 100;
