@@ -139,11 +139,9 @@ void AssetLibrary::loadPictures()
     }
 }
 
-PictureRef AssetLibrary::sideways(const std::string& name, int radius, QPointF at, bool spread)
+PictureRef AssetLibrary::horizontallyBlurred(const std::string& name, int radius, QPointF at, BlurRoom room)
 {
-    // Room for the blur to spread left and right of the sharp picture, unless the
-    // picture must keep its box (a clip that takes the pointer over its pictures).
-    return blurredPicture(picture(name), spread ? 3 * radius : 0, 0, radius, 0, at);
+    return blurredPicture(picture(name), room == BlurRoom::Spread ? 3 * radius : 0, 0, radius, 0, at);
 }
 
 void AssetLibrary::loadFacesAndSounds()
@@ -226,13 +224,13 @@ void AssetLibrary::defineSymbols()
         }
         auto def = symbol(b.linkage);
         auto& f = def->frame(1);
-        f.place.push_back(
-            placement(1, pictureSymbol(std::make_shared<Picture>(face, QPointF(), finerFace)), u"active_mcl", 0, 0, 0));
+        f.place.push_back(placement(1, pictureSymbol(std::make_shared<Picture>(face, QPointF(), finerFace)),
+                                    u"active_mcl", 0, 0, 0));
         f.place.push_back(
             placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(
-            placement(3, pictureSymbol(sideways("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
-                      u"pressed_mcl", 0, 0, 0));
+        f.place.push_back(placement(
+            3, pictureSymbol(horizontallyBlurred("btn" + n + "_pressed", 3, QPointF(0, b.pressedY))),
+            u"pressed_mcl", 0, 0, 0));
         const double height = overlay ? overlay->image().height() : 60;
         f.place.push_back(placement(4,
                                     SimpleButtonDef{QRectF(-7, 0, 77, height), nullptr,
@@ -259,10 +257,12 @@ void AssetLibrary::defineSymbols()
                                     u"btn_1_hovered_mcl", 102, 176, 0));
         f.place.push_back(placement(4, pictureSymbol(picture(std::string("popup_") + second + "_lit")),
                                     u"btn_2_hovered_mcl", 292, 176, 0));
-        f.place.push_back(placement(5, pictureSymbol(sideways(std::string("popup_") + first + "_face", 4)),
-                                    u"btn_1_pressed_mcl", 102, 176, 0));
-        f.place.push_back(placement(6, pictureSymbol(sideways(std::string("popup_") + second + "_face", 4)),
-                                    u"btn_2_pressed_mcl", 292, 176, 0));
+        f.place.push_back(
+            placement(5, pictureSymbol(horizontallyBlurred(std::string("popup_") + first + "_face", 4)),
+                      u"btn_1_pressed_mcl", 102, 176, 0));
+        f.place.push_back(
+            placement(6, pictureSymbol(horizontallyBlurred(std::string("popup_") + second + "_face", 4)),
+                      u"btn_2_pressed_mcl", 292, 176, 0));
         const SimpleButtonDef hit{QRectF(-74, -16, 148, 32), nullptr, "BUTTON_ROLL_OVER_SND",
                                   "BUTTON_PRESS_SND"};
         f.place.push_back(placement(7, hit, u"hit_1_btn", 164, 189));
@@ -280,8 +280,9 @@ void AssetLibrary::defineSymbols()
             placement(1, pictureSymbol(picture("tbtn" + n + "_active")), u"active_mcl", 0, 0, 0));
         f.place.push_back(
             placement(2, pictureSymbol(picture("tbtn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
-        f.place.push_back(placement(3, pictureSymbol(sideways("tbtn" + n + "_pressed", 4, {}, false)),
-                                    u"pressed_mcl", 0, 0, 0));
+        f.place.push_back(placement(
+            3, pictureSymbol(horizontallyBlurred("tbtn" + n + "_pressed", 4, {}, BlurRoom::KeepBox)),
+            u"pressed_mcl", 0, 0, 0));
         add(def);
     }
     defineTrackingSymbols(*m_library, m_pictures);

@@ -33,7 +33,11 @@ class AssetLibrary {
     void loadFacesAndSounds();
     void defineSymbols();
     void bindClasses();
-    PictureRef sideways(const std::string& name, int radius, QPointF at = {}, bool spread = true);
+    // Room for the blur to spread left and right of the sharp picture, or none where the
+    // picture must keep its box (a clip that takes the pointer over its pictures).
+    enum class BlurRoom { Spread, KeepBox };
+    PictureRef horizontallyBlurred(const std::string& name, int radius, QPointF at = {},
+                                   BlurRoom room = BlurRoom::Spread);
 
     std::shared_ptr<Library> m_library;
     std::map<std::string, PictureRef> m_pictures;

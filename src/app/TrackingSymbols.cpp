@@ -10,7 +10,9 @@
 namespace horavel::app {
 namespace {
 
-SymbolRef holding(PlacementContent content, double x = 0, double y = 0)
+// An anonymous one-frame symbol around one piece of content, so that it can be placed
+// as a named child clip.
+SymbolRef symbolHolding(PlacementContent content, double x = 0, double y = 0)
 {
     auto def = std::make_shared<SymbolDef>();
     def->frame(1).place.push_back(placement(1, std::move(content), {}, x, y));
@@ -30,7 +32,8 @@ TextFieldDef whiteText(const Text& text, double width, double height, const Text
     return def;
 }
 
-PictureRef softened(const PictureRef& sharp, int radius)
+// Blurred both ways, with room for the blur to spread on every side.
+PictureRef blurredAllRound(const PictureRef& sharp, int radius)
 {
     return blurredPicture(sharp, 3 * radius, 3 * radius, radius, radius);
 }
@@ -54,9 +57,10 @@ void defineTrackingSymbols(Library& library, const std::map<std::string, Picture
         auto def = std::make_shared<SymbolDef>(ind.linkage);
         const PictureRef sharp = picture(ind.icon);
         auto& first = def->frame(1);
-        first.place.push_back(placement(1, holding(sharp), u"normal_mcl"));
-        first.place.push_back(placement(2, holding(softened(sharp, 3)), u"blurred_mcl"));
-        first.place.push_back(placement(3, holding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
+        first.place.push_back(placement(1, symbolHolding(sharp), u"normal_mcl"));
+        first.place.push_back(placement(2, symbolHolding(blurredAllRound(sharp, 3)), u"blurred_mcl"));
+        first.place.push_back(
+            placement(3, symbolHolding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
         using namespace ui::icon_frame;
         for (int frame = kRest; frame <= kHandOver; ++frame)
             def->frame(frame).script = [frame](Clip& self) {
