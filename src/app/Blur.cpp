@@ -59,13 +59,15 @@ QImage blurred(const QImage& source, int radiusX, int radiusY)
 
 QImage blurredInMargin(const QImage& sharp, int marginX, int marginY, int radiusX, int radiusY)
 {
-    QImage room(sharp.width() + 2 * marginX, sharp.height() + 2 * marginY, QImage::Format_ARGB32_Premultiplied);
+    QImage room(sharp.width() + 2 * marginX, sharp.height() + 2 * marginY,
+                QImage::Format_ARGB32_Premultiplied);
     room.fill(Qt::transparent);
     QPainter(&room).drawImage(marginX, marginY, sharp);
     return blurred(room, radiusX, radiusY);
 }
 
-PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int radiusX, int radiusY, QPointF at)
+PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int radiusX, int radiusY,
+                          QPointF at)
 {
     if (!sharp)
         return nullptr;
@@ -77,7 +79,7 @@ PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int
         return blurredInMargin(source, marginX * scale, marginY * scale, radiusX * scale, radiusY * scale);
     };
     return std::make_shared<Picture>(blurredInMargin(sharp->image(), marginX, marginY, radiusX, radiusY),
-                                      at - QPointF(marginX, marginY), finer);
+                                     at - QPointF(marginX, marginY), finer);
 }
 
 } // namespace horavel::app

@@ -53,7 +53,8 @@ TEST_P(DeviceRatio, TextCarriesDetailAScaledUpFrameLacks)
     const double ratio = GetParam();
     const QImage one = h->stage->renderImage(1.0);
     const QImage fine = h->stage->renderImage(ratio);
-    ASSERT_EQ(fine.size(), QSize(static_cast<int>(std::ceil(519 * ratio)), static_cast<int>(std::ceil(263 * ratio))));
+    ASSERT_EQ(fine.size(),
+              QSize(static_cast<int>(std::ceil(519 * ratio)), static_cast<int>(std::ceil(263 * ratio))));
     const QRect text = onDevice(kHeaderText, ratio);
     // Whichever way the 1x frame is scaled up, it differs from the finer frame along
     // the letters' edges.
