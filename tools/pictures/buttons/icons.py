@@ -10,7 +10,7 @@ import math
 
 import numpy as np
 
-from paint import SS, Canvas, arrow, band, col, offset_line, parse_path, regular
+from paint import SS, SupersampledCanvas, arrow, band, col, offset_line, parse_path, regular
 
 FONT_DIR = '/usr/share/fonts/truetype/roboto/unhinted/'
 SIGN_FONT = FONT_DIR + 'RobotoCondensed-Bold.ttf'
@@ -224,12 +224,12 @@ def render(draw, w, h, box, shadow=True, ss=None, scale=1):
     """Draw an illustration into a w x h picture (stage pixels, `scale` times
     finer); returns straight float RGBA."""
     x0, y0, size = box
-    c = Canvas(w * scale, h * scale, (x0 * scale, y0 * scale, size * scale), ss or SS, scale)
+    c = SupersampledCanvas(w * scale, h * scale, (x0 * scale, y0 * scale, size * scale), ss or SS, scale)
     draw(c)
     if shadow:
-        a = c.buf[..., 3]
+        a = c.a
         s = c.blur(c.shift(a, 1.2 * c.px, 2.0 * c.px), 1.6 * c.px) * 0.45
-        c.buf[..., 3] = a + s * (1 - a)
+        c.a = a + s * (1 - a)
     return c.result()
 
 
@@ -348,4 +348,5 @@ def hand(c):
     c.fill(c.ellipse(92, 66, 2.2, 2.2), '#ffffff', 0.9)  # cuff button
     # the sleeve fades out instead of being cut off at the edge
     ramp = np.clip((101 - c.X) / 10.0, 0, 1)
-    c.buf *= ramp[..., None]
+    c.rgb *= ramp[..., None]
+    c.a *= ramp

@@ -7,9 +7,14 @@ deterministic: no randomness unless a seeded generator is passed in.
 """
 
 import math
+import os
+import sys
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from drawing import Canvas, Coverage, Edges, box_blur  # noqa: E402
 
 SS = 6  # supersampling factor
 
@@ -39,20 +44,6 @@ def mix(c1, c2, t):
 
 # ---------------------------------------------------------------- filters
 
-def _box1d(a, r, axis):
-    pad = [(0, 0), (0, 0)]
-    pad[axis] = (r + 1, r)
-    p = np.pad(a, pad)
-    c = np.cumsum(p, axis=axis, dtype=np.float64)
-    n = a.shape[axis]
-    w = 2 * r + 1
-    if axis == 0:
-        out = (c[w:w + n] - c[0:n]) / w
-    else:
-        out = (c[:, w:w + n] - c[:, 0:n]) / w
-    return out.astype(np.float32)
-
-
 def gblur(a, sigma):
     """Gaussian-like blur (three box passes per axis)."""
     if sigma < 0.4:
@@ -60,8 +51,7 @@ def gblur(a, sigma):
     w = int(round(math.sqrt(4 * sigma * sigma + 1)))
     r = max(1, w // 2)
     for axis in (0, 1):
-        for _ in range(3):
-            a = _box1d(a, r, axis)
+        a = box_blur(a, r, axis, Edges.ZERO, dtype=np.float32)
     return a
 
 
@@ -232,8 +222,9 @@ def rotate(pts, cx, cy, deg):
 
 # ---------------------------------------------------------------- canvas
 
-class Canvas:
-    """An RGBA layer of w x h final pixels, drawn at SS x resolution.
+class SupersampledCanvas(Canvas):
+    """A layer of w x h final pixels, drawn at SS x resolution in unit
+    colours (0..1).
 
     Drawing coordinates are 'units': the square (0,0)-(100,100) is mapped
     onto the final-pixel box (x0, y0, size). A picture drawn `scale` times
@@ -242,13 +233,15 @@ class Canvas:
     """
 
     def __init__(self, w, h, box, ss=SS, scale=1):
-        self.w, self.h, self.ss = w, h, ss
+        # the layer itself is the supersampled W x H; coverage is taken as
+        # computed, so a blurred mask's rounding stays in
+        super().__init__(w * ss, h * ss, dtype=np.float32, coverage=Coverage.AS_GIVEN)
+        self.w, self.h, self.ss = w, h, ss  # final pixels
         self.W, self.H = w * ss, h * ss
         x0, y0, size = box
         self.k = size * ss / 100.0
         self.ox, self.oy = x0 * ss, y0 * ss
         self.px = 100.0 * scale / size  # units per stage pixel
-        self.buf = np.zeros((self.H, self.W, 4), np.float32)
         xs = ((np.arange(self.W) + 0.5 - self.ox) / self.k).astype(np.float32)
         ys = ((np.arange(self.H) + 0.5 - self.oy) / self.k).astype(np.float32)
         self.X, self.Y = np.meshgrid(xs, ys)
@@ -351,9 +344,7 @@ class Canvas:
         else:
             c = col(paint)
             rgb, a = np.array(c[:3], np.float32), mask * (c[3] * opacity)
-        a = a.astype(np.float32)
-        self.buf[..., :3] = self.buf[..., :3] * (1 - a)[..., None] + rgb * a[..., None]
-        self.buf[..., 3] = self.buf[..., 3] * (1 - a) + a
+        self.over(rgb, a.astype(np.float32))
 
     def shape(self, mask, paint, outline=None, ow=1.0):
         """Fill with an outline of ow final pixels; returns the inner mask."""
@@ -378,8 +369,8 @@ class Canvas:
     def result(self):
         """Reduce to final size; returns straight-alpha float (h, w, 4)."""
         out = np.zeros((self.h, self.w, 4), np.float32)
-        for i in range(4):
-            im = Image.fromarray(np.ascontiguousarray(self.buf[..., i]), 'F')
+        for i, channel in enumerate((self.rgb[..., 0], self.rgb[..., 1], self.rgb[..., 2], self.a)):
+            im = Image.fromarray(np.ascontiguousarray(channel), 'F')
             out[..., i] = np.asarray(im.resize((self.w, self.h), Image.LANCZOS))
         a = np.clip(out[..., 3], 0, 1)
         rgb = np.clip(out[..., :3], 0, a[..., None])

@@ -23,6 +23,9 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from drawing import Canvas, Edges, box_blur, to_u8  # noqa: E402
+
 REPO = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 OUT = os.path.join(REPO, "assets", "pictures")
 ICONS_OUT = os.path.join(REPO, "assets", "icons")
@@ -51,10 +54,6 @@ def save(img, name, folder=None):
     img = img.convert("RGBA")       # one pixel format for every picture
     img.save(path, optimize=True)
     print("wrote", os.path.relpath(path, REPO), img.size, img.mode)
-
-
-def to_u8(a):
-    return np.clip(np.rint(a), 0, 255).astype(np.uint8)
 
 
 # ---------------------------------------------------------------- shapes ---
@@ -111,33 +110,6 @@ def cov(d, soft=1.0):
     return np.clip(0.5 - d / soft, 0.0, 1.0)
 
 
-class Canvas:
-    """Premultiplied float RGBA layer stack, exported as straight alpha."""
-
-    def __init__(self, w, h, fill=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        a = fill[3] / 255.0
-        self.rgb = np.zeros((h, w, 3)) + np.array(fill[:3], float) * a
-        self.a = np.zeros((h, w)) + a
-
-    def over(self, color, coverage, alpha=1.0):
-        """color: (3,) or (h,w,3) straight colour; coverage: (h,w)."""
-        k = np.clip(coverage * alpha, 0, 1)
-        col = np.asarray(color, float)
-        if col.ndim == 1:
-            col = col[None, None, :]
-        self.rgb = self.rgb * (1 - k)[..., None] + col * k[..., None]
-        self.a = self.a * (1 - k) + k
-
-    def image(self):
-        a = np.clip(self.a, 0, 1)
-        safe = np.where(a > 0, a, 1)[..., None]
-        rgb = self.rgb / safe
-        out = np.dstack([to_u8(rgb), to_u8(a * 255)])
-        out[a <= 0] = 0
-        return Image.fromarray(out, "RGBA")
-
-
 def vgrad(h, w, top, bottom, y0=0, y1=None, scale=1):
     """Vertical colour ramp, rows y0..y1 going top -> bottom; h, w, y0 and y1
     in stage pixels, the ramp drawn at `scale`."""
@@ -152,19 +124,6 @@ def vgrad(h, w, top, bottom, y0=0, y1=None, scale=1):
 
 # ------------------------------------------------------- brushed metal ---
 
-def box_blur_1d(a, radius, axis):
-    """Box blur with edge wrap; three passes approximate a gaussian."""
-    n = 2 * radius + 1
-    for _ in range(3):
-        pad = np.concatenate([a.take(range(-radius - 1, 0), axis=axis), a,
-                              a.take(range(0, radius), axis=axis)], axis=axis)
-        c = np.cumsum(pad, axis=axis)
-        hi = c.take(range(n, c.shape[axis]), axis=axis)
-        lo = c.take(range(0, c.shape[axis] - n), axis=axis)
-        a = (hi - lo) / n
-    return a
-
-
 def streak_layer(rng, X, Y, angle, across_step, along_radius, at=None):
     """Noise stretched along one direction: long thin brush strokes. The noise
     is laid out over the stage pixels X, Y and sampled at `at` (finer stage
@@ -176,7 +135,7 @@ def streak_layer(rng, X, Y, angle, across_step, along_radius, at=None):
     nu = int(U.max() - u0) + 4
     nv = int((V.max() - v0) / across_step) + 4
     g = rng.standard_normal((nv, nu + 2 * along_radius))
-    g = box_blur_1d(g, along_radius, axis=1)[:, along_radius:along_radius + nu]
+    g = box_blur(g, along_radius, 1, Edges.WRAP)[:, along_radius:along_radius + nu]
     g /= g.std()
     if at is not None:
         U = at[0] * ca + at[1] * sa
