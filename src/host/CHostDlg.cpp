@@ -101,12 +101,16 @@ void CHostDlg::runWaitedTicks()
         return;
     m_resting = false;
     const double now = static_cast<double>(m_clock.elapsed());
-    while (m_nextTickMs <= now) {
+    // A rest lasts a second at most; more ticks due means the process was kept from
+    // running, and those are lost, as ticks that come late always are.
+    for (int n = 0; m_nextTickMs <= now && n < horavel::Stage::kTicksPerSecond; ++n) {
         m_lateTickMs = static_cast<std::int64_t>(m_nextTickMs);
         m_stage->tick();
         m_nextTickMs += kTickMs;
     }
     m_lateTickMs = -1;
+    if (m_nextTickMs < now)
+        m_nextTickMs = now + kTickMs;
 }
 
 void CHostDlg::wake()
