@@ -7,6 +7,8 @@
 namespace horavel::test {
 namespace {
 
+using Part = ui::ProjectList::RowPart;
+
 struct Expected {
     const char16_t* name;
     int depth;
@@ -134,7 +136,7 @@ TEST(ScreenFlow, ColonMarksFallIntoTheBlanksOfTheTexts)
     h.ticks(1);
     auto list = h.on<ui::ProjectList>(u"list_mcl");
     ASSERT_TRUE(list);
-    const double colonsX = list->rowPanel(0, 'c')->_x();
+    const double colonsX = list->rowPanel(0, Part::Colons)->_x();
     const double marks[] = {69, 114, 126, 171, 183};
     struct Blank {
         int column;

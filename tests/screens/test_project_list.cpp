@@ -10,6 +10,8 @@
 namespace horavel::test {
 namespace {
 
+using Part = ui::ProjectList::RowPart;
+
 using ui::MenuButton;
 using ui::ProjectList;
 
@@ -32,7 +34,7 @@ class ListScreen : public ::testing::Test {
     {
         return h->on<MenuButton>(u"btn_" + asciiText(std::to_string(id)) + u"_mcl");
     }
-    bool rowShown(int r) { return list()->rowAlpha(r, 'l') == 100; }
+    bool rowShown(int r) { return list()->rowAlpha(r, Part::LightPanel) == 100; }
     void press(int r, bool ctrl = false)
     {
         if (ctrl)
@@ -63,7 +65,7 @@ TEST_F(ListScreen, RowsRevealOneByOneOnTheThirdTickOfTheFade)
     // Row 0 shows at once under its black flare, whose fade had its first tick in the
     // start-up tick already.
     EXPECT_TRUE(rowShown(0));
-    EXPECT_DOUBLE_EQ(l->rowPanel(0, 'd')->_alpha(), 100 - 100 * (2.0 / 18 - 1.0 / 324));
+    EXPECT_DOUBLE_EQ(l->rowPanel(0, Part::DarkPanel)->_alpha(), 100 - 100 * (2.0 / 18 - 1.0 / 324));
     EXPECT_FALSE(rowShown(1));
     int shownAt[25] = {};
     shownAt[0] = 0;
@@ -79,7 +81,7 @@ TEST_F(ListScreen, RowsRevealOneByOneOnTheThirdTickOfTheFade)
         EXPECT_EQ(shownAt[r], shownAt[r - 1] + 2) << r;
     for (int r = 19; r < 25; ++r)
         EXPECT_EQ(shownAt[r], shownAt[19]) << r;
-    EXPECT_EQ(l->rowAlpha(24, 'd'), 0); // no flare below row 19
+    EXPECT_EQ(l->rowAlpha(24, Part::DarkPanel), 0); // no flare below row 19
 }
 
 TEST_F(ListScreen, ScrollbarFadesInOnTheNinthTickOfRowNineteensFade)
@@ -131,10 +133,10 @@ TEST_F(ListScreen, HoverHighlightsOneRowWithOneSound)
     EXPECT_EQ(h->sounds.count("LIST_ROLL_OVER_SND"), 1);
     EXPECT_EQ(list()->rowField(1, 0)->textFormat().color, 0xFFFFFFu);
     h->ticks(12);
-    EXPECT_DOUBLE_EQ(list()->rowPanel(1, 'd')->_alpha(), 100);
+    EXPECT_DOUBLE_EQ(list()->rowPanel(1, Part::DarkPanel)->_alpha(), 100);
     h->move(150, rowPoint(2).y());
     EXPECT_FALSE(list()->isHovered(1));
-    EXPECT_EQ(list()->rowPanel(1, 'd')->_alpha(), 0);
+    EXPECT_EQ(list()->rowPanel(1, Part::DarkPanel)->_alpha(), 0);
     EXPECT_EQ(list()->rowField(1, 0)->textFormat().color, 0x000000u);
     EXPECT_TRUE(list()->isHovered(2));
     EXPECT_EQ(h->sounds.count("LIST_ROLL_OVER_SND"), 2);
@@ -158,7 +160,7 @@ TEST_F(ListScreen, PressSelectsAndOffersContinueAndDelete)
     press(3);
     EXPECT_FALSE(list()->isSelected(1));
     EXPECT_TRUE(list()->isSelected(3));
-    EXPECT_EQ(list()->rowPanel(1, 's')->_alpha(), 0);
+    EXPECT_EQ(list()->rowPanel(1, Part::SelectedPanel)->_alpha(), 0);
 }
 
 TEST_F(ListScreen, CtrlAddsASecondRowAndWithdrawsContinue)
@@ -188,10 +190,10 @@ TEST_F(ListScreen, PressOnTheOnlySelectedRowFadesItOut)
     EXPECT_FALSE(list()->isSelected(1));
     EXPECT_FALSE(button(1)->isActive());
     EXPECT_FALSE(button(2)->isActive());
-    EXPECT_DOUBLE_EQ(list()->rowPanel(1, 's')->_alpha(), 60);
+    EXPECT_DOUBLE_EQ(list()->rowPanel(1, Part::SelectedPanel)->_alpha(), 60);
     EXPECT_EQ(list()->rowField(1, 0)->textFormat().color, 0xFFFFFFu);
     h->ticks(12);
-    EXPECT_DOUBLE_EQ(list()->rowPanel(1, 's')->_alpha(), 0);
+    EXPECT_DOUBLE_EQ(list()->rowPanel(1, Part::SelectedPanel)->_alpha(), 0);
 }
 
 TEST_F(ListScreen, DoublePressOpensWithinTenTicks)
@@ -385,24 +387,24 @@ TEST_F(LongList, RowsFarDownShowTheirOwnProjectAndAnswerThePointer)
     const int top = bar->index();
     ASSERT_GT(top, 1000);
     ASSERT_EQ(list->_y(), 23 - 12.0 * top);
-    EXPECT_FALSE(list->rowPanel(0, 'l')); // the first rows have let their objects go
+    EXPECT_FALSE(list->rowPanel(0, Part::LightPanel)); // the first rows have let their objects go
     for (int r : {top, top + 9, top + 18}) {
         SCOPED_TRACE(r);
         ASSERT_TRUE(list->rowField(r, 0));
         EXPECT_EQ(list->rowField(r, 0)->text(), u"Project " + asciiText(std::to_string(r)));
         EXPECT_EQ(list->rowField(r, 0)->_y(), 12.0 * r - 1);
-        EXPECT_EQ(list->rowAlpha(r, 'l'), 100);
+        EXPECT_EQ(list->rowAlpha(r, Part::LightPanel), 100);
     }
     // Hover: the row under the pointer, with its own dark panel and white texts.
     h->move(pointOf(top + 4).x(), pointOf(top + 4).y());
     h->ticks(12);
     EXPECT_TRUE(list->isHovered(top + 4));
-    EXPECT_EQ(list->rowPanel(top + 4, 'd')->_alpha(), 100);
+    EXPECT_EQ(list->rowPanel(top + 4, Part::DarkPanel)->_alpha(), 100);
     EXPECT_EQ(list->rowField(top + 4, 0)->textFormat().color, 0xFFFFFFu);
-    EXPECT_EQ(list->rowPanel(top + 4, 'c')->tint(), QRgb(0xFFFFFF));
+    EXPECT_EQ(list->rowPanel(top + 4, Part::Colons)->tint(), QRgb(0xFFFFFF));
     for (int r : {4, top + 3, top + 5}) {
         EXPECT_FALSE(list->isHovered(r)) << r;
-        EXPECT_EQ(list->rowAlpha(r, 'd'), 0) << r;
+        EXPECT_EQ(list->rowAlpha(r, Part::DarkPanel), 0) << r;
         EXPECT_FALSE(list->rowTextWhite(r)) << r;
     }
     // Press, Ctrl-press, then delete: exactly those two projects go.
@@ -435,29 +437,29 @@ TEST_F(LongList, SelectionAndHoverSurviveScrollingOutAndBack)
 {
     pressRow(3);
     h->ticks(70); // the selected panel's fade is over
-    const double selectedAlpha = list->rowPanel(3, 's')->_alpha();
-    const double darkAlpha = list->rowPanel(3, 'd')->_alpha();
+    const double selectedAlpha = list->rowPanel(3, Part::SelectedPanel)->_alpha();
+    const double darkAlpha = list->rowPanel(3, Part::DarkPanel)->_alpha();
     ASSERT_GT(selectedAlpha, 0);
     h->move(pointOf(5).x(), pointOf(5).y());
     h->ticks(12);
     ASSERT_TRUE(list->isHovered(5));
 
     scrollToIndex(kProjects - ui::List::kVisibleRows);
-    EXPECT_FALSE(list->rowPanel(3, 's'));
-    EXPECT_FALSE(list->rowPanel(5, 'd'));
-    EXPECT_EQ(list->rowAlpha(3, 's'), selectedAlpha);
-    EXPECT_EQ(list->rowAlpha(5, 'd'), 100);
+    EXPECT_FALSE(list->rowPanel(3, Part::SelectedPanel));
+    EXPECT_FALSE(list->rowPanel(5, Part::DarkPanel));
+    EXPECT_EQ(list->rowAlpha(3, Part::SelectedPanel), selectedAlpha);
+    EXPECT_EQ(list->rowAlpha(5, Part::DarkPanel), 100);
     EXPECT_TRUE(list->rowTextWhite(5));
 
     scrollToIndex(0);
-    ASSERT_TRUE(list->rowPanel(3, 's'));
-    EXPECT_EQ(list->rowPanel(3, 's')->_alpha(), selectedAlpha);
-    EXPECT_EQ(list->rowPanel(3, 'd')->_alpha(), darkAlpha);
+    ASSERT_TRUE(list->rowPanel(3, Part::SelectedPanel));
+    EXPECT_EQ(list->rowPanel(3, Part::SelectedPanel)->_alpha(), selectedAlpha);
+    EXPECT_EQ(list->rowPanel(3, Part::DarkPanel)->_alpha(), darkAlpha);
     EXPECT_EQ(list->rowField(3, 0)->textFormat().color, 0x000000u);
-    EXPECT_EQ(list->rowPanel(5, 'd')->_alpha(), 100);
+    EXPECT_EQ(list->rowPanel(5, Part::DarkPanel)->_alpha(), 100);
     EXPECT_EQ(list->rowField(5, 2)->textFormat().color, 0xFFFFFFu);
-    EXPECT_EQ(list->rowPanel(5, 'c')->tint(), QRgb(0xFFFFFF));
-    EXPECT_EQ(list->rowPanel(7, 'c')->tint(), std::nullopt); // never hovered: untinted
+    EXPECT_EQ(list->rowPanel(5, Part::Colons)->tint(), QRgb(0xFFFFFF));
+    EXPECT_EQ(list->rowPanel(7, Part::Colons)->tint(), std::nullopt); // never hovered: untinted
 }
 
 TEST_F(LongList, APressFarAwayClearsASelectionThatHasNoObjects)
@@ -466,15 +468,15 @@ TEST_F(LongList, APressFarAwayClearsASelectionThatHasNoObjects)
     h->ticks(70);
     dragThumbTo(180);
     const int r = bar->index() + 6;
-    ASSERT_FALSE(list->rowPanel(3, 's'));
+    ASSERT_FALSE(list->rowPanel(3, Part::SelectedPanel));
     pressRow(r); // without Ctrl: row 3 lets go while out of sight
     EXPECT_FALSE(list->isSelected(3));
     EXPECT_TRUE(list->isSelected(r));
     EXPECT_EQ(list->getNumberOfSelectedProjects(), 1);
-    EXPECT_EQ(list->rowAlpha(3, 's'), 0);
-    EXPECT_EQ(list->rowAlpha(3, 'd'), 0);
+    EXPECT_EQ(list->rowAlpha(3, Part::SelectedPanel), 0);
+    EXPECT_EQ(list->rowAlpha(3, Part::DarkPanel), 0);
     dragThumbTo(0);
-    EXPECT_EQ(list->rowPanel(3, 's')->_alpha(), 0);
+    EXPECT_EQ(list->rowPanel(3, Part::SelectedPanel)->_alpha(), 0);
     EXPECT_EQ(list->rowField(3, 0)->textFormat().color, 0x000000u);
 }
 
@@ -487,11 +489,11 @@ TEST_F(LongList, ARowLeavingWhileItFadesKeepsItsObjectsUntilTheFadeEnds)
     h->stage->mouseWheel(pointOf(0), WheelDelta{-9, 0});
     h->ticks(6);
     ASSERT_LT(list->_y(), 23 - 12.0 * 2);
-    ASSERT_TRUE(list->rowPanel(0, 'd'));
-    EXPECT_LT(list->rowPanel(0, 'd')->_alpha(), 100);
+    ASSERT_TRUE(list->rowPanel(0, Part::DarkPanel));
+    EXPECT_LT(list->rowPanel(0, Part::DarkPanel)->_alpha(), 100);
     h->ticks(10);
-    EXPECT_FALSE(list->rowPanel(0, 'd'));
-    EXPECT_EQ(list->rowAlpha(0, 'd'), 100); // the fade's end value is kept
+    EXPECT_FALSE(list->rowPanel(0, Part::DarkPanel));
+    EXPECT_EQ(list->rowAlpha(0, Part::DarkPanel), 100); // the fade's end value is kept
 }
 
 TEST_F(LongList, DisplayObjectsStayBoundedAsTheListGrows)

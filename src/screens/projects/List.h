@@ -1,13 +1,14 @@
 #pragma once
 // The narrower list of the `projects` screen (more than 19 projects): 19 rows show
 // through a clipping window and the scrollbar moves the list behind it.
+#include "LayoutRule.h"
 #include "ProjectList.h"
 
 namespace horavel::ui {
 
 class List final : public ProjectList {
   public:
-    static constexpr int kVisibleRows = 19;
+    static constexpr int kVisibleRows = kRowsWithoutScrolling;
     static constexpr double kTopY = 23;
     // The clipping window on the stage; the pointer reaches rows only through it.
     static constexpr double kWindowLeft = 96, kWindowTop = 24, kWindowRight = 495, kWindowBottom = 251;

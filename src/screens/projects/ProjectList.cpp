@@ -45,22 +45,23 @@ void ProjectList::onConstruct()
     listenEnterFrame();
 }
 
-std::shared_ptr<Clip> ProjectList::rowPanel(int j, char which) const
+std::shared_ptr<Clip> ProjectList::rowPanel(int j, RowPart part) const
 {
     const auto it = m_rows.find(j);
     if (it == m_rows.end())
         return nullptr;
     const Row& r = it->second;
-    switch (which) {
-    case 'l':
-        return r.lp.lock();
-    case 'd':
-        return r.dp.lock();
-    case 's':
-        return r.sp.lock();
-    default:
+    switch (part) {
+    case RowPart::LightPanel:
+        return r.lightPanel.lock();
+    case RowPart::DarkPanel:
+        return r.darkPanel.lock();
+    case RowPart::SelectedPanel:
+        return r.selectedPanel.lock();
+    case RowPart::Colons:
         return r.colons.lock();
     }
+    return nullptr;
 }
 
 std::shared_ptr<TextField> ProjectList::rowField(int j, int column) const
@@ -71,21 +72,23 @@ std::shared_ptr<TextField> ProjectList::rowField(int j, int column) const
     return it->second.fields[column].lock();
 }
 
-double ProjectList::rowAlpha(int j, char which) const
+double ProjectList::rowAlpha(int j, RowPart part) const
 {
     if (j < 0 || j >= rowCount())
         return -1;
-    if (auto panel = rowPanel(j, which))
+    if (auto panel = rowPanel(j, part))
         return panel->_alpha();
     const RowLook& look = m_looks[j];
-    switch (which) {
-    case 'd':
+    switch (part) {
+    case RowPart::DarkPanel:
         return look.dark;
-    case 's':
+    case RowPart::SelectedPanel:
         return look.selected;
-    default:
-        return look.shown ? 100 : 0;
+    case RowPart::LightPanel:
+    case RowPart::Colons:
+        break;
     }
+    return look.shown ? 100 : 0;
 }
 
 bool ProjectList::rowTextWhite(int j) const
@@ -121,7 +124,7 @@ ProjectList::Row* ProjectList::bindRow(int i)
     Data* data = store(*this);
     if (!data || i >= data->getNumberOfProjects())
         return nullptr;
-    const ListLayout& L = layout();
+    const ListLayout& geometry = layout();
     const RowLook& look = m_looks[i];
     const double shownAlpha = look.shown ? 100 : 0;
     // Eight children a row, at depths in row order, so that rows draw over the rows
@@ -137,13 +140,13 @@ ProjectList::Row* ProjectList::bindRow(int i)
         holder->set_alpha(alpha);
         return holder;
     };
-    row.lp = panel("lp_", L.lightPanel, 0, shownAlpha);
-    row.dp = panel("dp_", L.darkPanel, 1, look.dark);
-    row.sp = panel("sp_", L.selectedPanel, 2, look.selected);
+    row.lightPanel = panel("lp_", geometry.lightPanel, 0, shownAlpha);
+    row.darkPanel = panel("dp_", geometry.darkPanel, 1, look.dark);
+    row.selectedPanel = panel("sp_", geometry.selectedPanel, 2, look.selected);
     const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i), data->getPaused(i)};
     const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
-    const double xs[4] = {3, L.startedX, L.runtimeX, L.pausedX};
-    const double widths[4] = {L.nameWidth, 90, 90, 90};
+    const double xs[4] = {3, geometry.startedX, geometry.runtimeX, geometry.pausedX};
+    const double widths[4] = {geometry.nameWidth, 90, 90, 90};
     for (int c = 0; c < 4; ++c) {
         auto field =
             createTextField(rowName(prefixes[c], i, "_tf"), depth + 3 + c, xs[c], y - 1, widths[c], 16);
@@ -161,7 +164,7 @@ ProjectList::Row* ProjectList::bindRow(int i)
     Text colonsName = rowName("colons_", i, "_mcl");
     auto colons = createEmptyMovieClip(colonsName, depth + 7);
     colons->attachMovie("COLONS_MCL", std::move(colonsName), 0);
-    colons->set_x(L.colonsX);
+    colons->set_x(geometry.colonsX);
     colons->set_y(y);
     colons->set_alpha(shownAlpha);
     if (look.ink != Ink::Untinted)
@@ -177,11 +180,11 @@ void ProjectList::releaseRow(int i)
         return;
     Row& row = it->second;
     // Only the panels that fade change on their own; the rest is in the look already.
-    if (auto dp = row.dp.lock())
-        m_looks[i].dark = dp->_alpha();
-    if (auto sp = row.sp.lock())
-        m_looks[i].selected = sp->_alpha();
-    for (const auto* o : {&row.lp, &row.dp, &row.sp, &row.colons})
+    if (auto darkPanel = row.darkPanel.lock())
+        m_looks[i].dark = darkPanel->_alpha();
+    if (auto selectedPanel = row.selectedPanel.lock())
+        m_looks[i].selected = selectedPanel->_alpha();
+    for (const auto* o : {&row.lightPanel, &row.darkPanel, &row.selectedPanel, &row.colons})
         if (auto clip = o->lock())
             removeChild(*clip);
     for (const auto& f : row.fields)
@@ -221,13 +224,13 @@ void ProjectList::setInk(int i, Ink ink)
             field->setTextFormat(ink == Ink::White ? tf_white : tf_black);
 }
 
-void ProjectList::setPanelAlpha(int i, char which, double alpha)
+void ProjectList::setPanelAlpha(int i, RowPart part, double alpha)
 {
-    if (auto panel = rowPanel(i, which))
+    if (auto panel = rowPanel(i, part))
         panel->set_alpha(alpha);
-    else if (which == 'd')
+    else if (part == RowPart::DarkPanel)
         m_looks[i].dark = alpha;
-    else if (which == 's')
+    else if (part == RowPart::SelectedPanel)
         m_looks[i].selected = alpha;
 }
 
@@ -291,7 +294,7 @@ void ProjectList::showRow(int k)
     if (it == m_rows.end())
         return;
     Row& r = it->second;
-    setAlpha(r.lp, 100);
+    setAlpha(r.lightPanel, 100);
     setAlpha(r.colons, 100);
     for (auto& f : r.fields)
         setAlpha(f, 100);
@@ -314,8 +317,8 @@ void ProjectList::deploy()
     // The flare fades; its callback takes the cascade on.
     std::optional<double> percent;
     Easing::Callback next = revealCallback(k, n, percent);
-    auto flare = tween<Easing::Type2Out>(*this, row ? row->dp.lock() : nullptr, Property::_alpha, 100, -100,
-                                         18, std::move(next), percent);
+    auto flare = tween<Easing::Type2Out>(*this, row ? row->darkPanel.lock() : nullptr, Property::_alpha, 100,
+                                         -100, 18, std::move(next), percent);
     if (row)
         row->flare = std::move(flare);
     afterRevealStep();
@@ -367,7 +370,8 @@ void ProjectList::onMouseMove()
             setHovered(i, true);
             hover[i] = false;
             Row* row = bindRow(i);
-            row->fade_in = tween<Easing::Type4Out>(*this, row->dp.lock(), Property::_alpha, 0, 100, 12);
+            row->fade_in =
+                tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, 100, 12);
             textWhite(i);
             roll_over_snd.start();
         }
@@ -376,7 +380,7 @@ void ProjectList::onMouseMove()
             unhover[i] = false;
             if (const auto it = m_rows.find(i); it != m_rows.end())
                 interrupt(*this, it->second.fade_in);
-            setPanelAlpha(i, 'd', 0);
+            setPanelAlpha(i, RowPart::DarkPanel, 0);
             textBlack(i);
         }
     }
@@ -417,7 +421,8 @@ void ProjectList::onMouseDown()
             Row* row = bindRow(i);
             interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
             interrupt(*this, row->unselect);
-            row->select = tween<Easing::Type4Out>(*this, row->sp.lock(), Property::_alpha, 60, 100, 64);
+            row->select =
+                tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha, 60, 100, 64);
             textBlack(i);
             double_click = true;
             double_click_prj = i;
@@ -431,12 +436,13 @@ void ProjectList::onMouseDown()
                 interrupt(*this, it->second.select);
             if (i != r) {
                 textBlack(i);
-                setPanelAlpha(i, 'd', 0);
-                setPanelAlpha(i, 's', 0);
+                setPanelAlpha(i, RowPart::DarkPanel, 0);
+                setPanelAlpha(i, RowPart::SelectedPanel, 0);
             } else {
                 // The pressed row goes back to its hovered look.
                 Row* row = bindRow(i);
-                row->unselect = tween<Easing::Type2In>(*this, row->sp.lock(), Property::_alpha, 60, -60, 12);
+                row->unselect =
+                    tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha, 60, -60, 12);
                 textWhite(i);
                 selectionSound();
             }

@@ -54,12 +54,15 @@ class ProjectList : public Clip {
     int rowCount() const { return static_cast<int>(m_looks.size()); }
     bool isHovered(int j) const { return j >= 0 && j < rowCount() && hovered[j]; }
     bool isSelected(int j) const { return j >= 0 && j < static_cast<int>(selected.size()) && selected[j]; }
+    // The parts of a row that show with an opacity: its three stacked panels (light
+    // below, dark for hover and the reveal's flare, selected on top) and its colons.
+    enum class RowPart { LightPanel, DarkPanel, SelectedPanel, Colons };
     // Row j's display objects; null while the row has none (out of the window).
-    std::shared_ptr<Clip> rowPanel(int j, char which) const;      // 'l', 'd', 's' or 'c' (colons)
+    std::shared_ptr<Clip> rowPanel(int j, RowPart part) const;
     std::shared_ptr<TextField> rowField(int j, int column) const; // 0 name .. 3 paused
-    // The opacity row j shows for a panel ('l', 'd', 's' or 'c'), with or without
-    // display objects; -1 for no such row.
-    double rowAlpha(int j, char which) const;
+    // The opacity row j shows for a part, with or without display objects; -1 for no
+    // such row.
+    double rowAlpha(int j, RowPart part) const;
     // Whether row j's texts and colons are white (hovered look); false for no such row.
     bool rowTextWhite(int j) const;
     // The rows that have display objects, in order.
@@ -106,7 +109,7 @@ class ProjectList : public Clip {
     };
     // The display objects of a row that has them, and the fades started on them.
     struct Row {
-        std::weak_ptr<Clip> lp, dp, sp, colons;
+        std::weak_ptr<Clip> lightPanel, darkPanel, selectedPanel, colons;
         std::weak_ptr<TextField> fields[4];
         std::shared_ptr<Easing::Tween> flare, fade_in, select, unselect;
         bool fading() const;
@@ -118,7 +121,7 @@ class ProjectList : public Clip {
     // Keeps what the row's objects show in its look and removes them.
     void releaseRow(int i);
     void setInk(int i, Ink ink);
-    void setPanelAlpha(int i, char which, double alpha);
+    void setPanelAlpha(int i, RowPart part, double alpha);
     void setHovered(int i, bool on);
     void setSelected(int i, bool on);
     // The rows a pointer event can change: the one under the pointer and every hovered
