@@ -83,7 +83,7 @@ void AudioOutput::feed()
         std::vector<std::int16_t> buffer(static_cast<std::size_t>(frames) * Mixer::kChannels);
         m_mixer.mix(buffer.data(), static_cast<std::size_t>(frames));
         m_device->write(reinterpret_cast<const char*>(buffer.data()),
-                        static_cast<qint64>(buffer.size() * sizeof(std::int16_t)));
+                        static_cast<qint64>(buffer.size()) * static_cast<qint64>(sizeof(std::int16_t)));
     }
     // Feeding stops a little after the last sound has ended, so an idle app is idle.
     if (m_mixer.voices() == 0) {

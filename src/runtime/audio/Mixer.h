@@ -1,9 +1,9 @@
 #pragma once
 // Mixes one-shot sounds into one 16-bit stereo stream at 22,050 Hz. Overlapping
 // starts simply add up (with clipping to the sample range); a finished voice is dropped.
+// Used on the GUI thread only: the output pushes mixed frames from a timer there.
 #include "Pcm.h"
 
-#include <mutex>
 #include <vector>
 
 namespace horavel {
@@ -24,7 +24,6 @@ class Mixer {
         PcmRef sound;
         std::size_t frame = 0;
     };
-    mutable std::mutex m_mutex; // the audio device may pull from another thread
     std::vector<Voice> m_voices;
 };
 
