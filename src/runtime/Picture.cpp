@@ -5,7 +5,7 @@
 namespace horavel {
 
 Picture::Picture(QImage image, QPointF offset, FinerSource finer)
-    : m_image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_offset(offset),
+    : m_image(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_offset(offset),
       m_finerSource(std::move(finer))
 {
 }
