@@ -64,12 +64,12 @@ bool EasingController::rests() const
 
 void EasingController::enterFrame()
 {
-    // 1. Nothing engaged yet in this pass.
+    // Nothing engaged yet in this pass.
     // Held strongly, so that no address is reused while the pass compares identities.
     std::vector<std::shared_ptr<Engageable>> engaged;
     std::size_t i = 0;
     std::size_t n = _easing_objects.size();
-    // 2. Scan, restarting whenever the list's length changes under us.
+    // Scan, restarting whenever the list's length changes under us.
     while (i < n) {
         std::shared_ptr<Engageable> object = _easing_objects[i]; // alive through its engage
         if (std::find(engaged.begin(), engaged.end(), object) == engaged.end()) {

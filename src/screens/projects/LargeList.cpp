@@ -26,7 +26,7 @@ bool LargeList::initWithoutProjects()
     if (!data || data->getNumberOfProjects() > 0)
         return false;
     // Only New Task is offered; the list stays blocked.
-    if (auto b = onRoot<MenuButton>(*this, u"btn_0_mcl"))
+    if (auto b = MenuButton::onScreen(*this, 0))
         b->activate();
     for (const char16_t* name : {u"btn_1_mcl", u"btn_2_mcl", u"btn_3_mcl"})
         if (auto b = onRoot<MenuButton>(*this, name))
@@ -46,7 +46,7 @@ Easing::Callback LargeList::revealCallback(int k, int n, std::optional<double>& 
 
 void LargeList::setupButtons()
 {
-    if (auto b = onRoot<MenuButton>(*this, u"btn_0_mcl"))
+    if (auto b = MenuButton::onScreen(*this, 0))
         b->activate();
     if (auto b = onRoot<MenuButton>(*this, u"btn_3_mcl"))
         b->activate();

@@ -26,6 +26,11 @@ void MenuButton::onConstruct()
     hit->on.releaseOutside = whileAlive(*this, &MenuButton::rollOut);
 }
 
+std::shared_ptr<MenuButton> MenuButton::onScreen(const DisplayObject& from, int id)
+{
+    return onRoot<MenuButton>(from, u"btn_" + asciiText(std::to_string(id)) + u"_mcl");
+}
+
 int MenuButton::getID() const
 {
     return numberInName(_name(), 1);
@@ -47,7 +52,7 @@ void MenuButton::activate()
     // Already active: a second fade-in would restart from where the face stands.
     if (active)
         return;
-    // 2, 3. From wherever the face stands, so an interrupted fade goes on smoothly.
+    // From wherever the face stands, so an interrupted fade goes on smoothly.
     interruptEasing();
     auto face = part(u"active_mcl");
     const double a = face ? face->_alpha() : 0;
@@ -129,9 +134,7 @@ void MenuButton::action()
     if (!s)
         return;
     auto blockScreen = [&] {
-        for (const char16_t* name : {u"btn_0_mcl", u"btn_1_mcl", u"btn_2_mcl", u"btn_3_mcl"})
-            if (auto b = onRoot<MenuButton>(*this, name))
-                b->block();
+        forEachOnScreen(*this, [](MenuButton& b) { b.block(); });
         if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
             list->block();
     };

@@ -13,6 +13,15 @@ namespace horavel::ui {
 
 class MenuButton final : public Clip {
   public:
+    // Calls `fn` on each of the four command buttons of the screen `from` is on.
+    template <typename Fn> static void forEachOnScreen(const DisplayObject& from, Fn&& fn)
+    {
+        for (int id = 0; id < 4; ++id)
+            if (auto b = onScreen(from, id))
+                fn(*b);
+    }
+    static std::shared_ptr<MenuButton> onScreen(const DisplayObject& from, int id);
+
     int getID() const;
     void activate();
     void deactivate();

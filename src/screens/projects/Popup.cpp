@@ -66,13 +66,13 @@ void Popup::rollOutBtn(int _j)
 
 void Popup::pressBtn(int _j)
 {
-    // 1. One press per opening reaches an action.
+    // One press per opening reaches an action.
     if (block_buttons)
         return;
-    // 2. The hover highlight stays where it is.
+    // The hover highlight stays where it is.
     block_buttons = true;
     interruptEasing(_j);
-    // 3. The glow fades evenly; the action follows on its last tick.
+    // The glow fades evenly; the action follows on its last tick.
     auto done = _j == 1 ? callback(*this, &Popup::action_1) : callback(*this, &Popup::action_2);
     tween<Easing::Type1>(*this, picture("pressed", _j), Property::_alpha, 100, -100, 14, std::move(done),
                          100);
@@ -80,13 +80,11 @@ void Popup::pressBtn(int _j)
 
 void Popup::action_2()
 {
-    // 1. The screen comes back as it was, selection included.
-    for (const char16_t* name : {u"btn_0_mcl", u"btn_1_mcl", u"btn_2_mcl", u"btn_3_mcl"})
-        if (auto b = onRoot<MenuButton>(*this, name))
-            b->unblock();
+    // The screen comes back as it was, selection included.
+    MenuButton::forEachOnScreen(*this, [](MenuButton& b) { b.unblock(); });
     if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
         list->unblock();
-    // 2, 3.
+    // The popup closes and lets the buttons act again.
     block_buttons = false;
     set_visible(false);
     closing();
@@ -97,20 +95,18 @@ void Popup::switchOrRebuild(bool moveToOtherLayout, const char* otherLabel)
     Stage* s = stage();
     if (!s)
         return;
-    // 3. The other layout builds its own list, buttons and popups.
+    // The other layout builds its own list, buttons and popups.
     if (moveToOtherLayout) {
         s->root().gotoAndStop(otherLabel);
         return;
     }
-    // 4. Rebuild in place.
+    // Otherwise the screen rebuilds in place.
     if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
         bar->clear();
     auto list = onRoot<ProjectList>(*this, u"list_mcl");
     if (list)
         list->clear();
-    for (const char16_t* name : {u"btn_0_mcl", u"btn_1_mcl", u"btn_2_mcl", u"btn_3_mcl"})
-        if (auto b = onRoot<MenuButton>(*this, name))
-            b->unblock();
+    MenuButton::forEachOnScreen(*this, [](MenuButton& b) { b.unblock(); });
     block_buttons = false;
     set_visible(false);
     closing();

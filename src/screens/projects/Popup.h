@@ -23,7 +23,8 @@ class Popup : public Clip {
   protected:
     // Whether the hit areas stay in the Tab order.
     virtual bool hitAreasTabEnabled() const = 0;
-    // Step 3 and 4 of the first button's action, after the store changed and was saved.
+    // The end of the first button's action, once the store changed and was saved: the
+    // other layout takes over, or this one rebuilds in place.
     void switchOrRebuild(bool moveToOtherLayout, const char* otherLabel);
     virtual void closing() {}
 

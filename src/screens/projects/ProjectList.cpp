@@ -395,13 +395,7 @@ void ProjectList::onMouseDown()
         return;
     // The second press of a double press opens the project.
     if (double_click && double_click_prj == r && getNumberOfSelectedProjects() == 1) {
-        Data* data = store(*this);
-        Stage* s = stage();
-        if (data)
-            data->selectProject(double_click_prj);
-        clear();
-        if (s)
-            s->root().gotoAndPlay("tracking");
+        openOnTrackingScreen(double_click_prj);
         return;
     }
     // The pressed row toggles.
@@ -519,17 +513,22 @@ void ProjectList::deleteSelectedProjects()
 void ProjectList::trackSelectedProject()
 {
     for (int i : m_marked) {
-        if (!selected[i])
-            continue;
-        Data* data = store(*this);
-        Stage* s = stage();
-        if (data)
-            data->selectProject(i);
-        clear();
-        if (s)
-            s->root().gotoAndPlay("tracking");
-        return;
+        if (selected[i]) {
+            openOnTrackingScreen(i);
+            return;
+        }
     }
+}
+
+void ProjectList::openOnTrackingScreen(int project)
+{
+    Data* data = store(*this);
+    Stage* s = stage();
+    if (data)
+        data->selectProject(project);
+    clear();
+    if (s)
+        s->root().gotoAndPlay("tracking");
 }
 
 void ProjectList::clear()

@@ -75,9 +75,9 @@ class ProjectList : public Clip {
 
   protected:
     virtual const ListLayout& layout() const = 0;
-    // Step 1 of init for a layout that handles an empty store itself; true when done.
+    // Lets a layout handle an empty store itself, first thing in init; true when done.
     virtual bool initWithoutProjects() { return false; }
-    // Step 4 of init: what starts the reveal.
+    // The last thing init does: start the reveal.
     virtual void startReveal() = 0;
     // The callback of row k's reveal fade, and whatever else that step shows at once.
     virtual Easing::Callback revealCallback(int k, int n, std::optional<double>& percent) = 0;
@@ -115,6 +115,8 @@ class ProjectList : public Clip {
         bool fading() const;
     };
     int rowUnderPointer() const;
+    // Selects the project in the store, clears the list and goes to the tracking screen.
+    void openOnTrackingScreen(int project);
     void offerCommands();
     // Row i's display objects, made from its look if it has none; null for no such row.
     Row* bindRow(int i);

@@ -49,17 +49,17 @@ void Scrollbar::init()
     if (!data || !scroller)
         return;
     const int n = data->getNumberOfProjects();
-    // 1.
+    // Rows that do not fit, and so need scrolling.
     offlist_projects = n - List::kVisibleRows;
-    // 2. The share of the track that 19 rows are of all rows, at least 32 px.
+    // The share of the track that the visible rows are of all rows, at least 32 px.
     int h = n > 0 ? roundHalfUp(List::kVisibleRows * scroll_interval / n) : scroller_height_min;
     if (h < scroller_height_min)
         h = scroller_height_min;
-    // 3.
+    // Where the thumb can travel, given its height.
     eff_scroll_max_y = scroll_max_y - h;
     eff_scroll_interval = eff_scroll_max_y - scroll_min_y;
     n_intermed = h - 4;
-    // 4. Two caps and one slice per pixel between them.
+    // Two caps and one slice per pixel between them.
     auto piece = [&](const char* symbol, const Text& name, double y) {
         auto holder = scroller->createEmptyMovieClip(name, scroller->getNextHighestDepth());
         holder->attachMovie(symbol, name, 0);
@@ -69,7 +69,7 @@ void Scrollbar::init()
     for (int k = 0; k <= h - 5; ++k)
         piece("SCROLLER_INTERMED_MCL", u"intermed_" + asciiText(std::to_string(k)) + u"_mcl", 2 + k);
     piece("SCROLLER_DOWNER_MCL", u"scroller_downer_mcl", h - 2);
-    // 5.
+    // The list may show itself now that the bar is built.
     if (auto list = onRoot<List>(*this, u"list_mcl"))
         list->deploy();
 }
@@ -82,7 +82,7 @@ void Scrollbar::deploy()
 
 void Scrollbar::setupButtons()
 {
-    if (auto b = onRoot<MenuButton>(*this, u"btn_0_mcl"))
+    if (auto b = MenuButton::onScreen(*this, 0))
         b->activate();
     if (auto b = onRoot<MenuButton>(*this, u"btn_3_mcl"))
         b->activate();
@@ -137,7 +137,7 @@ void Scrollbar::onEnterFrame()
     auto scroller = thumb();
     if (!scroller)
         return;
-    // 1. The list follows the index.
+    // The list follows the index.
     if (!blocked) {
         if (scroller->isScrolling() && eff_scroll_interval > 0)
             idx = roundHalfUp((scroller->_y() - scroll_min_y) * offlist_projects / eff_scroll_interval);
@@ -149,7 +149,7 @@ void Scrollbar::onEnterFrame()
             list->scrollTo(y);
         }
     }
-    // 2. The thumb glides after an arrow press, in whole pixels.
+    // The thumb glides after an arrow press, in whole pixels.
     if (scrolling) {
         scroller_y_shad = scroller_y_shad + (scroller_dest_y - scroller_y_shad) * 0.32;
         scroller->set_y(roundHalfUp(scroller_y_shad));

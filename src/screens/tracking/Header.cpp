@@ -11,9 +11,8 @@ void Header::enter()
     if (!data)
         return;
     const int j = data->getSelectedProject();
-    // 1.
     setVariable(u"project", data->getName(j));
-    // 2. The started text's blank between hour and minute becomes a colon.
+    // The started text's blank between hour and minute becomes a colon.
     const Text when = data->getStarted(j);
     Text parts[3];
     int part = 0;
@@ -24,10 +23,10 @@ void Header::enter()
             parts[part].push_back(c);
     }
     setVariable(u"started_on", u"Started on " + parts[0] + u" " + parts[1] + u":" + parts[2]);
-    // 3.
+    // The totals show with their colons until they first count.
     setVariable(u"total", data->getRuntime(j, DurationForm::Colons));
     setVariable(u"paused", data->getPaused(j, DurationForm::Colons));
-    // 4.
+    // The header fades in.
     tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, 14);
 }
 
@@ -37,14 +36,14 @@ void Header::onEnterFrame()
     if (!data)
         return;
     const int j = data->getSelectedProject();
-    // 1.
+    // Ticks since each total last changed; -1 once a stopped total needs nothing more.
     if (t1 > -1)
         ++t1;
     if (t2 > -1)
         ++t2;
-    // 2, 3. The running total: colons blink while it counts.
+    // The running total: colons blink while it counts.
     if (data->isRunning() && !data->isPaused()) {
-        if (t1 == 11)
+        if (t1 == kColonsOffTick)
             setVariable(u"total", data->getRuntime(j));
         const Text now = data->getRuntime(j, DurationForm::Colons);
         if (now != prev_total) {
@@ -56,15 +55,15 @@ void Header::onEnterFrame()
             data->flush();
             tf = 0;
         }
-    } else if (t1 < 11) {
+    } else if (t1 < kColonsOffTick) {
         t1 = -1;
-    } else if (t1 == 24) {
+    } else if (t1 == kColonsBackTick) {
         prev_total = data->getRuntime(j, DurationForm::Colons);
         setVariable(u"total", prev_total);
     }
-    // 4, 5. The paused total likewise.
+    // The paused total likewise.
     if (data->isPaused()) {
-        if (t2 == 11)
+        if (t2 == kColonsOffTick)
             setVariable(u"paused", data->getPaused(j));
         const Text now = data->getPaused(j, DurationForm::Colons);
         if (now != prev_paused) {
@@ -76,9 +75,9 @@ void Header::onEnterFrame()
             data->flush();
             tf = 0;
         }
-    } else if (t2 < 11) {
+    } else if (t2 < kColonsOffTick) {
         t2 = -1;
-    } else if (t2 == 24) {
+    } else if (t2 == kColonsBackTick) {
         prev_paused = data->getPaused(j, DurationForm::Colons);
         setVariable(u"paused", prev_paused);
     }
@@ -86,9 +85,9 @@ void Header::onEnterFrame()
 
 bool Header::restsOnTick() const
 {
-    // A counter below 24 may still reach it and show the stopped total again; counting
-    // on past it, or waiting at -1, changes nothing anyone sees.
-    auto showsAgainSoon = [](int t) { return t >= 0 && t < 24; };
+    // A counter below kColonsBackTick may still reach it and show the stopped total
+    // again; counting on past it, or waiting at -1, changes nothing anyone sees.
+    auto showsAgainSoon = [](int t) { return t >= 0 && t < kColonsBackTick; };
     const Data* data = store(*this);
     if (data && data->isRunning())
         return false;

@@ -21,6 +21,10 @@ class Header final : public Clip {
   private:
     Text prev_total;
     Text prev_paused;
+    // A total that changed shows with colons; this many ticks later without them (the
+    // blink), and once the clock stops, with them again at the second tick count.
+    static constexpr int kColonsOffTick = 11;
+    static constexpr int kColonsBackTick = 24;
     int t1 = 0;
     int t2 = 0;
     int tf = 0;
