@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -50,8 +52,17 @@ EngageRegistry& Stage::easingController()
 
 Easing::EasingController& Stage::makeController()
 {
-    if (!m_controller)
-        m_controller = Easing::EasingController::create(*m_root);
+    if (m_controller)
+        return *m_controller;
+    m_controller = Easing::EasingController::create(*m_root);
+    // The controller's pass comes first in every tick, whenever the other per-tick
+    // handlers started listening: the header and the scrollbar read what its tweens
+    // have just set.
+    const auto driver = m_root->child<Clip>(u"easing_controller_mcl");
+    const auto at = std::find_if(m_enterFrame.begin(), m_enterFrame.end(),
+                                 [&](const std::weak_ptr<Clip>& c) { return c.lock() == driver; });
+    if (driver && at != m_enterFrame.end())
+        std::rotate(m_enterFrame.begin(), at, at + 1);
     return *m_controller;
 }
 

@@ -107,7 +107,8 @@ class Stage final : public DataHost {
     // makes them, the easing controller first (the store registers with it); before
     // that both are null.
     Easing::EasingController* controller() const { return m_controller.get(); }
-    Easing::EasingController& makeController(); // on the root; the existing one if made
+    // On the root, with its pass first among the per-tick handlers; the existing one if made.
+    Easing::EasingController& makeController();
     Data* store() const { return m_store.get(); }
     void setStore(std::shared_ptr<Data> store);
 

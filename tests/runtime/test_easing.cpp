@@ -69,6 +69,19 @@ TEST(EasingControllerLifetime, RegisteringBeforeTheControllerExistsIsAnError)
     EXPECT_GE(data->runtimeTotal(0), 200);
 }
 
+TEST(EasingControllerLifetime, ItsPassComesFirstWhateverListenedBefore)
+{
+    StageHarness h;
+    std::vector<std::string> log;
+    auto early = h.stage->root().createEmptyMovieClip(u"early", 1);
+    early->enterFrameHandler = [&] { log.push_back("handler"); };
+    early->listenEnterFrame();
+    EasingController& controller = h.controller();
+    controller.register_(probe(log, "controller"));
+    h.ticks(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"controller", "handler", "controller", "handler"}));
+}
+
 TEST_F(EasingTest, DriverClipSitsAboveEverythingOnTheRoot)
 {
     StageHarness other;
