@@ -45,17 +45,6 @@ Text startupWith(const Text& first, int count)
     return text;
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
 // The same pixels, and the same drawing calls landing in the same places.
 void expectSameDrawing(AppHarness& longer, AppHarness& shorter)
 {

@@ -26,17 +26,6 @@ QString referencePath(const char* name)
     return QString::fromStdString((dir / name).string());
 }
 
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
 void expectReference(const QImage& image, const char* name)
 {
     const QString path = referencePath(name);

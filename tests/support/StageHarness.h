@@ -101,4 +101,7 @@ class StageHarness {
     QImage frame() { return stage->renderImage(); }
 };
 
+// How many pixels of two images differ; every pixel when their sizes differ.
+int differingPixels(const QImage& a, const QImage& b);
+
 } // namespace horavel::test
