@@ -9,6 +9,7 @@ fail() {
 expected_files() {
     {
         echo "bin/horavel"
+        echo "${HORAVEL_AUDIO_MODULE:?the path of the sound module in an install}"
         echo "share/applications/$1.desktop"
         echo "share/doc/horavel/README.md"
         echo "share/doc/horavel/changelog.gz"

@@ -32,8 +32,15 @@ grep -q "<release version=\"$VERSION\"" "$metainfo" || fail "no release $VERSION
 zcat "$T/root/usr/share/doc/horavel/changelog.gz" | head -n 1 | grep -q "^horavel ($VERSION) " ||
     fail "the changelog does not start with $VERSION"
 
-# The installed binary in a terminal without a display: nothing may touch the folder.
+# Start-up links nothing of the audio system: only the sound module does, and it is
+# loaded once the first frame is shown.
 BIN="$T/root/usr/bin/horavel"
+needed() { objdump -p "$1" | awk '$1 == "NEEDED" {print $2}'; }
+needed "$BIN" | grep -q Multimedia && fail "the executable links Qt Multimedia: $(needed "$BIN" | tr '\n' ' ')"
+needed "$T/root/usr/$HORAVEL_AUDIO_MODULE" | grep -q '^libQt6Multimedia' ||
+    fail "the sound module does not link Qt Multimedia"
+
+# The installed binary in a terminal without a display: nothing may touch the folder.
 mkdir "$T/cwd"
 run() { # expected status, then the arguments
     local want=$1

@@ -19,6 +19,10 @@ mkdir "$T/start" "$T/home" "$T/folder"
 APP_PID=$!
 win=$(wait_window) || fail "no window"
 sleep 1.5
+# After the first frame the sound module is loaded, found from where the binary is,
+# although the tree was installed for /usr and sits elsewhere.
+grep -qF "$T/root/usr/$HORAVEL_AUDIO_MODULE" "/proc/$APP_PID/maps" ||
+    fail "the installed sound module was not loaded"
 xdotool mousemove --window "$win" 40 40 click 1 # New Task
 sleep 1.2
 xdotool type --delay 20 Alpha

@@ -27,20 +27,23 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Maintainer | grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer: $(field Maintainer)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description without a long part: $(field Description)"
 
-# Depends: one entry per package that owns a library the executable needs.
+# Depends: one entry per package that owns a library the executable or the sound
+# module needs.
 mkdir "$T/x"
 dpkg-deb -x "$deb" "$T/x"
 owner() { # a library's path -> its package, whichever of /usr or / dpkg knows it under
     local path=$1
     dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null
 }
-needed=$(objdump -p "$T/x/usr/bin/horavel" | awk '$1 == "NEEDED" {print $2}')
-[ -n "$needed" ] || fail "no NEEDED entries in the packaged executable"
 owners=$(
-    for lib in $needed; do
-        path=$(ldd "$T/x/usr/bin/horavel" | awk -v lib="$lib" '$1 == lib {print $3}')
-        [ -n "$path" ] || fail "$lib does not resolve"
-        owner "$path" | head -n 1 | cut -d: -f1
+    for elf in "$T/x/usr/bin/horavel" "$T/x/usr/$HORAVEL_AUDIO_MODULE"; do
+        needed=$(objdump -p "$elf" | awk '$1 == "NEEDED" {print $2}')
+        [ -n "$needed" ] || fail "no NEEDED entries in the packaged $elf"
+        for lib in $needed; do
+            path=$(ldd "$elf" | awk -v lib="$lib" '$1 == lib {print $3}')
+            [ -n "$path" ] || fail "$lib does not resolve"
+            owner "$path" | head -n 1 | cut -d: -f1
+        done
     done | LC_ALL=C sort -u
 )
 depends=$(field Depends)

@@ -82,21 +82,35 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QMediaDevices>
+#include <QTemporaryDir>
 
 namespace horavel::test {
 namespace {
 
+Library libraryWithATick()
+{
+    Library library;
+    library.addSound("TICK_SND", tone(1, std::vector<std::int16_t>(2205, 1000)));
+    return library;
+}
+
 TEST(AudioOutput, PlaysOrStaysSilentButNeverFails)
 {
     // Here there may be no audio device at all: playing must simply return.
-    Library library;
-    library.addSound("TICK_SND", tone(1, std::vector<std::int16_t>(2205, 1000)));
+    const Library library = libraryWithATick();
     AudioOutput out(library);
+    out.setModuleFolders({HORAVEL_TEST_AUDIO_MODULE_DIR});
     out.play("MISSING_SND");
     EXPECT_FALSE(out.isOpen()); // a name the library lacks does not even open the device
     for (int i = 0; i < 5; ++i)
         out.play("TICK_SND");
+    // The device was asked for through the module, whether or not there is one.
+    QLibrary module(QDir(HORAVEL_TEST_AUDIO_MODULE_DIR).filePath(HORAVEL_TEST_AUDIO_MODULE_FILE));
+    EXPECT_TRUE(module.isLoaded());
     // No device, or one that cannot take the mixer's format: silent, and here we are,
     // not blocked. A device that can: its sink is open and playing.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -106,6 +120,37 @@ TEST(AudioOutput, PlaysOrStaysSilentButNeverFails)
     format.setSampleFormat(QAudioFormat::Int16);
     const bool usable = !device.isNull() && device.isFormatSupported(format);
     EXPECT_EQ(out.isOpen(), usable) << (device.isNull() ? "no audio device" : "an audio device");
+}
+
+// Without a sound module that loads and has the entry point, sound is as silent as
+// without a device, whether it opens with the first sound or when asked.
+TEST(AudioOutput, WithoutAUsableModuleStaysSilent)
+{
+    enum class Folder { Empty, NotALibrary, LibraryWithoutEntryPoint };
+    const Library library = libraryWithATick();
+    for (const Folder folder : {Folder::Empty, Folder::NotALibrary, Folder::LibraryWithoutEntryPoint}) {
+        for (const AudioOutput::Opening opening :
+             {AudioOutput::Opening::OnFirstSound, AudioOutput::Opening::WhenAsked}) {
+            SCOPED_TRACE(::testing::Message() << "folder " << static_cast<int>(folder) << ", opening "
+                                              << static_cast<int>(opening));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString path = dir.filePath(HORAVEL_TEST_AUDIO_MODULE_FILE);
+            if (folder == Folder::NotALibrary) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("not a library");
+            } else if (folder == Folder::LibraryWithoutEntryPoint) {
+                ASSERT_TRUE(QFile::link(HORAVEL_TEST_NOT_AUDIO_MODULE, path));
+            }
+            AudioOutput out(library, opening);
+            out.setModuleFolders({dir.path()});
+            EXPECT_NO_THROW(out.play("TICK_SND"));
+            EXPECT_NO_THROW(out.openNow());
+            EXPECT_NO_THROW(out.play("TICK_SND"));
+            EXPECT_FALSE(out.isOpen());
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "AudioOutput.h"
 
 #include "Library.h"
+#include "PcmStream.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <vector>
 
@@ -17,10 +17,37 @@ constexpr int kFeedMs = 10;
 constexpr int kBufferMs = 60;       // what the sink holds: the latency of a start
 constexpr int kQuietFeedsKept = 50; // half a second of silence after the last sound
 
+// The sound module is looked for, first match first, in the installed layout relative to
+// the executable's folder (bin/../lib/.../horavel), then in that folder itself (the build
+// tree); setModuleFolders() replaces both, as tests do.
+QStringList defaultModuleFolders()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString bin = QCoreApplication::applicationDirPath();
+    return {QDir::cleanPath(bin + '/' + QStringLiteral(HORAVEL_AUDIO_MODULE_FROM_BIN)), bin};
+}
+
+// The module's entry point, or null when no folder holds a module that loads and has it.
+// A loaded module stays loaded: the streams it makes run its code.
+OpenPcmStream loadModule(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral(HORAVEL_AUDIO_MODULE_FILE));
+        if (!QFileInfo::exists(path))
+            continue;
+        QLibrary module(path);
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        if (auto entry = reinterpret_cast<OpenPcmStream>(module.resolve(kOpenPcmStreamSymbol)))
+            return entry;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 AudioOutput::AudioOutput(const Library& library, Opening opening, QObject* parent)
-    : QObject(parent), m_library(library), m_opening(opening)
+    : QObject(parent), m_library(library), m_moduleFolders(defaultModuleFolders()), m_opening(opening)
 {
     m_feeder.setTimerType(Qt::PreciseTimer);
     m_feeder.setInterval(kFeedMs);
@@ -30,8 +57,6 @@ AudioOutput::AudioOutput(const Library& library, Opening opening, QObject* paren
 AudioOutput::~AudioOutput()
 {
     m_feeder.stop();
-    if (m_sink)
-        m_sink->stop();
 }
 
 void AudioOutput::openNow()
@@ -39,7 +64,7 @@ void AudioOutput::openNow()
     if (m_tried)
         return;
     open();
-    if (!m_sink) {
+    if (!m_stream) {
         m_mixer.clear(); // silent: nothing waits for a device that is not there
         return;
     }
@@ -52,38 +77,21 @@ void AudioOutput::openNow()
 void AudioOutput::open()
 {
     // Opened on the first sound at the earliest, so that start-up does not wait for the
-    // audio system.
+    // audio system, nor even load it.
     m_tried = true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return;
-    QAudioFormat format;
-    format.setSampleRate(Mixer::kRate);
-    format.setChannelCount(Mixer::kChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return;
-    m_sink = new QAudioSink(device, format, this);
-    m_sink->setBufferSize(Mixer::kRate * Mixer::kChannels * 2 * kBufferMs / 1000);
-    // Push mode: the sink's pull mode stalls after its first read with some backends.
-    m_device = m_sink->start();
-    if (!m_device || m_sink->error() != QAudio::NoError) {
-        delete m_sink;
-        m_sink = nullptr;
-        m_device = nullptr;
-    }
+    if (const OpenPcmStream openStream = loadModule(m_moduleFolders))
+        m_stream.reset(openStream(Mixer::kRate, Mixer::kChannels, kBufferMs));
 }
 
 void AudioOutput::feed()
 {
-    if (!m_sink || !m_device)
+    if (!m_stream)
         return;
-    const qint64 frames = m_sink->bytesFree() / (Mixer::kChannels * 2);
+    const std::size_t frames = m_stream->framesFree();
     if (frames > 0) {
-        std::vector<std::int16_t> buffer(static_cast<std::size_t>(frames) * Mixer::kChannels);
-        m_mixer.mix(buffer.data(), static_cast<std::size_t>(frames));
-        m_device->write(reinterpret_cast<const char*>(buffer.data()),
-                        static_cast<qint64>(buffer.size()) * static_cast<qint64>(sizeof(std::int16_t)));
+        std::vector<std::int16_t> buffer(frames * Mixer::kChannels);
+        m_mixer.mix(buffer.data(), frames);
+        m_stream->write(buffer.data(), frames);
     }
     // Feeding stops a little after the last sound has ended, so an idle app is idle.
     if (m_mixer.voices() == 0) {
@@ -106,7 +114,7 @@ void AudioOutput::play(const std::string& linkageName)
         }
         open();
     }
-    if (!m_sink)
+    if (!m_stream)
         return;
     m_mixer.start(std::move(sound));
     m_quietFeeds = 0;

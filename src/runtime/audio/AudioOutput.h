@@ -1,21 +1,21 @@
 #pragma once
-// Plays the mixer through one Qt audio sink, fed in push mode from a short timer while
-// sounds play. With no audio device it stays silent: nothing blocks and nothing is
-// reported.
+// Plays the mixer through the sound module's output, fed in push mode from a short
+// timer while sounds play. The module, and with it the audio system, is loaded only
+// when the device opens. Without the module or without an audio device it stays
+// silent: nothing blocks and nothing is reported.
 #include "Mixer.h"
 #include "StagePorts.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
-
 namespace horavel {
 
 class Library;
+class PcmStream;
 
 class AudioOutput final : public QObject, public SoundSink {
   public:
@@ -28,15 +28,19 @@ class AudioOutput final : public QObject, public SoundSink {
     ~AudioOutput() override;
     void play(const std::string& linkageName) override;
     void openNow();
-    bool isOpen() const { return m_sink != nullptr; }
+    bool isOpen() const { return m_stream != nullptr; }
+
+    // The folders searched for the sound module, first match first, instead of the
+    // default ones (see AudioOutput.cpp); takes effect when the device opens.
+    void setModuleFolders(QStringList folders) { m_moduleFolders = std::move(folders); }
 
   private:
     void open();
     void feed();
     const Library& m_library;
     Mixer m_mixer;
-    QAudioSink* m_sink = nullptr;
-    QIODevice* m_device = nullptr; // the sink's input, owned by the sink
+    std::unique_ptr<PcmStream> m_stream;
+    QStringList m_moduleFolders;
     QTimer m_feeder;
     int m_quietFeeds = 0;
     bool m_tried = false;
