@@ -40,10 +40,7 @@ class DeviceRatio : public ::testing::TestWithParam<double> {
     void SetUp() override
     {
         h = std::make_unique<AppHarness>(startupWithProjects(3));
-        h->ticks(1);
-        h->settle();
-        h->data().selectProject(1);
-        h->root().gotoAndPlay("tracking");
+        h->openTracking(1);
         h->ticks(60);
     }
 };
@@ -104,10 +101,7 @@ TEST(DeviceRatioTwo, HalfPixelsOfTheLettersDiffer)
     // A frame doubled from 1x has four equal device pixels in every stage pixel; drawn
     // at ratio 2, many stage pixels on the letters' edges hold more than one shade.
     AppHarness h(startupWithProjects(3));
-    h.ticks(1);
-    h.settle();
-    h.data().selectProject(1);
-    h.root().gotoAndPlay("tracking");
+    h.openTracking(1);
     h.ticks(60);
     const QImage fine = h.stage->renderImage(2.0);
     int mixed = 0, inked = 0;

@@ -189,10 +189,7 @@ TEST(Resting, SettledListRestsUntilAnEventAndAnEventEndsTheRest)
 TEST(Resting, NoRestWhileAProjectRunsOrPauses)
 {
     AppHarness h(startupWithProjects(3));
-    h.ticks(1);
-    h.settle();
-    h.data().selectProject(1);
-    h.root().gotoAndPlay("tracking");
+    h.openTracking(1);
     h.ticks(60);
     EXPECT_EQ(h.stage->restsUntil(), Stage::kUntilEvent) << "stopped, the tracking screen rests";
     for (int button : {0, 1}) { // resume, then pause
@@ -209,10 +206,7 @@ TEST(Resting, NoRestWhileAProjectRunsOrPauses)
 TEST(Resting, StoppedHeaderHoldsTheRestUntilTheColonsAreBack)
 {
     AppHarness h(startupWithProjects(3));
-    h.ticks(1);
-    h.settle();
-    h.data().selectProject(1);
-    h.root().gotoAndPlay("tracking");
+    h.openTracking(1);
     h.ticks(60);
     h.click(11 + 64, 129); // resume
     h.move(300, 200);

@@ -59,18 +59,12 @@ void AppHarness::settle(int maxTicks)
     }
 }
 
-Text startupWithProjects(int n)
+void AppHarness::openTracking(int project)
 {
-    if (n == 0)
-        return u"input=void"; // what the host hands over for an empty store's file
-    Text text = u"input=";
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            text += Data::div_block;
-        text += u"Project " + asciiText(std::to_string(i)) + Text(Data::div) + u"10/20/2005 19 45" +
-                Text(Data::div) + u"3723000" + Text(Data::div) + u"60000";
-    }
-    return text;
+    ticks(1);
+    settle();
+    data().selectProject(project);
+    root().gotoAndPlay("tracking");
 }
 
 } // namespace horavel::test

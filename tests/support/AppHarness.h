@@ -4,6 +4,7 @@
 #include "AssetLibrary.h"
 #include "Data.h"
 #include "StageHarness.h"
+#include "StartupText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ class AppHarness : public StageHarness {
     int flushes() const;
     // Runs ticks until the list has revealed itself and answers the pointer.
     void settle(int maxTicks = 200);
+    // Starts up, lets the list settle, selects `project` and goes to the tracking
+    // screen; the screen's entry plays from the next tick.
+    void openTracking(int project);
 };
-
-// A start-up text with n projects named "Project 0" ... in a data file.
-Text startupWithProjects(int n);
 
 } // namespace horavel::test

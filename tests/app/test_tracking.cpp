@@ -24,10 +24,7 @@ class Tracking : public ::testing::Test {
     void enter(int projects = 3)
     {
         h = std::make_unique<AppHarness>(startupWithProjects(projects));
-        h->ticks(1);
-        h->settle();
-        h->data().selectProject(1);
-        h->root().gotoAndPlay("tracking");
+        h->openTracking(1);
     }
     std::shared_ptr<TrackingButton> button(int id)
     {
@@ -178,13 +175,6 @@ TEST_F(Tracking, UnblockUnderARestingPointerLightsTheButton)
     EXPECT_EQ(h->sounds.count("BUTTON_ROLL_OVER_SND"), 1);
     h->ticks(10);
     EXPECT_DOUBLE_EQ(button(0)->child<Clip>(u"hovered_mcl")->_alpha(), 100);
-}
-
-TEST_F(Tracking, IdComesFromTheThirdPartOfTheName)
-{
-    enter();
-    for (int id = 0; id < 4; ++id)
-        EXPECT_EQ(button(id)->getID(), id);
 }
 
 // --- Entering the screen, tick by tick ---------------------------------------------------

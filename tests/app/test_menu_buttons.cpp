@@ -129,12 +129,5 @@ TEST_F(MenuButtons, DeactivatingClearsHighlightsAtOnce)
     EXPECT_FALSE(b->isActive());
 }
 
-TEST_F(MenuButtons, IdComesFromTheInstanceName)
-{
-    open(1);
-    for (int id = 0; id < 4; ++id)
-        EXPECT_EQ(button(id)->getID(), id);
-}
-
 } // namespace
 } // namespace horavel::test

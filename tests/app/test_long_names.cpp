@@ -141,10 +141,7 @@ TEST(LongNameHeader, ShowsTheSameAsAShortNameWithTheSameBeginning)
 {
     Pair p(startupWith(nameOf(kLong), 3), startupWith(nameOf(kShort), 3));
     p.both([](AppHarness& h) {
-        h.ticks(1);
-        h.settle();
-        h.data().selectProject(0);
-        h.root().gotoAndPlay("tracking");
+        h.openTracking(0);
         h.ticks(30);
     });
     auto longField = p.longer.on<Clip>(u"header_mcl")->child<TextField>(u"project_tf");

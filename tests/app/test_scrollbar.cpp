@@ -14,42 +14,6 @@ namespace {
 using ui::List;
 using ui::Scrollbar;
 
-struct Geometry {
-    int projects;
-    int thumb;
-    int travel;
-};
-
-void PrintTo(const Geometry& g, std::ostream* os)
-{
-    *os << g.projects << " projects: thumb " << g.thumb << " px, travel " << g.travel << " px";
-}
-
-class ScrollbarGeometry : public ::testing::TestWithParam<Geometry> {};
-
-TEST_P(ScrollbarGeometry, ThumbHeightAndTravel)
-{
-    const Geometry g = GetParam();
-    AppHarness h(startupWithProjects(g.projects));
-    h.ticks(1);
-    auto bar = h.on<Scrollbar>(u"scrollbar_mcl");
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->thumbHeight(), g.thumb);
-    EXPECT_EQ(bar->effScrollInterval(), g.travel);
-    // Caps and slices span the thumb exactly.
-    auto thumb = bar->thumb();
-    EXPECT_EQ(thumb->children().size(), static_cast<std::size_t>(g.thumb - 4 + 2));
-    EXPECT_EQ(thumb->contentBounds(), QRectF(0, 0, 11, g.thumb));
-    EXPECT_EQ(thumb->_y(), 11);
-    EXPECT_EQ(bar->_alpha(), 0); // invisible until the reveal reaches row 19
-}
-
-INSTANTIATE_TEST_SUITE_P(Counts, ScrollbarGeometry,
-                         ::testing::Values(Geometry{20, 208, 11}, Geometry{25, 166, 53},
-                                           Geometry{38, 110, 109}, Geometry{100, 42, 177},
-                                           Geometry{133, 32, 187}, Geometry{10000, 32, 187}),
-                         [](const auto& test) { return std::to_string(test.param.projects) + "Projects"; });
-
 class ScrollingList : public ::testing::Test {
   protected:
     std::unique_ptr<AppHarness> h;

@@ -1,0 +1,18 @@
+#include "ScreenHarness.h"
+
+namespace horavel::test {
+
+ScreenHarness::ScreenHarness(const Text& startup)
+{
+    stage->setStartupText(startup);
+    auto main = std::make_shared<SymbolDef>("main");
+    main->frame(1);
+    main->finalize();
+    start(main);
+    // The controller first: the store registers with it.
+    stage->makeController();
+    const auto input = root().variable(u"input");
+    stage->setStore(Data::create(input ? *input : Text(u"void"), *stage));
+}
+
+} // namespace horavel::test
