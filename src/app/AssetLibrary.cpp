@@ -1,5 +1,6 @@
 #include "AssetLibrary.h"
 
+#include "BakedPictures.h"
 #include "Blur.h"
 #include "MainTimeline.h"
 #include "audio/Wav.h"
@@ -11,15 +12,16 @@
 #include "screens/projects/Scrollbar.h"
 #include "screens/projects/Scroller.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
+#include <QPixmap>
+#include <QResource>
 
 // The resources live in this static library; they must be registered by name.
 static void registerEmbeddedAssets()
 {
     Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(baked);
 }
 
 namespace horavel::app {
@@ -109,33 +111,46 @@ PictureRef AssetLibrary::picture(const std::string& name) const
     return it == m_pictures.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> AssetLibrary::pictureNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_pictures.size());
+    for (const auto& entry : m_pictures)
+        names.push_back(entry.first);
+    return names;
+}
+
 QIcon AssetLibrary::icon() const
 {
     QIcon icon;
     for (int size : {16, 32, 48})
-        icon.addFile(QString(":/pictures/app_icon_%1.png").arg(size), QSize(size, size));
+        if (const PictureRef p = picture("app_icon_" + std::to_string(size)))
+            icon.addPixmap(QPixmap::fromImage(p->image()));
     return icon;
 }
 
 void AssetLibrary::loadPictures()
 {
-    // Only the stage-resolution pictures are decoded here; the finest ones, drawn three
-    // times finer, wait until a screen with more device pixels needs them.
-    QDirIterator it(":/pictures", {"*.png"});
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QImage image(path);
-        if (image.isNull())
-            continue;
-        const QString name = QFileInfo(path).baseName();
-        const QSize size = image.size();
+    // The stage-resolution pictures were decoded when the app was built and are drawn
+    // from where they lie in the executable; the finest ones, drawn three times finer,
+    // are decoded only when a screen with more device pixels needs them.
+    const QResource baked(":/baked/pictures.bin");
+    const uchar* data = baked.data();
+    if (baked.compressionAlgorithm() != QResource::NoCompression) {
+        m_unpackedPictures = baked.uncompressedData();
+        data = reinterpret_cast<const uchar*>(m_unpackedPictures.constData());
+    }
+    const auto bytes = static_cast<std::size_t>(baked.uncompressedSize());
+    for (BakedPicture& picture : readBakedPictures(data, bytes)) {
+        const QString name = QString::fromStdString(picture.name);
+        const QSize size = picture.image.size();
         auto finer = [name, size](int scale) {
             QImage finest(QString(":/pictures/%1x/%2.png").arg(Picture::kFinestScale).arg(name));
             if (finest.isNull() || scale == Picture::kFinestScale)
                 return finest;
             return finest.scaled(size * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         };
-        m_pictures[name.toStdString()] = std::make_shared<Picture>(image, QPointF(), finer);
+        m_pictures[picture.name] = std::make_shared<Picture>(std::move(picture.image), QPointF(), finer);
     }
 }
 
@@ -214,18 +229,19 @@ void AssetLibrary::defineSymbols()
             QPainter(&out).drawImage(0, 0, top);
             return out;
         };
-        QImage face;
-        Picture::FinerSource finerFace;
-        if (overlay && panel) {
-            face = compose(panel->image(), overlay->image(), 1);
-            finerFace = [compose, panel, overlay](int scale) {
-                return compose(panel->finer(scale), overlay->finer(scale), scale);
-            };
-        }
+        PictureRef face;
+        if (overlay && panel)
+            face = std::make_shared<Picture>(
+                overlay->size(),
+                [compose, panel, overlay] { return compose(panel->image(), overlay->image(), 1); }, QPointF(),
+                [compose, panel, overlay](int scale) {
+                    return compose(panel->finer(scale), overlay->finer(scale), scale);
+                });
+        else
+            face = std::make_shared<Picture>(QImage());
         auto def = symbol(b.linkage);
         auto& f = def->frame(1);
-        f.place.push_back(placement(1, pictureSymbol(std::make_shared<Picture>(face, QPointF(), finerFace)),
-                                    u"active_mcl", 0, 0, 0));
+        f.place.push_back(placement(1, pictureSymbol(face), u"active_mcl", 0, 0, 0));
         f.place.push_back(
             placement(2, pictureSymbol(picture("btn" + n + "_hovered")), u"hovered_mcl", 0, 0, 0));
         f.place.push_back(placement(

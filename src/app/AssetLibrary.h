@@ -5,6 +5,7 @@
 #include "Library.h"
 #include "Picture.h"
 
+#include <QByteArray>
 #include <QIcon>
 
 #include <map>
@@ -21,6 +22,8 @@ class AssetLibrary {
     const std::shared_ptr<Library>& library() const { return m_library; }
     // A loaded picture by its file's base name, e.g. "bg_projects".
     PictureRef picture(const std::string& name) const;
+    // Every loaded picture's name, in order.
+    std::vector<std::string> pictureNames() const;
     // The wristwatch in 16, 32 and 48 pixels.
     QIcon icon() const;
 
@@ -41,6 +44,9 @@ class AssetLibrary {
 
     std::shared_ptr<Library> m_library;
     std::map<std::string, PictureRef> m_pictures;
+    // The pictures' pixels when the embedded file had to be unpacked (it is stored
+    // uncompressed so that the pictures can be drawn from where they lie).
+    QByteArray m_unpackedPictures;
 };
 
 } // namespace horavel::app

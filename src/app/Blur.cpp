@@ -78,7 +78,9 @@ PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int
         source.setDevicePixelRatio(1); // composed in its own pixels
         return blurredInMargin(source, marginX * scale, marginY * scale, radiusX * scale, radiusY * scale);
     };
-    return std::make_shared<Picture>(blurredInMargin(sharp->image(), marginX, marginY, radiusX, radiusY),
+    // Blurred when first drawn: most blurred pictures show only on a press.
+    auto make = [=] { return blurredInMargin(sharp->image(), marginX, marginY, radiusX, radiusY); };
+    return std::make_shared<Picture>(sharp->size() + QSize(2 * marginX, 2 * marginY), make,
                                      at - QPointF(marginX, marginY), finer);
 }
 

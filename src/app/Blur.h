@@ -13,9 +13,9 @@ QImage blurred(const QImage& source, int radiusX, int radiusY);
 // side, which gives the blur room to spread.
 QImage blurredInMargin(const QImage& sharp, int marginX, int marginY, int radiusX, int radiusY);
 
-// The blurred picture of `sharp` in such a margin, placed at `at` minus the margin.
-// Its finer variants are blurred from the sharp picture's finer ones, with margin and
-// radii in their own pixels, when first drawn.
+// The blurred picture of `sharp` in such a margin, placed at `at` minus the margin,
+// blurred when first drawn. Its finer variants are blurred from the sharp picture's
+// finer ones, with margin and radii in their own pixels, also when first drawn.
 PictureRef blurredPicture(const PictureRef& sharp, int marginX, int marginY, int radiusX, int radiusY,
                           QPointF at = {});
 

@@ -5,9 +5,29 @@
 namespace horavel {
 
 Picture::Picture(QImage image, QPointF offset, FinerSource finer)
-    : m_image(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_offset(offset),
-      m_finerSource(std::move(finer))
+    : m_image(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied)), m_size(m_image.size()),
+      m_offset(offset), m_finerSource(std::move(finer))
 {
+}
+
+Picture::Picture(QSize size, Maker make, QPointF offset, FinerSource finer)
+    : m_make(std::move(make)), m_size(size), m_offset(offset), m_finerSource(std::move(finer))
+{
+}
+
+const QImage& Picture::image() const
+{
+    if (m_make) {
+        Maker make = std::move(m_make);
+        m_make = nullptr;
+        QImage made = make().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (made.size() != m_size && !m_size.isEmpty()) {
+            made = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
+            made.fill(Qt::transparent);
+        }
+        m_image = std::move(made);
+    }
+    return m_image;
 }
 
 int Picture::scaleFor(double ratio)
@@ -23,11 +43,11 @@ const QImage& Picture::finer(int scale) const
     if (it != m_finer.end())
         return it->second;
     QImage made;
-    if (m_finerSource && scale > 1 && !m_image.isNull()) {
+    if (m_finerSource && scale > 1 && !m_size.isEmpty()) {
         made = m_finerSource(scale);
         // A variant that would not cover the same stage rectangle is not used: the
         // stage-resolution picture is drawn instead.
-        if (made.size() == m_image.size() * scale) {
+        if (made.size() == m_size * scale) {
             made = made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             made.setDevicePixelRatio(scale);
         } else {
@@ -41,9 +61,9 @@ const QImage& Picture::imageFor(double ratio) const
 {
     const int scale = scaleFor(ratio);
     if (scale == 1)
-        return m_image;
+        return image();
     const QImage& variant = finer(scale);
-    return variant.isNull() ? m_image : variant;
+    return variant.isNull() ? image() : variant;
 }
 
 const QImage& Picture::tinted(QRgb rgb, double ratio) const
@@ -66,9 +86,9 @@ const QImage& Picture::tinted(QRgb rgb, double ratio) const
 
 bool Picture::opaqueAt(int x, int y) const
 {
-    if (!m_image.rect().contains(x, y))
+    if (!QRect(QPoint(), m_size).contains(x, y))
         return false;
-    return qAlpha(m_image.pixel(x, y)) > 0;
+    return qAlpha(image().pixel(x, y)) > 0;
 }
 
 } // namespace horavel

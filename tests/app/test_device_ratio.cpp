@@ -3,9 +3,6 @@
 #include "AppHarness.h"
 #include "screens/projects/PopupNewTask.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,12 +121,11 @@ TEST(FinerPictures, EveryStagePictureHasOneThreeTimesFiner)
 {
     const auto assets = sharedAssets();
     int checked = 0;
-    for (QDirIterator it(":/pictures", {"*.png"}); it.hasNext();) {
-        const QString name = QFileInfo(it.next()).baseName();
-        if (name.startsWith("app_icon_"))
+    for (const std::string& name : assets->pictureNames()) {
+        if (name.starts_with("app_icon_"))
             continue; // the window's icon, not drawn on the stage
-        SCOPED_TRACE(name.toStdString());
-        const PictureRef p = assets->picture(name.toStdString());
+        SCOPED_TRACE(name);
+        const PictureRef p = assets->picture(name);
         ASSERT_TRUE(p);
         for (int scale : {2, 3}) {
             const QImage& finer = p->finer(scale);
