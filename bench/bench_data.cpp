@@ -1,6 +1,8 @@
-// Building and parsing the payload, and building the CSV text, for 10,000 projects.
+// Building and parsing the payload, and building the CSV text, for 10,000 projects; and
+// the start-up path from the data file's bytes to the store.
 #include "Data.h"
 #include "StartupVariables.h"
+#include "Windows1252.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,7 @@ class BenchHost final : public DataHost, public EngageRegistry {
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {2026, 12, 16, 9, 30}; }
     void sendCommand(const Text&, const Text& argument) override { last = argument; }
-    void setRootVariable(const Text&, const Text&) override {}
+    void setRootVariable(const Text&, Text) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable> o) override { keep.push_back(std::move(o)); }
     void unregister(const Engageable*) override {}
@@ -48,8 +50,33 @@ void BM_ParsePayload(benchmark::State& state)
     const Text startup = data->payload();
     for (auto _ : state) {
         BenchHost next;
-        const auto vars = decodeStartupVariables(startup);
-        auto again = Data::create(vars.at(u"input"), next);
+        auto vars = decodeStartupVariables(startup);
+        auto again = Data::create(std::move(vars.at(u"input")), next);
+        benchmark::DoNotOptimize(again->getNumberOfProjects());
+    }
+}
+
+// The data file's bytes to UTF-16, as the host does before handing the text over.
+void BM_ConvertFileBytes(benchmark::State& state)
+{
+    BenchHost host;
+    const std::string bytes = toWindows1252(filledStore(host, static_cast<int>(state.range(0)))->payload());
+    for (auto _ : state) {
+        Text text = fromWindows1252(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// The whole way from the file's bytes to a store, each step taking the text from the
+// one before, as start-up does.
+void BM_FileBytesToStore(benchmark::State& state)
+{
+    BenchHost host;
+    const std::string bytes = toWindows1252(filledStore(host, static_cast<int>(state.range(0)))->payload());
+    for (auto _ : state) {
+        BenchHost next;
+        auto vars = decodeStartupVariables(fromWindows1252(bytes));
+        auto again = Data::create(std::move(vars.at(u"input")), next);
         benchmark::DoNotOptimize(again->getNumberOfProjects());
     }
 }
@@ -66,6 +93,8 @@ void BM_BuildCsv(benchmark::State& state)
 
 BENCHMARK(BM_BuildPayload)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePayload)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFileBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileBytesToStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,8 +27,10 @@ void startUp(Clip& root)
     if (!stage)
         return;
     stage->makeController();
-    const auto input = root.variable(u"input");
-    stage->setStore(Data::create(input ? *input : Text(u"void"), *stage));
+    // The store takes the data file's text: nothing reads `input` after this, and the
+    // root keeps the text once, as `debug`, not twice.
+    auto input = root.takeVariable(u"input");
+    stage->setStore(Data::create(input ? std::move(*input) : Text(u"void"), *stage));
     root.gotoAndStop(ui::projectsLayoutFor(stage->store()->getNumberOfProjects()));
 }
 

@@ -8,19 +8,14 @@
 namespace horavel {
 namespace {
 
-// Cuts at every occurrence of `sep`, left to right; a text without one is one piece.
-template <typename Fn> void forEachPiece(TextView text, TextView sep, Fn&& fn)
+// Whether some end of `a` is a beginning of `b`, or `b` holds all of `a`: then an
+// occurrence of one separator could share characters with one of the other.
+constexpr bool canOverlap(TextView a, TextView b)
 {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = text.find(sep, start);
-        if (at == TextView::npos) {
-            fn(text.substr(start));
-            return;
-        }
-        fn(text.substr(start, at - start));
-        start = at + sep.size();
-    }
+    for (std::size_t k = 1; k < a.size() && k <= b.size(); ++k)
+        if (a.substr(a.size() - k) == b.substr(0, k))
+            return true;
+    return b.find(a) != TextView::npos;
 }
 
 Text twoDigits(int value)
@@ -37,15 +32,16 @@ Data::Data(DataHost& host) : m_host(host)
 {
 }
 
-std::shared_ptr<Data> Data::create(const Text& _init_str, DataHost& host)
+std::shared_ptr<Data> Data::create(Text _init_str, DataHost& host)
 {
     // Stopped, nothing selected (the members' initial values).
     std::shared_ptr<Data> data(new Data(host));
-    // The diagnostic field shows the start-up value exactly as received.
-    host.setRootVariable(u"debug", _init_str);
     // "void" means no projects.
     if (_init_str != u"void")
         data->parse(_init_str);
+    // The diagnostic field shows the start-up value exactly as received. The text moves
+    // there: with many projects it is megabytes, and the store keeps no other copy.
+    host.setRootVariable(u"debug", std::move(_init_str));
     // From now on the controller steps the time accounting once per tick.
     host.easingController().register_(data);
     return data;
@@ -53,34 +49,65 @@ std::shared_ptr<Data> Data::create(const Text& _init_str, DataHost& host)
 
 void Data::parse(TextView text)
 {
-    forEachPiece(text, div_block, [this](TextView record) {
-        int field = 0;
-        Text name, when;
-        double runtime = std::numeric_limits<double>::quiet_NaN(); // a missing field
-        double pausedTotal = runtime;
-        forEachPiece(record, div, [&](TextView piece) {
-            switch (field++) {
-            case 0:
-                name = decodeField(piece);
-                break;
-            case 1:
-                when = decodeField(piece);
-                break;
-            case 2:
-                runtime = readInteger(piece);
-                break;
-            case 3:
-                pausedTotal = readInteger(piece);
-                break;
-            default:
-                break; // fields after the fourth are ignored
-            }
-        });
+    // Records are cut at `div_block` and their fields at `div`. Both separators begin
+    // with "7" and no occurrence of one can share a character with one of the other,
+    // so a single scan that cuts at whichever comes next cuts exactly there.
+    static_assert(div.front() == u'7' && div_block.front() == u'7');
+    static_assert(!canOverlap(div, div_block) && !canOverlap(div_block, div));
+    int field = 0;
+    Text name, when;
+    constexpr double missing = std::numeric_limits<double>::quiet_NaN(); // a missing total
+    double runtime = missing;
+    double pausedTotal = missing;
+    const auto endField = [&](TextView piece) {
+        switch (field++) {
+        case 0:
+            name = decodeField(piece);
+            break;
+        case 1:
+            when = decodeField(piece);
+            break;
+        case 2:
+            runtime = readInteger(piece);
+            break;
+        case 3:
+            pausedTotal = readInteger(piece);
+            break;
+        default:
+            break; // fields after the fourth are ignored
+        }
+    };
+    const auto endRecord = [&] {
         names.push_back(std::move(name));
         started.push_back(std::move(when));
         ms_runtime.push_back(runtime);
         ms_paused.push_back(pausedTotal);
-    });
+        name.clear();
+        when.clear();
+        runtime = pausedTotal = missing;
+        field = 0;
+    };
+    std::size_t start = 0; // where the current field begins
+    std::size_t at = 0;    // where the next separator may begin
+    for (;;) {
+        at = text.find(u'7', at);
+        if (at == TextView::npos) {
+            endField(text.substr(start));
+            endRecord();
+            return;
+        }
+        const TextView rest = text.substr(at);
+        if (rest.starts_with(div_block)) {
+            endField(text.substr(start, at - start));
+            endRecord();
+            start = at = at + div_block.size();
+        } else if (rest.starts_with(div)) {
+            endField(text.substr(start, at - start));
+            start = at = at + div.size();
+        } else {
+            ++at;
+        }
+    }
 }
 
 int Data::getNumberOfProjects() const

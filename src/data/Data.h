@@ -19,8 +19,9 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
 
     // Builds the store from the start-up variable `input` ("void" means no projects),
     // sets the root variable `debug` to that text and registers with the easing
-    // controller. `host` must outlive the store.
-    static std::shared_ptr<Data> create(const Text& _init_str, DataHost& host);
+    // controller. `host` must outlive the store. The text is taken, not copied: it
+    // ends up as `debug`, which is the one copy of it that stays.
+    static std::shared_ptr<Data> create(Text _init_str, DataHost& host);
 
     int getNumberOfProjects() const;
     // Indexes outside 0 .. count-1 give an empty text and change nothing.

@@ -25,7 +25,8 @@ class DataHost {
     virtual LocalDateTime localDateTime() = 0;
     // Sends a command (name, argument) to the host; nothing comes back.
     virtual void sendCommand(const Text& command, const Text& argument) = 0;
-    virtual void setRootVariable(const Text& name, const Text& value) = 0;
+    // Takes the value: a caller that no longer needs a long text moves it in.
+    virtual void setRootVariable(const Text& name, Text value) = 0;
     // The one easing controller, which the store registers with for its per-tick step.
     virtual EngageRegistry& easingController() = 0;
 };

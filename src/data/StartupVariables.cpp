@@ -34,20 +34,24 @@ Text urlDecode(TextView component)
     return out;
 }
 
-std::map<Text, Text> decodeStartupVariables(TextView startup)
+std::map<Text, Text> decodeStartupVariables(Text startup)
 {
     std::map<Text, Text> vars;
     constexpr TextView dataFile = u"input=";
     if (startup.starts_with(dataFile)) {
-        vars.emplace(u"input", Text(startup.substr(dataFile.size())));
+        // A data file may be megabytes: its text is shifted down in its own buffer
+        // rather than copied into a new one.
+        startup.erase(0, dataFile.size());
+        vars.emplace(u"input", std::move(startup));
         return vars;
     }
+    const TextView text = startup;
     std::size_t start = 0;
-    while (start <= startup.size()) {
-        std::size_t end = startup.find(u'&', start);
+    while (start <= text.size()) {
+        std::size_t end = text.find(u'&', start);
         if (end == TextView::npos)
-            end = startup.size();
-        const TextView pair = startup.substr(start, end - start);
+            end = text.size();
+        const TextView pair = text.substr(start, end - start);
         if (!pair.empty()) {
             const std::size_t eq = pair.find(u'=');
             const Text name = urlDecode(pair.substr(0, eq));

@@ -14,7 +14,8 @@ namespace horavel {
 // the value of `input`, not decoded here, because the store cuts it at its separators
 // first and then decodes each field itself (FieldCodec.h). That keeps a raw "&", "+"
 // or "%" in a name of an older file from cutting or shifting the projects behind it.
-std::map<Text, Text> decodeStartupVariables(TextView startup);
+// The text is taken: a data file's text becomes `input` without being copied.
+std::map<Text, Text> decodeStartupVariables(Text startup);
 
 // Decodes one URL-encoded component as above.
 Text urlDecode(TextView component);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 CCommandBridge::CCommandBridge(SaveAsPrompt saveAs) : m_saveAs(std::move(saveAs))
 {
@@ -33,16 +32,15 @@ std::string CCommandBridge::StartupText()
     // No file, or a six-byte file (an empty store saves exactly "input="): no data.
     if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6)
         return "input=void";
-    // Read it whole. Should the read come back short, the bytes that did arrive are
-    //    handed over.
-    std::vector<char> buffer(size);
+    // Read it whole, straight into the text handed over. Should the read come back
+    // short, the bytes that did arrive are handed over.
+    std::string text(size, '\0');
     std::uint32_t read = 0;
-    CDataFile(dir).ReadWhole(kDataFileName, buffer.data(), size, &read);
+    CDataFile(dir).ReadWhole(kDataFileName, text.data(), size, &read);
     // A zero byte ends the text.
-    if (read == 0)
-        return {};
-    const char* end = static_cast<const char*>(std::memchr(buffer.data(), 0, read));
-    return std::string(buffer.data(), end ? static_cast<std::size_t>(end - buffer.data()) : read);
+    const char* end = static_cast<const char*>(std::memchr(text.data(), 0, read));
+    text.resize(end ? static_cast<std::size_t>(end - text.data()) : read);
+    return text;
 }
 
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)

@@ -49,8 +49,10 @@ CHostDlg::CHostDlg()
     layout->addWidget(m_view);
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
-    // The start-up text goes in before the first tick.
-    m_stage->setStartupText(horavel::fromWindows1252(m_bridge.StartupText()));
+    // The start-up text goes in before the first tick. The file's bytes go as soon as
+    // they are converted, before the text is decoded; the text itself moves on.
+    horavel::Text startup = horavel::fromWindows1252(m_bridge.StartupText());
+    m_stage->setStartupText(std::move(startup));
     m_stage->start(horavel::app::makeMainTimeline(*m_assets));
 
     centreOnWorkArea();

@@ -263,22 +263,38 @@ void Clip::stop()
 
 // --- variables, tint, drag, handlers ------------------------------------------------
 
-void Clip::setVariable(const Text& name, const Text& value)
+void Clip::setVariable(const Text& name, Text value)
 {
     if (!writable())
         return;
-    m_variables[name] = value;
+    const Text& stored = m_variables[name] = std::move(value);
     for (const auto& c : m_children)
         if (auto* field = dynamic_cast<TextField*>(c.get()); field && field->variable() == name)
-            field->setText(value);
+            field->setText(stored);
 }
 
 std::optional<Text> Clip::variable(const Text& name) const
 {
+    if (const Text* value = findVariable(name))
+        return *value;
+    return std::nullopt;
+}
+
+const Text* Clip::findVariable(const Text& name) const
+{
     const auto it = m_variables.find(name);
-    if (it == m_variables.end())
+    return it == m_variables.end() ? nullptr : &it->second;
+}
+
+std::optional<Text> Clip::takeVariable(const Text& name)
+{
+    // A removed clip changes nothing: it still hands over a copy.
+    if (!writable())
+        return variable(name);
+    auto node = m_variables.extract(name);
+    if (!node)
         return std::nullopt;
-    return it->second;
+    return std::move(node.mapped());
 }
 
 void Clip::setRGB(QRgb rgb)

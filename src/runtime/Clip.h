@@ -63,8 +63,13 @@ class Clip : public InteractiveObject {
     const SymbolRef& symbol() const { return m_symbol; }
 
     // Variables; a text field bound to one of them shows its value.
-    void setVariable(const Text& name, const Text& value);
+    void setVariable(const Text& name, Text value);
     std::optional<Text> variable(const Text& name) const;
+    // The stored value itself, or null when there is no such variable: a value may be
+    // a whole data file, which a reader need not copy.
+    const Text* findVariable(const Text& name) const;
+    // Removes a variable and hands its value over; nothing when there is none.
+    std::optional<Text> takeVariable(const Text& name);
 
     // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
     void setRGB(QRgb rgb);

@@ -30,10 +30,10 @@ Stage::~Stage()
     m_root->detach();
 }
 
-void Stage::setStartupText(const Text& startup)
+void Stage::setStartupText(Text startup)
 {
-    for (const auto& [name, value] : decodeStartupVariables(startup))
-        m_root->setVariable(name, value);
+    for (auto& [name, value] : decodeStartupVariables(std::move(startup)))
+        m_root->setVariable(name, std::move(value));
 }
 
 void Stage::start(SymbolRef mainTimeline)

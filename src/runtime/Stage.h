@@ -38,7 +38,8 @@ class Stage final : public DataHost {
     Stage& operator=(const Stage&) = delete;
 
     // Root variables from the start-up text (URL-encoded pairs); before the first tick.
-    void setStartupText(const Text& startup);
+    // The text is taken: a data file's text becomes `input` without a copy.
+    void setStartupText(Text startup);
     // Gives the root its timeline and arrives at frame 1.
     void start(SymbolRef mainTimeline);
 
@@ -122,7 +123,7 @@ class Stage final : public DataHost {
         ++m_effects;
         m_host.sendCommand(command, argument);
     }
-    void setRootVariable(const Text& name, const Text& value) override { m_root->setVariable(name, value); }
+    void setRootVariable(const Text& name, Text value) override { m_root->setVariable(name, std::move(value)); }
     EngageRegistry& easingController() override;
 
     // Used by clips.

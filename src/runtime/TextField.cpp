@@ -72,7 +72,7 @@ void TextField::setVariable(const Text& name)
 {
     m_variable = name;
     if (Clip* p = parent())
-        if (auto value = p->variable(name))
+        if (const Text* value = p->findVariable(name))
             setText(*value);
 }
 

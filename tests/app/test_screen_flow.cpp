@@ -93,6 +93,32 @@ TEST(ScreenFlow, NineteenProjectsStayLargeTwentyScroll)
     EXPECT_EQ(mask->contentBounds(), QRectF(96, 24, 399, 227));
 }
 
+TEST(ScreenFlow, TenThousandProjectsArriveWholeAndSaveBackUnchanged)
+{
+    // The data file's text is handed on from step to step without copies: what each
+    // step reads after the one before has let go of it must still be all of it.
+    const Text startup = startupWithProjects(10000);
+    AppHarness h(startup);
+    h.ticks(1);
+    EXPECT_STREQ(h.screen(), "projects");
+    ASSERT_EQ(h.data().getNumberOfProjects(), 10000);
+    for (int j : {0, 1, 5000, 9999}) {
+        EXPECT_EQ(h.data().getName(j), u"Project " + asciiText(std::to_string(j)));
+        EXPECT_EQ(h.data().getStarted(j), u"10/20/2005 19 45");
+        EXPECT_EQ(h.data().runtimeTotal(j), 3723000);
+        EXPECT_EQ(h.data().pausedTotal(j), 60000);
+    }
+    // The diagnostic field and its variable hold the whole text after "input=".
+    const Text input = startup.substr(6);
+    auto debug = h.on<TextField>(u"debug_tf");
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(debug->text(), input);
+    EXPECT_EQ(h.root().variable(u"debug"), input);
+    // A save writes back exactly what was read.
+    h.data().flush();
+    EXPECT_EQ(h.lastFlush(), startup);
+}
+
 TEST(ScreenFlow, DataFileWithoutInputStartsEmpty)
 {
     AppHarness h(u"something=else");

@@ -1,9 +1,13 @@
 #include "FakeDataHost.h"
+#include "FieldCodec.h"
+#include "IntegerReading.h"
 #include "StartupVariables.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace horavel::test {
 
@@ -48,6 +52,64 @@ TEST(DataStore, RecordsLoadInOrderWithTheirFields)
     EXPECT_EQ(data->pausedTotal(0), 60000);
     EXPECT_EQ(data->pausedTotal(2), 7);
     EXPECT_EQ(host.rootVariables.at(u"debug"), text);
+}
+
+// The format's own definition of a record's fields: the text cut at every `div_block`,
+// then each record at every `div`.
+std::vector<std::vector<TextView>> recordsThenFields(TextView text)
+{
+    const auto cut = [](TextView t, TextView sep) {
+        std::vector<TextView> pieces;
+        for (std::size_t start = 0;;) {
+            const std::size_t at = t.find(sep, start);
+            pieces.push_back(t.substr(start, at == TextView::npos ? TextView::npos : at - start));
+            if (at == TextView::npos)
+                return pieces;
+            start = at + sep.size();
+        }
+    };
+    std::vector<std::vector<TextView>> records;
+    for (TextView record : cut(text, Data::div_block))
+        records.push_back(cut(record, Data::div));
+    return records;
+}
+
+bool sameTotal(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+TEST(DataStore, CutsExactlyWhereRecordsThenFieldsAreCut)
+{
+    // Texts strung together from separators, their beginnings and ends, sevens (with
+    // which both begin), escapes and numbers, so near misses sit right beside real
+    // separators and separators beside each other.
+    const Text d(Data::div), b(Data::div_block);
+    const std::vector<Text> pieces = {d,    b,     d.substr(0, 6), b.substr(0, 9), d.substr(1), b.substr(13),
+                                      u"7", u"77", u"A",           u"12",          u"%2537",    u"-3"};
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 14);
+    for (int round = 0; round < 3000; ++round) {
+        Text text;
+        for (int n = length(rng); n > 0; --n)
+            text += pieces[pick(rng)];
+        SCOPED_TRACE(str(text));
+        FakeDataHost host;
+        auto data = Data::create(text, host);
+        const auto records = recordsThenFields(text);
+        ASSERT_EQ(data->getNumberOfProjects(), static_cast<int>(records.size()));
+        for (std::size_t j = 0; j < records.size(); ++j) {
+            const auto& fields = records[j];
+            const int at = static_cast<int>(j);
+            EXPECT_EQ(data->getName(at), decodeField(fields[0]));
+            EXPECT_EQ(data->getStarted(at), fields.size() > 1 ? decodeField(fields[1]) : Text());
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            EXPECT_TRUE(sameTotal(data->runtimeTotal(at), fields.size() > 2 ? readInteger(fields[2]) : nan));
+            EXPECT_TRUE(sameTotal(data->pausedTotal(at), fields.size() > 3 ? readInteger(fields[3]) : nan));
+        }
+        EXPECT_EQ(host.rootVariables.at(u"debug"), text);
+    }
 }
 
 TEST(DataStore, FieldsAfterTheFourthAreIgnored)

@@ -34,7 +34,7 @@ class Host final : public DataHost, public EngageRegistry {
         if (command == u"flush")
             lastFlush = argument;
     }
-    void setRootVariable(const Text&, const Text&) override {}
+    void setRootVariable(const Text&, Text) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable>) override {}
     void unregister(const Engageable*) override {}

@@ -28,7 +28,7 @@ class FakeDataHost final : public DataHost, public EngageRegistry {
     {
         commands.push_back({command, argument});
     }
-    void setRootVariable(const Text& name, const Text& value) override { rootVariables[name] = value; }
+    void setRootVariable(const Text& name, Text value) override { rootVariables[name] = std::move(value); }
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable> object) override { registered.push_back(std::move(object)); }
     void unregister(const Engageable* object) override
