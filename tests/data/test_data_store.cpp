@@ -85,8 +85,20 @@ TEST(DataStore, CutsExactlyWhereRecordsThenFieldsAreCut)
     // which both begin), escapes and numbers, so near misses sit right beside real
     // separators and separators beside each other.
     const Text d(Data::div), b(Data::div_block);
-    const std::vector<Text> pieces = {d,    b,     d.substr(0, 6), b.substr(0, 9), d.substr(1), b.substr(13),
-                                      u"7", u"77", u"A",           u"12",          u"%2537",    u"-3"};
+    const std::vector<Text> pieces = {d,
+                                      b,
+                                      d.substr(0, 6),
+                                      b.substr(0, 9),
+                                      d.substr(0, d.size() - 1),
+                                      b.substr(0, b.size() - 1),
+                                      d.substr(1),
+                                      b.substr(13),
+                                      u"7",
+                                      u"77",
+                                      u"A",
+                                      u"12",
+                                      u"%2537",
+                                      u"-3"};
     std::mt19937 rng(11);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> length(0, 14);
