@@ -267,7 +267,7 @@ void Clip::setVariable(const Text& name, Text value)
 {
     if (!writable())
         return;
-    const Text& stored = m_variables[name] = std::move(value);
+    const auto& stored = m_variables[name] = std::make_shared<Text>(std::move(value));
     for (const auto& c : m_children)
         if (auto* field = dynamic_cast<TextField*>(c.get()); field && field->variable() == name)
             field->setText(stored);
@@ -283,7 +283,13 @@ std::optional<Text> Clip::variable(const Text& name) const
 const Text* Clip::findVariable(const Text& name) const
 {
     const auto it = m_variables.find(name);
-    return it == m_variables.end() ? nullptr : &it->second;
+    return it == m_variables.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<Text> Clip::sharedVariable(const Text& name) const
+{
+    const auto it = m_variables.find(name);
+    return it == m_variables.end() ? nullptr : it->second;
 }
 
 std::optional<Text> Clip::takeVariable(const Text& name)
@@ -294,7 +300,10 @@ std::optional<Text> Clip::takeVariable(const Text& name)
     auto node = m_variables.extract(name);
     if (!node)
         return std::nullopt;
-    return std::move(node.mapped());
+    // A field that shows the value keeps it; otherwise it moves out whole.
+    if (node.mapped().use_count() > 1)
+        return *node.mapped();
+    return std::move(*node.mapped());
 }
 
 void Clip::setRGB(QRgb rgb)

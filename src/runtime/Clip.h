@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ class Clip : public InteractiveObject {
     // The stored value itself, or null when there is no such variable: a value may be
     // a whole data file, which a reader need not copy.
     const Text* findVariable(const Text& name) const;
+    // The same value for a holder that keeps it: a bound field shows it without a copy.
+    // A stored value is replaced, never changed in place, and a holder that wants to
+    // change it copies it first.
+    std::shared_ptr<Text> sharedVariable(const Text& name) const;
     // Removes a variable and hands its value over; nothing when there is none.
     std::optional<Text> takeVariable(const Text& name);
 
@@ -152,7 +157,7 @@ class Clip : public InteractiveObject {
     bool m_wheelArea = false;
     bool m_listensEnterFrame = false;
     bool m_listensMouse = false;
-    std::map<Text, Text> m_variables;
+    std::map<Text, std::shared_ptr<Text>> m_variables;
 
     // For clips with many children (a long list): the children ordered by their top
     // edge, so that drawing looks only at those near the open window. Below this many

@@ -27,11 +27,29 @@ void TextField::changed()
 
 void TextField::setText(const Text& text)
 {
-    if (!writable() || m_text == text)
+    if (!writable() || *m_text == text)
         return;
-    m_text = text;
+    if (m_text.use_count() == 1)
+        *m_text = text;
+    else
+        m_text = std::make_shared<Text>(text);
+    textChanged();
+}
+
+void TextField::setText(std::shared_ptr<Text> text)
+{
+    if (!writable() || !text || m_text == text)
+        return;
+    const bool same = *m_text == *text;
+    m_text = std::move(text);
+    if (!same)
+        textChanged();
+}
+
+void TextField::textChanged()
+{
     textChangedFrom(0);
-    m_caret = m_anchor = std::min(m_caret, m_text.size());
+    m_caret = m_anchor = std::min(m_caret, m_text->size());
     keepCaretVisible();
     changed();
 }
@@ -72,8 +90,8 @@ void TextField::setVariable(const Text& name)
 {
     m_variable = name;
     if (Clip* p = parent())
-        if (const Text* value = p->findVariable(name))
-            setText(*value);
+        if (auto value = p->sharedVariable(name))
+            setText(std::move(value));
 }
 
 const Face* TextField::face() const
@@ -103,24 +121,24 @@ std::int64_t TextField::unitsBefore(std::size_t index) const
         m_sums.assign(1, 0);
         m_sumsFace = f;
     }
-    index = std::min(index, m_text.size());
+    index = std::min(index, m_text->size());
     const std::size_t block = index / kBlock;
     while (m_sums.size() <= block) {
         const std::size_t start = (m_sums.size() - 1) * kBlock;
         std::int64_t units = m_sums.back();
         for (std::size_t i = start; i < start + kBlock; ++i)
-            units += f->advanceUnits(m_text[i]);
+            units += f->advanceUnits((*m_text)[i]);
         m_sums.push_back(units);
     }
     std::int64_t units = m_sums[block];
     for (std::size_t i = block * kBlock; i < index; ++i)
-        units += f->advanceUnits(m_text[i]);
+        units += f->advanceUnits((*m_text)[i]);
     return units;
 }
 
 template <typename Past> std::size_t TextField::firstIndexWhere(Past&& past) const
 {
-    std::size_t lo = 0, hi = m_text.size();
+    std::size_t lo = 0, hi = m_text->size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         if (past(mid))
@@ -144,7 +162,7 @@ double TextField::textWidthBefore(std::size_t index) const
 
 double TextField::textWidth() const
 {
-    return textWidthBefore(m_text.size());
+    return textWidthBefore(m_text->size());
 }
 
 double TextField::baseline() const
@@ -161,11 +179,11 @@ QGlyphRun TextField::layOut(const Face& f, double from, double to, double origin
     // Positions only grow: the first glyph is found by halving, the rest follow it.
     std::size_t i = firstIndexWhere([&](std::size_t k) { return glyphX(k) >= from; });
     std::int64_t units = unitsBefore(i);
-    for (; i < m_text.size(); ++i) {
+    for (; i < m_text->size(); ++i) {
         const double x = kInset + units * m_format.size / Face::kUnitsPerEm;
         if (x > to)
             break;
-        const char16_t c = m_text[i];
+        const char16_t c = (*m_text)[i];
         if (Face::draws(c)) {
             indexes.push_back(f.glyphIndex(c));
             positions.push_back(QPointF(x - origin, y));
@@ -212,7 +230,7 @@ void TextField::render(Renderer& r, const RenderState& state) const
         if (!band.isEmpty())
             r.fillRect(s, band, 0x3A6EA5);
     }
-    if (f && m_embedFonts && !m_text.empty()) {
+    if (f && m_embedFonts && !m_text->empty()) {
         // Before scrolling: only glyphs starting within the box's scrolled width, and near
         // the window.
         const double from = m_hscroll + std::max(0.0, seen.left()) - reach;
@@ -237,8 +255,8 @@ void TextField::render(Renderer& r, const RenderState& state) const
 
 void TextField::setSelection(std::size_t anchor, std::size_t caret)
 {
-    m_anchor = std::min(anchor, m_text.size());
-    m_caret = std::min(caret, m_text.size());
+    m_anchor = std::min(anchor, m_text->size());
+    m_caret = std::min(caret, m_text->size());
     keepCaretVisible();
     markDirty();
 }
@@ -247,7 +265,7 @@ void TextField::keepCaretVisible()
 {
     const double visible = std::max(0.0, m_width - 2 * kInset);
     const double x = glyphX(m_caret) - kInset;
-    const double total = glyphX(m_text.size()) - kInset;
+    const double total = glyphX(m_text->size()) - kInset;
     if (x - m_hscroll > visible)
         m_hscroll = x - visible;
     if (x < m_hscroll)
@@ -260,7 +278,9 @@ void TextField::replaceSelection(const Text& with)
 {
     const std::size_t a = selectionStart();
     const std::size_t b = selectionEnd();
-    m_text.replace(a, b - a, with);
+    if (m_text.use_count() > 1)
+        m_text = std::make_shared<Text>(*m_text); // the others keep theirs
+    m_text->replace(a, b - a, with);
     textChangedFrom(a);
     m_caret = m_anchor = a + with.size();
     keepCaretVisible();
@@ -277,8 +297,8 @@ std::size_t TextField::indexAt(double x) const
 
 bool TextField::splitsPair(std::size_t index) const
 {
-    return index > 0 && index < m_text.size() && QChar::isHighSurrogate(m_text[index - 1]) &&
-           QChar::isLowSurrogate(m_text[index]);
+    return index > 0 && index < m_text->size() && QChar::isHighSurrogate((*m_text)[index - 1]) &&
+           QChar::isLowSurrogate((*m_text)[index]);
 }
 
 std::size_t TextField::before(std::size_t index) const
@@ -290,8 +310,8 @@ std::size_t TextField::before(std::size_t index) const
 
 std::size_t TextField::after(std::size_t index) const
 {
-    if (index >= m_text.size())
-        return m_text.size();
+    if (index >= m_text->size())
+        return m_text->size();
     return splitsPair(index + 1) ? index + 2 : index + 1;
 }
 
@@ -329,16 +349,16 @@ void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)
         move(0);
         return;
     case Qt::Key_End:
-        move(m_text.size());
+        move(m_text->size());
         return;
     default:
         break;
     }
     if (key.ctrl) {
         if (key.key == Qt::Key_A) {
-            setSelection(0, m_text.size());
+            setSelection(0, m_text->size());
         } else if ((key.key == Qt::Key_C || key.key == Qt::Key_X) && hasSelection && clipboard) {
-            clipboard->setText(m_text.substr(selectionStart(), selectionEnd() - selectionStart()));
+            clipboard->setText(m_text->substr(selectionStart(), selectionEnd() - selectionStart()));
             if (key.key == Qt::Key_X && m_editable)
                 replaceSelection(Text());
         } else if (key.key == Qt::Key_V && m_editable && clipboard) {

@@ -15,6 +15,7 @@
 #include <QGlyphRun>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,8 +29,11 @@ class TextField final : public DisplayObject {
 
     TextField() = default;
 
-    const Text& text() const { return m_text; }
+    const Text& text() const { return *m_text; }
     void setText(const Text& text);
+    // Shows a text that others hold too (a variable's value, which may be a whole data
+    // file) without a copy of its own; the field copies it only to edit it.
+    void setText(std::shared_ptr<Text> text);
     void setSize(double width, double height);
     double fieldWidth() const { return m_width; }
     double fieldHeight() const { return m_height; }
@@ -87,6 +91,8 @@ class TextField final : public DisplayObject {
     static constexpr double kFarPositions = 65536; // scrolled this far, glyphs are placed from the box
 
     void changed();
+    // The whole text was replaced.
+    void textChanged();
     // The text changed from character `from` on: sums and glyphs after it are stale.
     void textChangedFrom(std::size_t from);
     void replaceSelection(const Text& with);
@@ -107,7 +113,8 @@ class TextField final : public DisplayObject {
     // further left than they lie.
     QGlyphRun layOut(const Face& f, double from, double to, double origin) const;
 
-    Text m_text;
+    // Shared with whoever else holds the same text, and then never changed in place.
+    std::shared_ptr<Text> m_text = std::make_shared<Text>();
     TextFormat m_format{u"", 12, 0x000000};
     double m_width = 100, m_height = 20;
     bool m_editable = false;

@@ -114,6 +114,8 @@ TEST(ScreenFlow, TenThousandProjectsArriveWholeAndSaveBackUnchanged)
     ASSERT_TRUE(debug);
     EXPECT_EQ(debug->text(), input);
     EXPECT_EQ(h.root().variable(u"debug"), input);
+    // Once: the field shows the variable's own characters.
+    EXPECT_EQ(debug->text().data(), h.root().findVariable(u"debug")->data());
     // A save writes back exactly what was read.
     h.data().flush();
     EXPECT_EQ(h.lastFlush(), startup);

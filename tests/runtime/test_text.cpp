@@ -341,6 +341,28 @@ TEST_F(TextTest, BoundFieldShowsItsParentsVariable)
     EXPECT_EQ(field->text(), u"Beta");
 }
 
+TEST_F(TextTest, BoundFieldSharesItsVariableAndCopiesItOnlyToEdit)
+{
+    Clip& root = h.stage->root();
+    root.setVariable(u"project", u"Alpha");
+    field->setVariable(u"project");
+    // One text, not two: the field shows the variable's own characters.
+    EXPECT_EQ(field->text().data(), root.findVariable(u"project")->data());
+    // Typing changes the field only.
+    field->setEditable(true);
+    h.click(20, 25);
+    h.key(Qt::Key_End);
+    h.type(u"!");
+    EXPECT_EQ(field->text(), u"Alpha!");
+    EXPECT_EQ(root.variable(u"project"), u"Alpha");
+    root.setVariable(u"project", u"Beta");
+    EXPECT_EQ(field->text(), u"Beta");
+    // Taking the variable away leaves what the field shows whole.
+    EXPECT_EQ(root.takeVariable(u"project"), u"Beta");
+    EXPECT_FALSE(root.variable(u"project"));
+    EXPECT_EQ(field->text(), u"Beta");
+}
+
 TEST_F(TextTest, EditingKeysAndClipboard)
 {
     field->setEditable(true);
