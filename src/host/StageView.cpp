@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -24,8 +25,25 @@ void StageView::refresh()
 {
     if (!m_stage.needsRender() && !frameOutdated())
         return;
-    m_stage.renderInto(m_frame, devicePixelRatioF());
-    update();
+    // Only what changed is drawn into the kept frame, and only that is painted and sent
+    // to the display. A frame drawn afresh (the first, one at a new ratio) is sent whole.
+    const double ratio = devicePixelRatioF();
+    const QRegion changed = m_stage.renderChangesInto(m_frame, ratio);
+    if (changed.isEmpty())
+        return;
+    if (changed.rectCount() == 1 && changed.boundingRect() == m_frame.rect()) {
+        update();
+        return;
+    }
+    // Device pixels to the widget's: a device pixel that straddles two widget pixels
+    // needs both, and one more on each side keeps clear of how the window system rounds.
+    QRegion widgetArea;
+    for (const QRect& r : changed)
+        widgetArea += QRect(QPoint(static_cast<int>(std::floor(r.left() / ratio)) - 1,
+                                   static_cast<int>(std::floor(r.top() / ratio)) - 1),
+                            QPoint(static_cast<int>(std::ceil((r.right() + 1) / ratio)),
+                                   static_cast<int>(std::ceil((r.bottom() + 1) / ratio))));
+    update(widgetArea.intersected(rect()));
 }
 
 bool StageView::frameOutdated() const
@@ -49,8 +67,11 @@ void StageView::paintEvent(QPaintEvent*)
 {
     if (frameOutdated())
         m_stage.renderInto(m_frame, devicePixelRatioF());
-    // The frame has the window's device pixels, so it is shown one to one.
-    QPainter(this).drawImage(0, 0, m_frame);
+    // The frame has the window's device pixels, so it is shown one to one; Qt limits the
+    // painting to the area that needs it. The frame is opaque: copied, not blended.
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_frame);
     notePainted();
 }
 

@@ -39,7 +39,7 @@ void Clip::insertChild(std::shared_ptr<DisplayObject> child, int depth)
         m_children.push_back(std::move(child));
         invalidateBounds();
         invalidateInteractive();
-        markDirty();
+        childAppeared(*m_children.back());
         return;
     }
     const auto it = std::lower_bound(m_children.begin(), m_children.end(), depth,
@@ -51,10 +51,19 @@ void Clip::insertChild(std::shared_ptr<DisplayObject> child, int depth)
     child->m_stage = stage();
     const auto at = std::lower_bound(m_children.begin(), m_children.end(), depth,
                                      [](const auto& c, int d) { return c->m_depth < d; });
-    m_children.insert(at, std::move(child));
+    const auto placed = m_children.insert(at, std::move(child));
     invalidateBounds();
     invalidateInteractive();
-    markDirty();
+    childAppeared(**placed);
+}
+
+void Clip::childAppeared(const DisplayObject& child)
+{
+    // A new child draws only over its own place; a new mask cuts whatever it covers.
+    if (child.isMask())
+        markDirty();
+    else
+        child.markDirty();
 }
 
 void Clip::addChildAt(std::shared_ptr<DisplayObject> child, int depth)
@@ -68,12 +77,17 @@ void Clip::dropChildAt(std::size_t index)
 {
     std::shared_ptr<DisplayObject> gone = m_children[index];
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
-    if (Stage* s = stage())
+    if (Stage* s = stage()) {
         s->forget(*gone);
+        // What it drew goes; a mask that goes leaves what it cut whole again.
+        if (gone->isMask())
+            markDirty();
+        else
+            s->damage(gone->m_drawn);
+    }
     gone->detach();
     invalidateBounds();
     invalidateInteractive();
-    markDirty();
 }
 
 void Clip::reserveChildren(std::size_t count)
@@ -473,10 +487,8 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
             // A mask draws nothing; it opens a window for the layers above it.
             masking = true;
             maskUntil = c->clipDepth();
-            maskRect =
-                c->_visible()
-                    ? QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds()).intersected(state.clip)
-                    : QRectF();
+            c->m_drawn = QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds());
+            maskRect = c->_visible() ? c->m_drawn.intersected(state.clip) : QRectF();
             continue;
         }
         if (!c->m_visible)
@@ -491,6 +503,9 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
             QRectF(dx + sx * b.left(), dy + sy * b.top(), sx * b.width(), sy * b.height()).normalized();
         if (clip.isEmpty() || !onStage.intersects(clip))
             continue;
+        // Drawn here now, and nowhere else: what the frame held before in this window
+        // has just been redrawn.
+        c->m_drawn = onStage;
         RenderState s;
         s.transform = QTransform(sx, 0, 0, sy, dx, dy);
         s.opacity = opacity;

@@ -142,6 +142,7 @@ class Clip : public InteractiveObject {
     friend class DisplayObject;
     void detach() override;
     void insertChild(std::shared_ptr<DisplayObject> child, int depth);
+    void childAppeared(const DisplayObject& child);
     void dropChildAt(std::size_t index);
     // Arriving at a frame: fix the display list, then the script, then the sounds.
     void arriveAt(int frame);

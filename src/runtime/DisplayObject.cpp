@@ -8,7 +8,7 @@ namespace horavel {
 void DisplayObject::markDirty() const
 {
     if (m_stage)
-        m_stage->markDirty();
+        m_stage->damage(*this);
 }
 
 double DisplayObject::_width() const
@@ -42,6 +42,11 @@ QRectF DisplayObject::cachedBounds() const
         m_boundsValid = true;
     }
     return m_bounds;
+}
+
+QRectF DisplayObject::stageBounds() const
+{
+    return stageTransform().mapRect(cachedBounds());
 }
 
 void DisplayObject::invalidateBounds()

@@ -63,6 +63,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual QRectF contentBounds() const = 0;
     // contentBounds(), remembered until something under this object changes.
     QRectF cachedBounds() const;
+    // Where cachedBounds() lies on the stage now.
+    QRectF stageBounds() const;
     // Whether this object takes pointer events itself, and whether it or anything
     // under it does (remembered likewise): the hit test skips whole subtrees that don't.
     virtual bool isInteractive() const { return false; }
@@ -73,6 +75,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   protected:
     DisplayObject() = default;
+    // How this object draws changed: the stage redraws where it was drawn and where it
+    // lies by the next frame.
     void markDirty() const;
     // What this object draws changed size: its own and its parents' bounds are stale.
     void invalidateBounds();
@@ -106,6 +110,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     unsigned m_boundsEpoch = 0; // counts invalidations, so caches built on bounds know when they are stale
     mutable bool m_interactive = false;
     mutable bool m_interactiveValid = false;
+    // Stage pixels that hold everything this object and its children put on the last
+    // frame (null before it was first drawn): what a change must redraw besides where the
+    // object lies afterwards. Renewed wherever a frame meets it and when its change is drawn.
+    mutable QRectF m_drawn;
+    mutable bool m_damageQueued = false; // already among the stage's changes for the next frame
 };
 
 } // namespace horavel

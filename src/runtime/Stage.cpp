@@ -236,7 +236,7 @@ void Stage::tick()
     });
     // The caret blinks twice a second.
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
-        markDirty();
+        damage(*f);
     m_lastTickQuiet = m_effects == effectsBefore;
 }
 
@@ -294,14 +294,139 @@ void Stage::addMouseListener(Clip& clip)
 
 // --- drawing, sound, focus --------------------------------------------------------------
 
-void Stage::render(Renderer& renderer)
+// --- what changed, and drawing it --------------------------------------------------
+
+void Stage::damage(const DisplayObject& object)
+{
+    m_dirty = true;
+    ++m_effects;
+    if (m_damageAll || object.m_damageQueued)
+        return;
+    if (m_damaged.size() >= kMostDamage) {
+        damageEverything();
+        return;
+    }
+    // Where it was drawn is known now; where it lies is asked when the frame is drawn,
+    // after every change of the tick.
+    object.m_damageQueued = true;
+    if (!object.m_drawn.isEmpty())
+        m_damage.push_back(object.m_drawn);
+    m_damaged.push_back(object.weak_from_this());
+}
+
+void Stage::damage(const QRectF& area)
+{
+    m_dirty = true;
+    ++m_effects;
+    if (m_damageAll || area.isEmpty())
+        return;
+    if (m_damage.size() >= kMostDamage)
+        damageEverything();
+    else
+        m_damage.push_back(area);
+}
+
+void Stage::damageEverything()
+{
+    m_damageAll = true;
+    for (const auto& weak : m_damaged)
+        if (const auto object = weak.lock())
+            object->m_damageQueued = false;
+    m_damaged.clear();
+    m_damage.clear();
+}
+
+std::vector<QRectF> Stage::pendingDamage() const
+{
+    if (m_damageAll)
+        return {QRectF(0, 0, kWidth, kHeight)};
+    std::vector<QRectF> areas = m_damage;
+    for (const auto& weak : m_damaged)
+        if (const auto object = weak.lock(); object && !object->isRemoved() && object->m_stage == this)
+            areas.push_back(object->stageBounds());
+    return areas;
+}
+
+std::optional<std::vector<QRectF>> Stage::takeDamage()
+{
+    std::vector<QRectF> areas;
+    areas.swap(m_damage);
+    for (const auto& weak : m_damaged) {
+        const auto object = weak.lock();
+        if (!object)
+            continue;
+        object->m_damageQueued = false;
+        if (!object->isRemoved() && object->m_stage == this) {
+            object->m_drawn = object->stageBounds();
+            areas.push_back(object->m_drawn);
+        }
+    }
+    m_damaged.clear();
+    const bool whole = m_damageAll;
+    m_damageAll = false;
+    if (whole)
+        return std::nullopt;
+    return areas;
+}
+
+namespace {
+
+// Device pixels covering the whole stage at a ratio; a fractional ratio rounds the edge
+// pixel up.
+QSize deviceSize(double ratio)
+{
+    return QSize(static_cast<int>(std::ceil(Stage::kWidth * ratio - 1e-6)),
+                 static_cast<int>(std::ceil(Stage::kHeight * ratio - 1e-6)));
+}
+
+// The device pixels to redraw for stage areas: whole rows. A picture drawn scaled is
+// sampled at steps that add up along each row from where its drawing starts, so a
+// pixel's shade depends on where on its row the drawing began; only rows drawn from the
+// same left edge as a whole frame come out the same to the last bit. Pictures placed
+// between pixels are smoothed, and antialiased edges shade the pixel they cross, so each
+// area grows by a stage pixel first.
+QRegion onDevice(const std::vector<QRectF>& areas, double ratio)
+{
+    constexpr double kReach = 1.0;
+    const QSize device = deviceSize(ratio);
+    QRegion region;
+    for (const QRectF& area : areas) {
+        if (area.isEmpty() || area.right() < -kReach || area.left() > Stage::kWidth + kReach)
+            continue;
+        const int top = std::max(0, static_cast<int>(std::floor((area.top() - kReach) * ratio)));
+        const int bottom =
+            std::min(device.height(), static_cast<int>(std::ceil((area.bottom() + kReach) * ratio)));
+        if (bottom > top)
+            region += QRect(0, top, device.width(), bottom - top);
+    }
+    return region;
+}
+
+std::int64_t pixelCount(const QRegion& region)
+{
+    std::int64_t n = 0;
+    for (const QRect& r : region)
+        n += static_cast<std::int64_t>(r.width()) * r.height();
+    return n;
+}
+
+} // namespace
+
+void Stage::renderArea(Renderer& renderer, const QRectF& area)
 {
     RenderState state;
-    state.clip = QRectF(0, 0, kWidth, kHeight);
+    state.clip = area;
     state.transform = m_root->localTransform();
     state.opacity = drawOpacity(m_root->_alpha());
+    m_root->m_drawn = state.transform.mapRect(m_root->cachedBounds());
     if (m_root->_visible() && state.opacity > 0)
         m_root->render(renderer, state);
+}
+
+void Stage::render(Renderer& renderer)
+{
+    takeDamage(); // all of it is in this frame
+    renderArea(renderer, QRectF(0, 0, kWidth, kHeight));
     m_dirty = false;
 }
 
@@ -314,9 +439,7 @@ QImage Stage::renderImage(double ratio)
 
 void Stage::renderInto(QImage& image, double ratio)
 {
-    // Device pixels cover the whole stage; a fractional ratio rounds the edge pixel up.
-    const QSize size(static_cast<int>(std::ceil(kWidth * ratio - 1e-6)),
-                     static_cast<int>(std::ceil(kHeight * ratio - 1e-6)));
+    const QSize size = deviceSize(ratio);
     if (image.size() != size || image.format() != QImage::Format_ARGB32_Premultiplied)
         image = QImage(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -326,6 +449,39 @@ void Stage::renderInto(QImage& image, double ratio)
     painter.setRenderHint(QPainter::TextAntialiasing);
     QPainterRenderer renderer(painter);
     render(renderer);
+}
+
+QRegion Stage::renderChangesInto(QImage& image, double ratio)
+{
+    const QSize size = deviceSize(ratio);
+    const bool holdsAFrame = image.size() == size && image.format() == QImage::Format_ARGB32_Premultiplied &&
+                             image.devicePixelRatio() == ratio;
+    const std::optional<std::vector<QRectF>> areas = takeDamage();
+    const QRegion changed = areas ? onDevice(*areas, ratio) : QRegion();
+    // When most of it changed, one pass over the whole frame costs less than several.
+    if (!holdsAFrame || !areas ||
+        pixelCount(changed) * 2 > static_cast<std::int64_t>(size.width()) * size.height()) {
+        renderInto(image, ratio);
+        return QRegion(image.rect());
+    }
+    m_dirty = false;
+    if (changed.isEmpty())
+        return changed;
+    // Each rectangle is cleared to the stage's white and drawn again on its own, with
+    // everything that lies outside it skipped.
+    for (const QRect& r : changed)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left(), r.width(), 0xFFFFFFFFu);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QPainterRenderer renderer(painter);
+    const QRectF stage(0, 0, kWidth, kHeight);
+    for (const QRect& r : changed)
+        renderArea(
+            renderer,
+            QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).intersected(stage));
+    return changed;
 }
 
 void Stage::startSound(const std::string& linkageName)
@@ -345,7 +501,11 @@ void Stage::setFocus(TextField* field)
         m_focus = field->shared_from_this();
     else
         m_focus.reset();
-    markDirty();
+    // Only a focused field draws its caret and selection.
+    if (old)
+        damage(*old);
+    if (field)
+        damage(*field);
 }
 
 TextField* Stage::focusedField() const

@@ -8,10 +8,12 @@
 #include "StagePorts.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace horavel {
@@ -83,19 +85,36 @@ class Stage final : public DataHost {
     // over now instead of at the pointer's next move.
     void recheckHover(InteractiveObject& object);
 
-    // Drawing: only when something visible changed since the last frame.
+    // Drawing: only when something visible changed since the last frame, and then only
+    // where it changed.
     bool needsRender() const { return m_dirty; }
+    // Something changed that no one object accounts for: the next frame is drawn whole.
     void markDirty()
     {
         m_dirty = true;
+        m_damageAll = true;
         ++m_effects;
     }
+    // `object` draws differently: the next frame redraws where it was last drawn and
+    // where it lies by then. Stage pixels in `area` change (something there was removed).
+    void damage(const DisplayObject& object);
+    void damage(const QRectF& area);
+    // What the next frame will redraw, in stage pixels (the whole stage when it is drawn
+    // whole); the changes are kept until a frame is drawn.
+    std::vector<QRectF> pendingDamage() const;
+
+    // A whole frame, wherever something is drawn to.
     void render(Renderer& renderer);
     // A full frame on a white background, drawn at a device pixel ratio: the image has
     // ratio times the stage's pixels (rounded up) and that devicePixelRatio.
     QImage renderImage(double ratio = 1.0);
     // The same into an image kept by the caller, so a window reuses one buffer.
     void renderInto(QImage& image, double ratio = 1.0);
+    // Brings `image`, which holds the last frame this stage drew at `ratio`, up to date
+    // by redrawing only what changed since; draws it whole when it is not such an image,
+    // or when most of it changed. Returns the device pixels redrawn (empty when nothing
+    // changed).
+    QRegion renderChangesInto(QImage& image, double ratio = 1.0);
 
     // Sounds by library name; a missing name is silent.
     void startSound(const std::string& linkageName);
@@ -163,6 +182,11 @@ class Stage final : public DataHost {
     void runHeldFrameScripts();
     // An event changes state that only the next tick acts on: no rest before it.
     void noteEvent() { m_lastTickQuiet = false; }
+    void damageEverything();
+    // Adds where the changed objects lie now to the damage and remembers them as drawn
+    // there, then hands the damage over: nothing when the frame is to be drawn whole.
+    std::optional<std::vector<QRectF>> takeDamage();
+    void renderArea(Renderer& renderer, const QRectF& area);
 
     std::shared_ptr<const Library> m_library;
     Clock& m_clock;
@@ -174,6 +198,13 @@ class Stage final : public DataHost {
     std::shared_ptr<Data> m_store;
     long m_ticks = 0;
     bool m_dirty = true;
+    // What changed since the last frame: the stage rectangles that held what changed, and
+    // the objects whose present place is to be added when the frame is drawn. Too many
+    // of them, or a change of unknown extent, and the frame is drawn whole.
+    bool m_damageAll = true;
+    std::vector<QRectF> m_damage;
+    std::vector<std::weak_ptr<const DisplayObject>> m_damaged;
+    static constexpr std::size_t kMostDamage = 256;
     // What the stage shows, plays, sends or starts listening to, counted, so that a tick
     // can tell whether it changed any of it.
     long m_effects = 0;
