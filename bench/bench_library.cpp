@@ -1,7 +1,8 @@
 // Loading the whole asset library: pictures decoded, blurred variants made, faces,
 // sounds and symbols. Each iteration loads it afresh. Then whole frames of the list at
 // device pixel ratios 1, 1.5, 2 and 3 (the argument is the ratio in hundredths): the
-// first frame, which makes the finer pictures, and the frames after it.
+// first frame, which makes the finer pictures, and the frames after it; and the frames
+// drawn in part while a project runs.
 #include "AssetLibrary.h"
 #include "Data.h"
 #include "GuiMain.h"
@@ -93,6 +94,50 @@ void BM_FrameAtRatio(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameAtRatio)->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// While a project runs: the frames after the totals change, drawn only where they
+// changed into the kept frame, as the window draws them. The ticks between frames are
+// not timed.
+void BM_RunningProjectFrameAtRatio(benchmark::State& state)
+{
+    const double ratio = state.range(0) / 100.0;
+    const auto assets = app::AssetLibrary::load();
+    Ports ports;
+    auto stage = listStage(assets, ports);
+    auto tick = [&] {
+        ports.now += 42;
+        stage->tick();
+    };
+    stage->store()->selectProject(1);
+    stage->root().gotoAndPlay("tracking");
+    for (int i = 0; i < 60; ++i)
+        tick();
+    stage->mouseMove({75, 129}); // Resume
+    stage->mouseDown({75, 129});
+    stage->mouseUp({75, 129});
+    stage->mouseMove({300, 240});
+    for (int i = 0; i < 120; ++i) // until the buttons have settled
+        tick();
+    QImage frame;
+    stage->renderInto(frame, ratio);
+    long pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        do
+            tick();
+        while (!stage->needsRender());
+        state.ResumeTiming();
+        const QRegion changed = stage->renderChangesInto(frame, ratio);
+        benchmark::DoNotOptimize(frame.constBits());
+        state.PauseTiming();
+        for (const QRect& r : changed)
+            pixels += static_cast<long>(r.width()) * r.height();
+        state.ResumeTiming();
+    }
+    state.counters["px/frame"] = benchmark::Counter(static_cast<double>(pixels) / state.iterations());
+    state.counters["running"] = stage->store()->isRunning() ? 1 : 0;
+}
+BENCHMARK(BM_RunningProjectFrameAtRatio)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
