@@ -37,11 +37,11 @@ test: $(if $(CI),format-check) test-release test-sanitize
 test-release: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The same suite under the sanitizers; the fuzzing run is the Release build's. Warnings
-# are the Release build's business: the sanitizers' instrumentation makes GCC guess more.
+# The same suite under the sanitizers, with warnings as errors in CI as in the Release
+# build; the fuzzing run is the Release build's.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_SANITIZE=ON \
-		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF >/dev/null
+		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF -DHORAVEL_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
