@@ -82,7 +82,7 @@ void CHostDlg::afterFirstFrame()
     m_tray->setToolTip("Horavel");
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
     m_tray->show();
-    m_audio->openNow();
+    m_audio->openSoon();
 }
 
 void CHostDlg::scheduleTick()

@@ -82,7 +82,9 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 
 #include <QAudioDevice>
 #include <QAudioFormat>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QMediaDevices>
@@ -151,6 +153,71 @@ TEST(AudioOutput, WithoutAUsableModuleStaysSilent)
             EXPECT_FALSE(out.isOpen());
         }
     }
+}
+
+// Runs the event loop until the output has asked for its device; false if it never does.
+bool waitUntilTried(const AudioOutput& out)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.hasTried() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return out.hasTried();
+}
+
+// Opening soon loads the module elsewhere and leaves this thread free: the device is
+// asked for only once the event loop runs, and it ends as opening at once would have.
+TEST(AudioOutput, OpensSoonWithoutWaitingAndEndsAsOpeningNowWould)
+{
+    const Library library = libraryWithATick();
+    AudioOutput now(library, AudioOutput::Opening::WhenAsked);
+    now.setModuleFolders({HORAVEL_TEST_AUDIO_MODULE_DIR});
+    now.openNow();
+
+    AudioOutput soon(library, AudioOutput::Opening::WhenAsked);
+    soon.setModuleFolders({HORAVEL_TEST_AUDIO_MODULE_DIR});
+    soon.play("TICK_SND"); // waits for the device
+    soon.openSoon();
+    soon.openSoon(); // a second ask changes nothing
+    EXPECT_FALSE(soon.hasTried());
+    EXPECT_NO_THROW(soon.play("TICK_SND"));
+    ASSERT_TRUE(waitUntilTried(soon));
+    EXPECT_EQ(soon.isOpen(), now.isOpen());
+    EXPECT_NO_THROW(soon.play("TICK_SND"));
+}
+
+// Without a module, opening soon ends silent; and an output that goes while its module is
+// still loading neither waits forever nor hears the answer (the sanitizer build would
+// see a use after free).
+TEST(AudioOutput, OpeningSoonWithoutAModuleOrCutShortIsHarmless)
+{
+    const Library library = libraryWithATick();
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    {
+        AudioOutput out(library, AudioOutput::Opening::WhenAsked);
+        out.setModuleFolders({empty.path()});
+        out.play("TICK_SND");
+        out.openSoon();
+        ASSERT_TRUE(waitUntilTried(out));
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_NO_THROW(out.play("TICK_SND"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto out = std::make_unique<AudioOutput>(library, AudioOutput::Opening::WhenAsked);
+        out->setModuleFolders({HORAVEL_TEST_AUDIO_MODULE_DIR});
+        out->openSoon();
+        out.reset();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // Asking at once while the module is loading waits for it and opens here.
+    AudioOutput out(library, AudioOutput::Opening::WhenAsked);
+    out.setModuleFolders({empty.path()});
+    out.openSoon();
+    out.openNow();
+    EXPECT_TRUE(out.hasTried());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(out.isOpen());
 }
 
 } // namespace

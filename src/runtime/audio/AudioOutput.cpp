@@ -57,30 +57,57 @@ AudioOutput::AudioOutput(const Library& library, Opening opening, QObject* paren
 AudioOutput::~AudioOutput()
 {
     m_feeder.stop();
+    // Its answer, queued to this object, is dropped with it.
+    if (m_loader.joinable())
+        m_loader.join();
 }
 
 void AudioOutput::openNow()
 {
     if (m_tried)
         return;
+    if (m_loader.joinable())
+        m_loader.join(); // its answer finds the device already asked for
     open();
-    if (!m_stream) {
-        m_mixer.clear(); // silent: nothing waits for a device that is not there
+}
+
+void AudioOutput::openSoon()
+{
+    if (m_tried || m_loader.joinable())
         return;
-    }
-    if (m_mixer.voices() > 0 && !m_feeder.isActive()) {
-        feed();
-        m_feeder.start();
-    }
+    m_loader = std::thread([this, folders = m_moduleFolders] {
+        const OpenPcmStream entry = loadModule(folders);
+        QMetaObject::invokeMethod(
+            this,
+            [this, entry] {
+                if (!m_tried)
+                    openWith(entry);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AudioOutput::open()
 {
     // Opened on the first sound at the earliest, so that start-up does not wait for the
     // audio system, nor even load it.
+    openWith(loadModule(m_moduleFolders));
+}
+
+void AudioOutput::openWith(OpenPcmStream entry)
+{
     m_tried = true;
-    if (const OpenPcmStream openStream = loadModule(m_moduleFolders))
-        m_stream.reset(openStream(Mixer::kRate, Mixer::kChannels, kBufferMs));
+    if (entry)
+        m_stream.reset(entry(Mixer::kRate, Mixer::kChannels, kBufferMs));
+    if (!m_stream) {
+        m_mixer.clear(); // silent: nothing waits for a device that is not there
+        return;
+    }
+    // Sounds that waited for the device start now.
+    if (m_mixer.voices() > 0 && !m_feeder.isActive()) {
+        feed();
+        m_feeder.start();
+    }
 }
 
 void AudioOutput::feed()
@@ -108,7 +135,7 @@ void AudioOutput::play(const std::string& linkageName)
     if (!sound)
         return;
     if (!m_tried) {
-        if (m_opening == Opening::WhenAsked) {
+        if (m_opening == Opening::WhenAsked || m_loader.joinable()) {
             m_mixer.start(std::move(sound));
             return;
         }

@@ -4,6 +4,7 @@
 // when the device opens. Without the module or without an audio device it stays
 // silent: nothing blocks and nothing is reported.
 #include "Mixer.h"
+#include "PcmStream.h"
 #include "StagePorts.h"
 
 #include <QObject>
@@ -11,11 +12,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 
 namespace horavel {
 
 class Library;
-class PcmStream;
 
 class AudioOutput final : public QObject, public SoundSink {
   public:
@@ -28,7 +29,13 @@ class AudioOutput final : public QObject, public SoundSink {
     ~AudioOutput() override;
     void play(const std::string& linkageName) override;
     void openNow();
+    // Loads the sound module on another thread (loading the audio system takes tens of
+    // milliseconds) and opens the device here once it has loaded, so that nothing on
+    // screen waits for it. Sounds played meanwhile wait, as before openNow().
+    void openSoon();
     bool isOpen() const { return m_stream != nullptr; }
+    // Whether the device has been asked for (open or silent from now on).
+    bool hasTried() const { return m_tried; }
 
     // The folders searched for the sound module, first match first, instead of the
     // default ones (see AudioOutput.cpp); takes effect when the device opens.
@@ -36,6 +43,7 @@ class AudioOutput final : public QObject, public SoundSink {
 
   private:
     void open();
+    void openWith(OpenPcmStream entry);
     void feed();
     const Library& m_library;
     Mixer m_mixer;
@@ -45,6 +53,7 @@ class AudioOutput final : public QObject, public SoundSink {
     int m_quietFeeds = 0;
     bool m_tried = false;
     Opening m_opening;
+    std::thread m_loader; // loading the module for openSoon(); joined before this goes
 };
 
 } // namespace horavel
