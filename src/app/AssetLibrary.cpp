@@ -22,13 +22,19 @@ static void registerEmbeddedAssets()
 {
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(baked);
+    Q_INIT_RESOURCE(in_place);
 }
 
 namespace horavel::app {
 namespace {
 
+// The bytes of an embedded file, read where they lie when it is stored uncompressed.
 QByteArray resource(const QString& path)
 {
+    const QResource r(path);
+    if (r.isValid() && r.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()),
+                                       static_cast<qsizetype>(r.size()));
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
