@@ -104,6 +104,8 @@ class Clip : public InteractiveObject {
     // Handlers that the runtime calls; set the ones a class wants in its onConstruct.
     void listenEnterFrame(bool on = true);
     void listenMouse(bool on = true);
+    bool listensEnterFrame() const { return m_listensEnterFrame; }
+    bool listensMouse() const { return m_listensMouse; }
     std::function<void()> enterFrameHandler; // used by the default onEnterFrame
     // Whether the per-tick handler can do without its ticks until the next event. The
     // stage asks only after a tick that changed nothing it shows, plays or sends, and
@@ -139,7 +141,6 @@ class Clip : public InteractiveObject {
 
   private:
     friend class Stage;
-    friend class DisplayObject;
     void detach() override;
     void insertChild(std::shared_ptr<DisplayObject> child, int depth);
     void childAppeared(const DisplayObject& child);

@@ -222,7 +222,7 @@ void Stage::tick()
     // Such scripts wait until the handlers are done, still in this tick.
     m_inEnterFrame = true;
     forEachListener(m_enterFrame, [](Clip& c) {
-        if (c.m_listensEnterFrame)
+        if (c.listensEnterFrame())
             c.onEnterFrame();
     });
     m_inEnterFrame = false;
@@ -231,7 +231,7 @@ void Stage::tick()
     // one of their frames started ends before the frame of theirs that relies on it,
     // whether the script that started it ran before the pass or was held until after.
     forEachListener(m_timelines, [this](Clip& c) {
-        if (&c != m_root.get() && c.m_playing && c.m_jumpedOnTick != m_ticks)
+        if (&c != m_root.get() && c.isPlaying() && c.m_jumpedOnTick != m_ticks)
             c.advanceFrame();
     });
     // The caret blinks twice a second.
@@ -247,11 +247,11 @@ long Stage::restsUntil() const
         return next;
     // A playing timeline changes frame every tick.
     for (const auto& weak : m_timelines)
-        if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->m_playing)
+        if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->isPlaying())
             return next;
     for (const auto& weak : m_enterFrame)
         if (const auto clip = weak.lock();
-            clip && !clip->isRemoved() && clip->m_listensEnterFrame && !clip->restsOnTick())
+            clip && !clip->isRemoved() && clip->listensEnterFrame() && !clip->restsOnTick())
             return next;
     // The caret shows or hides every half second.
     if (const TextField* f = focusedField(); f && f->editable()) {
@@ -342,7 +342,7 @@ std::vector<QRectF> Stage::pendingDamage() const
         return {QRectF(0, 0, kWidth, kHeight)};
     std::vector<QRectF> areas = m_damage;
     for (const auto& weak : m_damaged)
-        if (const auto object = weak.lock(); object && !object->isRemoved() && object->m_stage == this)
+        if (const auto object = weak.lock(); object && !object->isRemoved() && object->stage() == this)
             areas.push_back(object->stageBounds());
     return areas;
 }
@@ -356,7 +356,7 @@ std::optional<std::vector<QRectF>> Stage::takeDamage()
         if (!object)
             continue;
         object->m_damageQueued = false;
-        if (!object->isRemoved() && object->m_stage == this) {
+        if (!object->isRemoved() && object->stage() == this) {
             object->m_drawn = object->stageBounds();
             areas.push_back(object->m_drawn);
         }

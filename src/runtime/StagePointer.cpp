@@ -192,7 +192,7 @@ void Stage::mouseMove(QPointF p)
     m_mouse = p;
     updateDrag();
     forEachListener(m_mouseListeners, [](Clip& c) {
-        if (c.m_listensMouse)
+        if (c.listensMouse())
             c.onMouseMove();
     });
     // While the button is held the pressed target keeps its state: leaving it is no
@@ -208,7 +208,7 @@ void Stage::mouseDown(QPointF p)
     updateHover();
     m_mouseDown = true;
     forEachListener(m_mouseListeners, [](Clip& c) {
-        if (c.m_listensMouse)
+        if (c.listensMouse())
             c.onMouseDown();
     });
     const Hit hit = hitTest(p);
@@ -230,7 +230,7 @@ void Stage::mouseUp(QPointF p)
     m_mouse = p;
     m_mouseDown = false;
     forEachListener(m_mouseListeners, [](Clip& c) {
-        if (c.m_listensMouse)
+        if (c.listensMouse())
             c.onMouseUp();
     });
     auto pressed = m_pressed.lock();
