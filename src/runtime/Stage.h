@@ -142,7 +142,10 @@ class Stage final : public DataHost {
         ++m_effects;
         m_host.sendCommand(command, argument);
     }
-    void setRootVariable(const Text& name, Text value) override { m_root->setVariable(name, std::move(value)); }
+    void setRootVariable(const Text& name, Text value) override
+    {
+        m_root->setVariable(name, std::move(value));
+    }
     EngageRegistry& easingController() override;
 
     // Used by clips.
