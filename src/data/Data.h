@@ -39,8 +39,11 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     void pause();
     void stop();
     void engage() override;
-    // Stopped, a step credits nothing.
-    bool restsOnEngage() const override { return !running; }
+    // A step only credits the clock's time since the last one, which nothing shows: a
+    // step made late credits the same whole interval, and the steps of ticks waited out
+    // run, each at the time it was due, before anything reads a total again. Whatever
+    // shows the totals says itself when it needs its ticks.
+    bool restsOnEngage() const override { return true; }
     // Before the process ends: while a project is running or paused, one accounting step
     // and a save, so no more than the last tick's time is lost. Stopped: nothing to do
     // (every stop already saved).

@@ -7,6 +7,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -115,6 +116,13 @@ class Clip : public InteractiveObject {
     // (through an override or restHandler).
     virtual bool restsOnTick() const { return !restHandler || restHandler(); }
     std::function<bool()> restHandler;
+    // The same question asked more finely, after the quiet tick `now`: the first tick
+    // the handler must not wait out (now + 1 when it needs the next one; the largest
+    // long when it needs none). It may name a tick too early, never one too late.
+    virtual long restsUntilTick(long now) const
+    {
+        return restsOnTick() ? std::numeric_limits<long>::max() : now + 1;
+    }
 
     virtual void onConstruct() {} // the class's constructor body: children exist by now
     virtual void onLoad() {}

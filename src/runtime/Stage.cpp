@@ -249,16 +249,19 @@ long Stage::restsUntil() const
     for (const auto& weak : m_timelines)
         if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->isPlaying())
             return next;
+    long until = kUntilEvent;
     for (const auto& weak : m_enterFrame)
-        if (const auto clip = weak.lock();
-            clip && !clip->isRemoved() && clip->listensEnterFrame() && !clip->restsOnTick())
-            return next;
+        if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->listensEnterFrame()) {
+            until = std::min(until, std::max(next, clip->restsUntilTick(m_ticks)));
+            if (until == next)
+                return next;
+        }
     // The caret shows or hides every half second.
     if (const TextField* f = focusedField(); f && f->editable()) {
         constexpr long kBlink = kTicksPerSecond / 2;
-        return (m_ticks / kBlink + 1) * kBlink;
+        until = std::min(until, (m_ticks / kBlink + 1) * kBlink);
     }
-    return kUntilEvent;
+    return until;
 }
 
 bool Stage::holdFrameScript(Clip& clip, int frame)

@@ -186,20 +186,44 @@ TEST(Resting, SettledListRestsUntilAnEventAndAnEventEndsTheRest)
     EXPECT_EQ(h.stage->restsUntil(), Stage::kUntilEvent);
 }
 
-TEST(Resting, NoRestWhileAProjectRunsOrPauses)
+// While a total counts, the rest ends before every tick that shows something (the
+// next second, the colons going, the save), and the process wakes a few times a second,
+// not 24: every tick it would have waited out changes nothing on screen or on disk.
+TEST(Resting, WhileAProjectCountsOnlyTheTicksThatShowSomethingWake)
 {
     AppHarness h(startupWithProjects(3));
     h.openTracking(1);
     h.ticks(60);
     EXPECT_EQ(h.stage->restsUntil(), Stage::kUntilEvent) << "stopped, the tracking screen rests";
     for (int button : {0, 1}) { // resume, then pause
+        SCOPED_TRACE(button == 0 ? "running" : "paused");
         const double xs[] = {11 + 64, 140 + 64};
         h.click(xs[button], 129);
         h.move(300, 200);
-        for (int i = 0; i < 200; ++i) {
+        h.ticks(90); // the status indicator's change plays out
+        (void)h.frame();
+        const std::size_t savesBefore = h.host.commands.size();
+        int wakes = 0, restedTicks = 0, savesWhileResting = 0;
+        long until = h.stage->ticks() + 1;
+        for (int i = 0; i < 240; ++i) {
+            const bool resting = h.stage->ticks() + 1 < until;
+            const std::size_t commands = h.host.commands.size();
             h.ticks(1);
-            ASSERT_EQ(h.stage->restsUntil(), h.stage->ticks() + 1) << "button " << button << " tick " << i;
+            if (resting) {
+                ++restedTicks;
+                EXPECT_FALSE(h.stage->needsRender()) << "a waited tick changed the screen, tick " << i;
+                savesWhileResting += static_cast<int>(h.host.commands.size() - commands);
+            } else {
+                ++wakes;
+            }
+            (void)h.frame();
+            if (!resting || h.stage->ticks() >= until)
+                until = h.stage->restsUntil();
         }
+        EXPECT_EQ(savesWhileResting, 0);
+        EXPECT_GT(h.host.commands.size(), savesBefore) << "it saved while counting";
+        EXPECT_GE(restedTicks, 168);
+        EXPECT_LE(wakes, 72) << "a few a second, not 24";
     }
 }
 

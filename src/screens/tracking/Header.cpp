@@ -1,7 +1,11 @@
 #include "Header.h"
 
+#include "Stage.h"
 #include "easing/Type3Out.h"
 #include "screens/Interface.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace horavel::ui {
 
@@ -92,6 +96,35 @@ bool Header::restsOnTick() const
     if (data && data->isRunning())
         return false;
     return !showsAgainSoon(t1) && !showsAgainSoon(t2);
+}
+
+long Header::restsUntilTick(long now) const
+{
+    const Data* data = store(*this);
+    if (!data || !data->isRunning())
+        return Clip::restsUntilTick(now);
+    // Of the two counters, the counting total's (t1 running, t2 paused) goes to its
+    // colons-off tick and on; the other's, if it gets past the colons-off tick, shows
+    // its total again at the colons-back tick, and otherwise drops quietly to -1.
+    const bool paused = data->isPaused();
+    const int counting = paused ? t2 : t1;
+    const int other = paused ? t1 : t2;
+    long until = now + (kSaveEveryTicks - tf);
+    if (counting >= 0 && counting < kColonsOffTick)
+        until = std::min(until, now + (kColonsOffTick - counting));
+    if (other >= kColonsOffTick - 1 && other < kColonsBackTick)
+        until = std::min(until, now + (kColonsBackTick - other));
+    // The counting total shows whole seconds of the millisecond clock. The ticks come
+    // 1000 / 24 ms apart, or a little later: waking one tick before the one that may
+    // reach the next second is never late.
+    const int j = data->getSelectedProject();
+    const double total = paused ? data->pausedTotal(j) : data->runtimeTotal(j);
+    const double toNextSecond = 1000.0 - std::fmod(total, 1000.0);
+    if (!(toNextSecond > 0 && toNextSecond <= 1000.0))
+        return now + 1;
+    const auto ticks = static_cast<long>(std::floor(toNextSecond * Stage::kTicksPerSecond / 1000.0)) - 1;
+    until = std::min(until, now + std::max(1L, ticks));
+    return until;
 }
 
 } // namespace horavel::ui

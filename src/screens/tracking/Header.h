@@ -15,6 +15,9 @@ class Header final : public Clip {
     void onEnterFrame() override;
     // Not while the totals count, nor while a stopped total waits to be shown again.
     bool restsOnTick() const override;
+    // While a total counts: until the colons go, the next save, or the tick before the
+    // counting total may show its next second.
+    long restsUntilTick(long now) const override;
 
     int savesCounter() const { return tf; }
 
