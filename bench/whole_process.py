@@ -8,7 +8,7 @@ RUN_SECONDS (5).
 Each round starts every case once, in turn (the minimal window, then Horavel with no
 data file, 25 and 10,000 projects), so that a slow spell of the machine touches all of
 them alike. Per case it takes the medians of: the time from spawning the process to its
-first frame (for Horavel: the first frame of the projects screen), resident and
+first frame (for Horavel: its first paint, and the first frame of the projects screen), resident and
 anonymous memory once settled, the CPU share and the wake-ups a second on the settled
 screen, and, with projects, the same while a project runs. It prints figures and never
 fails on a time.
@@ -121,10 +121,17 @@ def run_case(case, env, build):
                                 stderr=subprocess.DEVNULL, text=True)
         result = {}
         try:
+            # Horavel reports its first paint (the start-up picture, shown for one tick)
+            # and then the first frame of the projects screen; the minimal window only
+            # the latter, which is also its first paint.
             line = proc.stdout.readline()
+            if line.startswith("first-paint "):
+                result["paint_ms"] = (float(line.split()[1]) - spawned) * 1000.0
+                line = proc.stdout.readline()
             if not line.startswith("first-frame "):
                 return None
             result["first_ms"] = (float(line.split()[1]) - spawned) * 1000.0
+            result.setdefault("paint_ms", result["first_ms"])
             time.sleep(SETTLE)
             status = proc_status(proc.pid)
             result["rss_mib"] = int(status["VmRSS"][0]) / 1024.0
@@ -202,14 +209,14 @@ def main():
 
     print(f"\nWhole process under Xvfb: medians of {ROUNDS} interleaved rounds "
           f"(idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
-    header = (f"{'case':<17}{'first frame ms':>15}{'RSS MiB':>9}{'anon MiB':>10}"
+    header = (f"{'case':<17}{'first paint ms':>15}{'projects ms':>12}{'RSS MiB':>9}{'anon MiB':>10}"
               f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>5}")
     print(header)
     print("-" * len(header))
     for case in cases:
         n = case["name"]
         ran = [s["ran"] for s in samples[n] if "ran" in s]
-        print(f"{n:<17}{fmt(median(n, 'first_ms')):>15}{fmt(median(n, 'rss_mib')):>9}"
+        print(f"{n:<17}{fmt(median(n, 'paint_ms')):>15}{fmt(median(n, 'first_ms')):>12}{fmt(median(n, 'rss_mib')):>9}"
               f"{fmt(median(n, 'anon_mib')):>10}{fmt(median(n, 'idle_cpu'), 2):>12}"
               f"{fmt(median(n, 'idle_wakes')):>14}{fmt(median(n, 'run_cpu'), 2):>11}"
               f"{fmt(median(n, 'run_wakes')):>13}{(f'{sum(ran)}/{len(ran)}' if ran else '-'):>5}")
@@ -220,8 +227,13 @@ def main():
     empty_rss = median("no data file", "rss_mib")
     large_rss = median("10,000 projects", "rss_mib")
     print()
+    empty_paint = median("no data file", "paint_ms")
+    if minimal and empty_paint:
+        print(f"first paint, no data file vs minimal window: {empty_paint / minimal:.2f}x "
+              f"({empty_paint - minimal:+.1f} ms)")
     if minimal and empty:
-        print(f"start-up, no data file vs minimal window: {empty / minimal:.2f}x ({empty - minimal:+.1f} ms)")
+        print(f"projects screen, no data file vs minimal window: {empty / minimal:.2f}x ({empty - minimal:+.1f} ms; "
+              f"the start-up picture is shown for one tick, {1000 / 24:.1f} ms, before it)")
     if empty and large:
         print(f"start-up, 10,000 projects vs no data file: {large / empty:.2f}x ({large - empty:+.1f} ms)")
     if empty_rss and large_rss:

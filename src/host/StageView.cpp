@@ -77,21 +77,26 @@ void StageView::paintEvent(QPaintEvent*)
 
 void StageView::notePainted()
 {
+    // For start-up measurements, on the monotonic clock: the moment the first frame (the
+    // start-up picture, shown for one tick) and the first frame of the projects screen
+    // (the store exists from then on) were painted.
+    auto report = [](const char* what) {
+        if (!qEnvironmentVariableIsSet("HORAVEL_REPORT_FIRST_FRAME"))
+            return;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("%s %lld.%09ld\n", what, static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fflush(stdout);
+    };
     if (!m_painted) {
         m_painted = true;
+        report("first-paint");
         if (afterFirstFrame)
             QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
     }
-    // For start-up measurements: the moment the first frame of the projects screen (the
-    // store exists from then on) was painted, on the monotonic clock.
     if (!m_projectsReported && m_stage.store()) {
         m_projectsReported = true;
-        if (qEnvironmentVariableIsSet("HORAVEL_REPORT_FIRST_FRAME")) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-frame %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-            std::fflush(stdout);
-        }
+        report("first-frame");
     }
 }
 
