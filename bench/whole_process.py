@@ -10,7 +10,8 @@ data file, 25 and 10,000 projects), so that a slow spell of the machine touches 
 them alike. Per case it takes the medians of: the time from spawning the process to its
 first frame (for Horavel: its first paint, and the first frame of the projects screen), resident and
 anonymous memory once settled, the CPU share and the wake-ups a second on the settled
-screen, and, with projects, the same while a project runs. It prints figures and never
+screen, and, with projects, the same while a project runs (once the status indicator
+has changed). It prints figures and never
 fails on a time.
 """
 import os
@@ -147,7 +148,9 @@ def run_case(case, env, build):
                     xdotool(env, "mousemove", "--window", window, "75", "129", "click", "1")
                     xdotool(env, "mousemove", "--window", window, "300", "240")
                     resumed = time.time()
-                    time.sleep(0.5)
+                    # The status indicator's change plays for about 90 ticks; then the
+                    # screen only counts.
+                    time.sleep(4.0)
                     result["run_cpu"], result["run_wakes"] = sample_cpu(proc.pid, RUN)
                     # Running, the project is saved every 92 ticks: the file says it ran.
                     saved = os.path.getmtime(os.path.join(folder, "data.tlg"))
