@@ -295,9 +295,7 @@ void Stage::addMouseListener(Clip& clip)
     m_mouseListeners.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
 }
 
-// --- drawing, sound, focus --------------------------------------------------------------
-
-// --- what changed, and drawing it --------------------------------------------------
+// --- what changed, and drawing it ------------------------------------------------------
 
 void Stage::damage(const DisplayObject& object)
 {
@@ -486,6 +484,8 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
             QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).intersected(stage));
     return changed;
 }
+
+// --- sound, focus ----------------------------------------------------------------------
 
 void Stage::startSound(const std::string& linkageName)
 {
