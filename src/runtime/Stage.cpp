@@ -337,17 +337,6 @@ void Stage::damageEverything()
     m_damage.clear();
 }
 
-std::vector<QRectF> Stage::pendingDamage() const
-{
-    if (m_damageAll)
-        return {QRectF(0, 0, kWidth, kHeight)};
-    std::vector<QRectF> areas = m_damage;
-    for (const auto& weak : m_damaged)
-        if (const auto object = weak.lock(); object && !object->isRemoved() && object->stage() == this)
-            areas.push_back(object->stageBounds());
-    return areas;
-}
-
 std::optional<std::vector<QRectF>> Stage::takeDamage()
 {
     std::vector<QRectF> areas;

@@ -99,9 +99,6 @@ class Stage final : public DataHost {
     // where it lies by then. Stage pixels in `area` change (something there was removed).
     void damage(const DisplayObject& object);
     void damage(const QRectF& area);
-    // What the next frame will redraw, in stage pixels (the whole stage when it is drawn
-    // whole); the changes are kept until a frame is drawn.
-    std::vector<QRectF> pendingDamage() const;
 
     // A whole frame, wherever something is drawn to.
     void render(Renderer& renderer);
