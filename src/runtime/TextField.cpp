@@ -138,7 +138,16 @@ std::int64_t TextField::unitsBefore(std::size_t index) const
 
 template <typename Past> std::size_t TextField::firstIndexWhere(Past&& past) const
 {
-    std::size_t lo = 0, hi = m_text->size();
+    // The answer is mostly near the start (a field shows its beginning), and measuring
+    // reaches only as far as the indexes asked: the upper bound doubles its way out from
+    // the start before the range is halved.
+    const std::size_t size = m_text->size();
+    std::size_t lo = 0, hi = 0;
+    for (std::size_t step = 1; hi < size && !past(hi); step *= 2) {
+        lo = hi + 1;
+        hi += step;
+    }
+    hi = std::min(hi, size);
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
         if (past(mid))
