@@ -21,16 +21,22 @@ void initList(Clip& root)
 }
 
 // Frame 2: the controller, then the store from `input`, then the layout rule.
-void startUp(Clip& root)
+void startUp(Clip& root, ReadAhead* ahead)
 {
     Stage* stage = root.stage();
     if (!stage)
         return;
     stage->makeController();
+    const bool readAlready = ahead && [&] {
+        const std::shared_ptr<Text> read = ahead->input.lock();
+        return read && read == root.sharedVariable(u"input");
+    }();
     // The store takes the data file's text: nothing reads `input` after this, and the
     // root keeps the text once, as `debug`, not twice.
     auto input = root.takeVariable(u"input");
-    stage->setStore(Data::create(input ? std::move(*input) : Text(u"void"), *stage));
+    Text text = input ? std::move(*input) : Text(u"void");
+    stage->setStore(readAlready ? Data::create(std::move(text), std::move(ahead->records), *stage)
+                                : Data::create(std::move(text), *stage));
     root.gotoAndStop(ui::projectsLayoutFor(stage->store()->getNumberOfProjects()));
 }
 
@@ -47,13 +53,15 @@ std::vector<int> leavingDepths(const Frame& previous)
 
 } // namespace
 
-SymbolRef makeMainTimeline(const AssetLibrary& assets)
+SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead> readAhead)
 {
     auto main = std::make_shared<SymbolDef>("main");
     // 1: the start-up background, for one tick.
     main->frame(1).place.push_back(placement(kBackgroundDepth, assets.picture("bg_startup")));
     // 2: the start-up script, which leaves at once.
-    main->frame(2).script = startUp;
+    main->frame(2).script = [readAhead = std::move(readAhead)](Clip& root) {
+        startUp(root, readAhead.get());
+    };
     // 3: `projects_large`.
     {
         auto& f = main->frame(3);

@@ -34,11 +34,18 @@ Data::Data(DataHost& host) : m_host(host)
 
 std::shared_ptr<Data> Data::create(Text _init_str, DataHost& host)
 {
+    Records records = read(_init_str);
+    return create(std::move(_init_str), std::move(records), host);
+}
+
+std::shared_ptr<Data> Data::create(Text _init_str, Records records, DataHost& host)
+{
     // Stopped, nothing selected (the members' initial values).
     std::shared_ptr<Data> data(new Data(host));
-    // "void" means no projects.
-    if (_init_str != u"void")
-        data->parse(_init_str);
+    data->names = std::move(records.names);
+    data->started = std::move(records.started);
+    data->ms_runtime = std::move(records.ms_runtime);
+    data->ms_paused = std::move(records.ms_paused);
     // The diagnostic field shows the start-up value exactly as received. The text moves
     // there: with many projects it is megabytes, and the store keeps no other copy.
     host.setRootVariable(u"debug", std::move(_init_str));
@@ -47,8 +54,12 @@ std::shared_ptr<Data> Data::create(Text _init_str, DataHost& host)
     return data;
 }
 
-void Data::parse(TextView text)
+Data::Records Data::read(TextView text)
 {
+    Records records;
+    // "void" means no projects.
+    if (text == u"void")
+        return records;
     // Records are cut at `div_block` and their fields at `div`. Both separators begin
     // with "7" and no occurrence of one can share a character with one of the other,
     // so a single scan that cuts at whichever comes next cuts exactly there.
@@ -78,10 +89,10 @@ void Data::parse(TextView text)
         }
     };
     const auto endRecord = [&] {
-        names.push_back(std::move(name));
-        started.push_back(std::move(when));
-        ms_runtime.push_back(runtime);
-        ms_paused.push_back(pausedTotal);
+        records.names.push_back(std::move(name));
+        records.started.push_back(std::move(when));
+        records.ms_runtime.push_back(runtime);
+        records.ms_paused.push_back(pausedTotal);
         name.clear();
         when.clear();
         runtime = pausedTotal = missing;
@@ -94,7 +105,7 @@ void Data::parse(TextView text)
         if (at == TextView::npos) {
             endField(text.substr(start));
             endRecord();
-            return;
+            return records;
         }
         const TextView rest = text.substr(at);
         if (rest.starts_with(div_block)) {

@@ -23,6 +23,19 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // ends up as `debug`, which is the one copy of it that stays.
     static std::shared_ptr<Data> create(Text _init_str, DataHost& host);
 
+    // The projects of a start-up text ("void": none), read apart from the store. With
+    // many projects reading is what building a store costs; it needs no host, so it
+    // may be done ahead, on another thread.
+    struct Records {
+        std::vector<Text> names;
+        std::vector<Text> started;
+        std::vector<double> ms_runtime;
+        std::vector<double> ms_paused;
+    };
+    static Records read(TextView _init_str);
+    // As create() above, with `records` read from `_init_str` beforehand.
+    static std::shared_ptr<Data> create(Text _init_str, Records records, DataHost& host);
+
     int getNumberOfProjects() const;
     // Indexes outside 0 .. count-1 give an empty text and change nothing.
     Text getName(int j) const;
@@ -64,7 +77,6 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
 
   private:
     Data(DataHost& host);
-    void parse(TextView text);
     bool valid(int j) const { return j >= 0 && j < getNumberOfProjects(); }
 
     DataHost& m_host;

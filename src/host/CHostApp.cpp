@@ -31,7 +31,8 @@ class EnterEscapeFilter final : public QObject {
 
 } // namespace
 
-CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock) : QApplication(argc, argv), m_lock(lock)
+CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, EarlyStart& early)
+    : QApplication(argc, argv), m_lock(lock), m_early(early)
 {
     setApplicationName("Horavel");
     setApplicationVersion(HORAVEL_VERSION);
@@ -42,7 +43,7 @@ CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock) : QApplication(ar
 
 int CHostApp::InitInstance()
 {
-    CHostDlg dlg;
+    CHostDlg dlg(m_early);
     // Watches `fd` while the window lives; nothing to watch when it is -1.
     auto watch = [&dlg](int fd, auto onReadable) {
         if (fd < 0)

@@ -3,6 +3,7 @@
 #include "AssetLibrary.h"
 #include "CDataFile.h"
 #include "Data.h"
+#include "EarlyStart.h"
 #include "MainTimeline.h"
 #include "StageView.h"
 #include "Windows1252.h"
@@ -22,19 +23,20 @@
 
 namespace {
 constexpr double kTickMs = 1000.0 / horavel::Stage::kTicksPerSecond;
-}
+// How long the second tick waits for the first frame to be painted at most.
+constexpr double kFirstFrameWaitMs = 1000.0;
+} // namespace
 
-CHostDlg::CHostDlg()
+CHostDlg::CHostDlg(EarlyStart& early)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_bridge([this] { return askExportPath(); })
+      m_bridge([this] { return askExportPath(); }), m_started(early.started())
 {
     setObjectName("horavel");
     setWindowTitle("Horavel");
-    m_clock.start();
     m_assets = horavel::app::AssetLibrary::load();
     setWindowIcon(m_assets->icon());
-    // The audio device opens once the first frame is on screen; sounds played before wait.
+    // The audio device opens once the first frames are on screen; sounds played before wait.
     m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library(),
                                                      horavel::AudioOutput::Opening::WhenAsked);
     m_stage = std::make_unique<horavel::Stage>(m_assets->library(), static_cast<horavel::Clock&>(*this),
@@ -49,11 +51,15 @@ CHostDlg::CHostDlg()
     layout->addWidget(m_view);
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
-    // The start-up text goes in before the first tick. The file's bytes go as soon as
-    // they are converted, before the text is decoded; the text itself moves on.
-    horavel::Text startup = horavel::fromWindows1252(m_bridge.StartupText());
-    m_stage->setStartupText(std::move(startup));
-    m_stage->start(horavel::app::makeMainTimeline(*m_assets));
+    // The start-up variables go in before the first tick, and the records read from
+    // `input` with them go to the start-up script.
+    EarlyStart::Startup startup = early.takeStartup();
+    m_stage->setStartupVariables(std::move(startup.variables));
+    std::shared_ptr<horavel::app::ReadAhead> readAhead;
+    if (startup.records)
+        readAhead = std::make_shared<horavel::app::ReadAhead>(
+            horavel::app::ReadAhead{m_stage->root().sharedVariable(u"input"), std::move(*startup.records)});
+    m_stage->start(horavel::app::makeMainTimeline(*m_assets, std::move(readAhead)));
 
     centreOnWorkArea();
     m_view->setFocus();
@@ -61,7 +67,9 @@ CHostDlg::CHostDlg()
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setSingleShot(true);
     connect(&m_tickTimer, &QTimer::timeout, this, [this] { onTick(); });
-    m_nextTickMs = static_cast<double>(m_clock.elapsed()) + kTickMs;
+    // The first frame was entered when the process started; the second is due a tick
+    // after that, or as soon as the first has been painted if that takes longer.
+    m_nextTickMs = kTickMs;
     scheduleTick();
 }
 
@@ -73,16 +81,35 @@ CHostDlg::~CHostDlg()
     m_view = nullptr;
 }
 
+double CHostDlg::elapsedMs() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
+}
+
 void CHostDlg::afterFirstFrame()
 {
+    m_firstFrameShown = true;
+    if (elapsedMs() >= m_nextTickMs) {
+        // The second tick is overdue: it runs, and its frame is painted, straight away.
+        onTick();
+        m_view->repaint();
+    } else {
+        scheduleTick();
+    }
+    // Then the tray icon, which costs round trips to the tray host, and the audio
+    // device, whose module loads on another thread. Sounds played before then wait.
+    showTrayIcon();
+    m_audio->openSoon();
+}
+
+void CHostDlg::showTrayIcon()
+{
     // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window
-    // back. Registering it with the tray host costs round trips the first frame need not
-    // wait for.
+    // back.
     m_tray = new QSystemTrayIcon(m_assets->icon(), this);
     m_tray->setToolTip("Horavel");
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
     m_tray->show();
-    m_audio->openSoon();
 }
 
 void CHostDlg::scheduleTick()
@@ -92,8 +119,10 @@ void CHostDlg::scheduleTick()
     const long ticks = m_stage->ticks();
     const long until = std::min(m_stage->restsUntil(), ticks + horavel::Stage::kTicksPerSecond);
     m_resting = until > ticks + 1;
-    const double due = m_nextTickMs + static_cast<double>(until - ticks - 1) * kTickMs;
-    const double wait = due - static_cast<double>(m_clock.elapsed());
+    double due = m_nextTickMs + static_cast<double>(until - ticks - 1) * kTickMs;
+    if (!m_firstFrameShown)
+        due = std::max(due, kFirstFrameWaitMs);
+    const double wait = due - elapsedMs();
     m_tickTimer.start(std::max(0, static_cast<int>(std::ceil(wait))));
 }
 
@@ -102,7 +131,7 @@ void CHostDlg::runWaitedTicks()
     if (!m_resting)
         return;
     m_resting = false;
-    const double now = static_cast<double>(m_clock.elapsed());
+    const double now = elapsedMs();
     // A rest lasts a second at most; more ticks due means the process was kept from
     // running, and those are lost, as ticks that come late always are.
     for (int n = 0; m_nextTickMs <= now && n < horavel::Stage::kTicksPerSecond; ++n) {
@@ -131,7 +160,7 @@ void CHostDlg::onTick()
     } else {
         m_stage->tick();
         // A late tick is simply late: the next one is due a tick from now, nothing catches up.
-        const double now = static_cast<double>(m_clock.elapsed());
+        const double now = elapsedMs();
         m_nextTickMs += kTickMs;
         if (m_nextTickMs < now)
             m_nextTickMs = now + kTickMs;

@@ -6,11 +6,11 @@
 #include "Stage.h"
 #include "StagePorts.h"
 
-#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace horavel {
@@ -20,13 +20,16 @@ class AssetLibrary;
 }
 } // namespace horavel
 class StageView;
+class EarlyStart;
 
 class CHostDlg final : public QWidget,
                        private horavel::Clock,
                        private horavel::HostChannel,
                        private horavel::Clipboard {
   public:
-    CHostDlg();
+    // The interface's clock counts from `early.started()`; the start-up text is taken
+    // from `early`.
+    explicit CHostDlg(EarlyStart& early);
     ~CHostDlg() override;
 
     // A command of the interface, already in 8-bit text.
@@ -50,7 +53,11 @@ class CHostDlg final : public QWidget,
   private:
     // horavel::Clock
     // Ticks run late after a rest read the time they were due at.
-    std::int64_t getTimer() override { return m_lateTickMs >= 0 ? m_lateTickMs : m_clock.elapsed(); }
+    std::int64_t getTimer() override
+    {
+        return m_lateTickMs >= 0 ? m_lateTickMs : static_cast<std::int64_t>(elapsedMs());
+    }
+    double elapsedMs() const;
     horavel::LocalDateTime localDateTime() override;
     // horavel::HostChannel: UTF-16 from the interface, converted at the boundary.
     void sendCommand(const horavel::Text& command, const horavel::Text& argument) override;
@@ -67,8 +74,10 @@ class CHostDlg final : public QWidget,
     // Something is about to reach the stage: the waited ticks run first, and ticking
     // resumes, since whatever the event starts is acted on by the next tick.
     void wake();
-    // The tray icon and the audio device are set up once the first frame is on screen.
+    // Once the first frame is on screen the ticks may go on from it, and the tray icon
+    // and the audio device are set up.
     void afterFirstFrame();
+    void showTrayIcon();
     // Places the frame (the whole window as the desktop shows it) at the centre of the
     // work area of the window's screen.
     void centreOnWorkArea();
@@ -78,10 +87,13 @@ class CHostDlg final : public QWidget,
     std::unique_ptr<horavel::Stage> m_stage;
     StageView* m_view = nullptr;
     CCommandBridge m_bridge;
-    QElapsedTimer m_clock;
+    std::chrono::steady_clock::time_point m_started;
     QTimer m_tickTimer;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     double m_nextTickMs = 0;
+    // The second tick waits until the first frame has been painted, or a second at most
+    // for a window that is kept from showing.
+    bool m_firstFrameShown = false;
     // While the stage rests the timer only wakes the process when the rest ends, or once
     // a second; the ticks in between run when it wakes.
     bool m_resting = false;

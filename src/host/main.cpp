@@ -1,6 +1,7 @@
 // Horavel: a desktop time tracker.
 #include "CHostApp.h"
 #include "CommandLine.h"
+#include "EarlyStart.h"
 #include "InstanceLock.h"
 
 #include <chrono>
@@ -8,6 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
+
+#ifdef HORAVEL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -48,10 +54,23 @@ bool haveDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// fontconfig reads its whole configuration, dozens of XML files, when the first face is
+// loaded. Read on another core while Qt connects to the display, it is ready by then.
+// The caller joins the thread before any face is loaded.
+std::thread readFontConfiguration()
+{
+#ifdef HORAVEL_HAVE_FONTCONFIG
+    return std::thread([] { FcInit(); });
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    EarlyStart early; // the interface's clock starts with the process
     // The command line first: it may end the process, or change the folder that
     // everything below works in (the lock, data.tlg).
     if (const std::optional<int> status = takeCommandLine(argc, argv))
@@ -74,6 +93,11 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    CHostApp app(argc, argv, lock);
+    // The folder is ours: its data file is read while the application starts.
+    early.startReading();
+    std::thread fontConfiguration = readFontConfiguration();
+    CHostApp app(argc, argv, lock, early);
+    if (fontConfiguration.joinable())
+        fontConfiguration.join();
     return app.InitInstance();
 }

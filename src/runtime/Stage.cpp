@@ -32,7 +32,12 @@ Stage::~Stage()
 
 void Stage::setStartupText(Text startup)
 {
-    for (auto& [name, value] : decodeStartupVariables(std::move(startup)))
+    setStartupVariables(decodeStartupVariables(std::move(startup)));
+}
+
+void Stage::setStartupVariables(std::map<Text, Text> variables)
+{
+    for (auto& [name, value] : variables)
         m_root->setVariable(name, std::move(value));
 }
 

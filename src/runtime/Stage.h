@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,8 @@ class Stage final : public DataHost {
     // Root variables from the start-up text (URL-encoded pairs); before the first tick.
     // The text is taken: a data file's text becomes `input` without a copy.
     void setStartupText(Text startup);
+    // The same, with the text decoded already.
+    void setStartupVariables(std::map<Text, Text> variables);
     // Gives the root its timeline and arrives at frame 1.
     void start(SymbolRef mainTimeline);
 

@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+#include "MainTimeline.h"
 #include "TextField.h"
 #include "screens/projects/ProjectList.h"
 
@@ -119,6 +120,44 @@ TEST(ScreenFlow, TenThousandProjectsArriveWholeAndSaveBackUnchanged)
     // A save writes back exactly what was read.
     h.data().flush();
     EXPECT_EQ(h.lastFlush(), startup);
+}
+
+// Records read ahead are used only while `input` still holds the text they were read
+// from. To tell them apart they come from another text here.
+TEST(ScreenFlow, RecordsReadAheadStandForInputOnlyWhileItHoldsTheirText)
+{
+    enum class Before { Nothing, InputSetAgain, InputRemoved };
+    const struct {
+        Before before;
+        int projects;
+        const char16_t* first;
+    } cases[] = {
+        {Before::Nothing, 2, u"Ahead"},
+        {Before::InputSetAgain, 3, u"Project 0"}, // the same characters, another value
+        {Before::InputRemoved, 0, nullptr},
+    };
+    const Text startup = startupWithProjects(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        StageHarness h(sharedAssets()->library());
+        h.stage->setStartupText(startup);
+        Clip& root = h.stage->root();
+        auto ahead = std::make_shared<app::ReadAhead>(
+            app::ReadAhead{root.sharedVariable(u"input"),
+                           Data::read(u"Ahead" + Text(Data::div) + u"1/2/2003 4 05" + Text(Data::div) + u"0" +
+                                      Text(Data::div) + u"0" + Text(Data::div_block) + u"Later")});
+        if (c.before == Before::InputSetAgain)
+            root.setVariable(u"input", startup.substr(6));
+        if (c.before == Before::InputRemoved)
+            root.takeVariable(u"input");
+        h.start(app::makeMainTimeline(*sharedAssets(), ahead));
+        h.ticks(1);
+        Data& data = *h.stage->store();
+        ASSERT_EQ(data.getNumberOfProjects(), c.projects);
+        if (c.first) {
+            EXPECT_EQ(data.getName(0), c.first);
+        }
+    }
 }
 
 TEST(ScreenFlow, DataFileWithoutInputStartsEmpty)

@@ -1,0 +1,40 @@
+#pragma once
+// What main() sets going before the application object exists, for the window to take
+// over: the process's start, and data.tlg read on another core while Qt connects to
+// the display.
+#include "Data.h"
+#include "Text.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <thread>
+
+class EarlyStart {
+  public:
+    // The start-up variables, decoded, and the store's records read from `input`.
+    struct Startup {
+        std::map<horavel::Text, horavel::Text> variables;
+        std::optional<horavel::Data::Records> records;
+    };
+
+    EarlyStart() = default;
+    ~EarlyStart();
+    EarlyStart(const EarlyStart&) = delete;
+    EarlyStart& operator=(const EarlyStart&) = delete;
+
+    // The interface's clock counts from here: when this was made.
+    std::chrono::steady_clock::time_point started() const { return m_started; }
+    // Reads data.tlg of the current directory on another thread.
+    void startReading();
+    // Waits for that reading (or reads now, if it was never started) and hands the
+    // result over. Once.
+    Startup takeStartup();
+
+  private:
+    static Startup read();
+
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::thread m_reader;
+    Startup m_startup;
+};
