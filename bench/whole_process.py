@@ -122,7 +122,7 @@ def run_case(case, env, build):
                                 stderr=subprocess.DEVNULL, text=True)
         result = {}
         try:
-            # Horavel reports its first paint (the start-up picture, shown for one tick)
+            # Horavel reports its first paint (the start-up picture, shown until the second tick)
             # and then the first frame of the projects screen; the minimal window only
             # the latter, which is also its first paint.
             line = proc.stdout.readline()
@@ -236,7 +236,8 @@ def main():
               f"({empty_paint - minimal:+.1f} ms)")
     if minimal and empty:
         print(f"projects screen, no data file vs minimal window: {empty / minimal:.2f}x ({empty - minimal:+.1f} ms; "
-              f"the start-up picture is shown for one tick, {1000 / 24:.1f} ms, before it)")
+              f"the start-up picture shows until the second tick, due {1000 / 24:.1f} ms after the process "
+              f"started)")
     if empty and large:
         print(f"start-up, 10,000 projects vs no data file: {large / empty:.2f}x ({large - empty:+.1f} ms)")
     if empty_rss and large_rss:
