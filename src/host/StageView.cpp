@@ -78,7 +78,7 @@ void StageView::paintEvent(QPaintEvent*)
 void StageView::notePainted()
 {
     // For start-up measurements, on the monotonic clock: the moment the first frame (the
-    // start-up picture, shown for one tick) and the first frame of the projects screen
+    // start-up picture, shown until the second tick) and the first frame of the projects screen
     // (the store exists from then on) were painted.
     auto report = [](const char* what) {
         if (!qEnvironmentVariableIsSet("HORAVEL_REPORT_FIRST_FRAME"))
