@@ -37,8 +37,8 @@ void Stage::setStartupText(Text startup)
 
 void Stage::setStartupVariables(std::map<Text, Text> variables)
 {
-    for (auto& [name, value] : variables)
-        m_root->setVariable(name, std::move(value));
+    for (auto& variable : variables)
+        m_root->setVariable(variable.first, std::move(variable.second));
 }
 
 void Stage::start(SymbolRef mainTimeline)
@@ -452,7 +452,7 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
     const bool holdsAFrame = image.size() == size && image.format() == QImage::Format_ARGB32_Premultiplied &&
                              image.devicePixelRatio() == ratio;
     const std::optional<std::vector<QRectF>> areas = takeDamage();
-    const QRegion changed = areas ? onDevice(*areas, ratio) : QRegion();
+    QRegion changed = areas ? onDevice(*areas, ratio) : QRegion();
     // When most of it changed, one pass over the whole frame costs less than several.
     if (!holdsAFrame || !areas ||
         pixelCount(changed) * 2 > static_cast<std::int64_t>(size.width()) * size.height()) {
