@@ -38,7 +38,8 @@ class QtPcmStream final : public PcmStream {
 
     void write(const std::int16_t* samples, std::size_t frames) override
     {
-        m_device->write(reinterpret_cast<const char*>(samples), static_cast<qint64>(frames * frameBytes()));
+        const std::size_t bytes = frames * frameBytes();
+        m_device->write(reinterpret_cast<const char*>(samples), static_cast<qint64>(bytes));
     }
 
   private:
