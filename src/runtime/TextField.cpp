@@ -274,12 +274,17 @@ void TextField::keepCaretVisible()
 {
     const double visible = std::max(0.0, m_width - 2 * kInset);
     const double x = glyphX(m_caret) - kInset;
-    const double total = glyphX(m_text->size()) - kInset;
     if (x - m_hscroll > visible)
         m_hscroll = x - visible;
     if (x < m_hscroll)
         m_hscroll = x;
-    m_hscroll = std::clamp(m_hscroll, 0.0, std::max(0.0, total - visible + 1));
+    // The text does not scroll further than its end. Only a scroll needs that bound, and
+    // measuring a long text to its end is costly: a field placed with one starts unscrolled.
+    if (m_hscroll > 0) {
+        const double total = glyphX(m_text->size()) - kInset;
+        m_hscroll = std::min(m_hscroll, std::max(0.0, total - visible + 1));
+    }
+    m_hscroll = std::max(m_hscroll, 0.0);
     m_glyphs.reset();
 }
 

@@ -401,6 +401,12 @@ TEST_F(TextTest, LongTextScrollsToKeepTheCaretInTheBox)
     EXPECT_LE(field->glyphX(field->caret()) - field->hscroll(), field->fieldWidth() - 2 + 1e-9);
     h.key(Qt::Key_Home);
     EXPECT_EQ(field->hscroll(), 0);
+    // Replaced by a text that fits, from the far end, the field shows it from its start.
+    h.key(Qt::Key_End);
+    ASSERT_GT(field->hscroll(), 0);
+    h.key(Qt::Key_A, {}, true);
+    h.type(u"88");
+    EXPECT_EQ(field->hscroll(), 0);
 }
 
 // "8: " repeated: a digit of 492 units, then a colon and a blank of 246 each.
