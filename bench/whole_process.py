@@ -48,10 +48,28 @@ def data_file(projects):
     return "input=" + DIV_BLOCK.join(records)
 
 
+def display_free(n):
+    """No running server holds the display's lock (Xvfb replaces a dead server's)."""
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            pid = int(f.read().strip())
+    except FileNotFoundError:
+        return True
+    except (OSError, ValueError):
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    except PermissionError:
+        pass
+    return False
+
+
 def start_x():
-    for n in range(90, 141):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            break
+    n = next((n for n in range(90, 141) if display_free(n)), None)
+    if n is None:
+        sys.exit("no free X display between :90 and :140")
     display = f":{n}"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -1,13 +1,27 @@
 # Helpers for tests that need a real window: a private Xvfb with a window manager.
 # Source it; call start_x, then use $DISPLAY; stop_x runs on exit.
 
+# A display is free when no running server holds its lock: Xvfb itself replaces the
+# lock and socket that a server killed outright leaves behind.
+display_free() {
+    local pid
+    [ -e "/tmp/.X${1}-lock" ] || return 0
+    pid=$(tr -d ' \n' <"/tmp/.X${1}-lock" 2>/dev/null)
+    [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null
+}
+
 start_x() {
+    DISPLAY_NUM=
     for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+        if display_free "$n"; then
             DISPLAY_NUM=$n
             break
         fi
     done
+    if [ -z "$DISPLAY_NUM" ]; then
+        echo "no free X display between :90 and :140" >&2
+        return 1
+    fi
     Xvfb ":${DISPLAY_NUM}" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":${DISPLAY_NUM}"
