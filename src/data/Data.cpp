@@ -65,6 +65,16 @@ Data::Records Data::read(TextView text)
     // so a single scan that cuts at whichever comes next cuts exactly there.
     static_assert(div.front() == u'7' && div_block.front() == u'7');
     static_assert(!canOverlap(div, div_block) && !canOverlap(div_block, div));
+    // The records are counted first, so that each list is made once at its size: grown
+    // step by step, lists of many projects would take twice the memory along the way.
+    std::size_t count = 1;
+    for (std::size_t b = text.find(div_block); b != TextView::npos;
+         b = text.find(div_block, b + div_block.size()))
+        ++count;
+    records.names.reserve(count);
+    records.started.reserve(count);
+    records.ms_runtime.reserve(count);
+    records.ms_paused.reserve(count);
     int field = 0;
     Text name, when;
     constexpr double missing = std::numeric_limits<double>::quiet_NaN(); // a missing total

@@ -24,15 +24,22 @@ char16_t fromWindows1252(unsigned char byte)
 
 Text fromWindows1252(std::string_view bytes)
 {
-    // Written in place into a text of the bytes' length: the whole data file arrives
-    // through here at start-up.
-    Text out(bytes.size(), u'\0');
-    char16_t* to = out.data();
+    Text out;
+    appendFromWindows1252(out, bytes);
+    return out;
+}
+
+void appendFromWindows1252(Text& out, std::string_view bytes)
+{
+    // Written in place, after one resize: the whole data file arrives through here at
+    // start-up.
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size());
+    char16_t* to = out.data() + at;
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
         *to++ = byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
     }
-    return out;
 }
 
 std::optional<unsigned char> toWindows1252Byte(char16_t unit)

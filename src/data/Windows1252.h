@@ -12,6 +12,9 @@ namespace horavel {
 // leaves undefined map to the C1 control with the same number, as Windows does.
 char16_t fromWindows1252(unsigned char byte);
 Text fromWindows1252(std::string_view bytes);
+// Appends the bytes' code units to `out`: a text arriving in pieces is widened as it
+// comes. A byte is a character, so pieces may be cut anywhere.
+void appendFromWindows1252(Text& out, std::string_view bytes);
 
 // The Windows-1252 byte for one code unit, or nothing when the code page cannot hold it.
 std::optional<unsigned char> toWindows1252Byte(char16_t unit);

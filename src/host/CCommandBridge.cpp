@@ -24,23 +24,35 @@ int CCommandBridge::dirFd() const
 
 std::string CCommandBridge::StartupText()
 {
+    std::string text;
+    StartupText([&text](std::size_t size) { text.reserve(size); },
+                [&text](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
+void CCommandBridge::StartupText(const std::function<void(std::size_t)>& expect,
+                                 const std::function<void(std::string_view)>& take)
+{
     const int dir = dirFd();
     // Whatever an earlier run was writing when it died is of no use now.
     CDataFile(dir).RemoveStaleTemporaries(kDataFileName);
     CDataFile(dir).RemoveStaleTemporaries(kBackupFileName);
     std::uint32_t size = 0;
     // No file, or a six-byte file (an empty store saves exactly "input="): no data.
-    if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6)
-        return "input=void";
-    // Read it whole, straight into the text handed over. Should the read come back
-    // short, the bytes that did arrive are handed over.
-    std::string text(size, '\0');
-    std::uint32_t read = 0;
-    CDataFile(dir).ReadWhole(kDataFileName, text.data(), size, &read);
-    // A zero byte ends the text.
-    const char* end = static_cast<const char*>(std::memchr(text.data(), 0, read));
-    text.resize(end ? static_cast<std::size_t>(end - text.data()) : read);
-    return text;
+    if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6) {
+        constexpr std::string_view noData = "input=void";
+        expect(noData.size());
+        take(noData);
+        return;
+    }
+    expect(size);
+    // Should the read come back short, the bytes that did arrive are handed over. A zero
+    // byte ends the text.
+    CDataFile(dir).ReadPieces(kDataFileName, size, [&take](std::string_view piece) {
+        const std::size_t end = piece.find('\0');
+        take(piece.substr(0, end));
+        return end == std::string_view::npos;
+    });
 }
 
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CCommandBridge {
   public:
@@ -21,6 +22,11 @@ class CCommandBridge {
     // long; otherwise the file's bytes up to the first zero byte (8-bit text). Also
     // clears away what saves interrupted by a crash left behind.
     std::string StartupText();
+    // The same text, handed over as it is read rather than whole, so that a large file
+    // is converted without a copy of its bytes: `expect` first receives the most bytes
+    // that can follow, then `take` each piece in order.
+    void StartupText(const std::function<void(std::size_t)>& expect,
+                     const std::function<void(std::string_view)>& take);
 
     // "export" (exactly) asks for a file and writes the argument there; every other
     // name writes the argument to data.tlg. Both stop at the argument's first zero byte.

@@ -1,5 +1,6 @@
 #include "CDataFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -149,6 +150,35 @@ int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t co
     }
     if (read)
         *read = done;
+    return done < count ? DF_SHORT_READ : DF_OK;
+}
+
+int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
+                          const std::function<bool(std::string_view)>& take, std::uint32_t* read)
+{
+    if (read)
+        *read = 0;
+    struct stat st {};
+    m_hFile = openRegularForReading(m_dirFd, name, st);
+    HandleCloser closer{m_hFile};
+    if (m_hFile < 0)
+        return DF_NO_FILE;
+    std::vector<char> piece(std::min(count, kPieceSize));
+    std::uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(m_hFile, piece.data(), std::min<std::size_t>(piece.size(), count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return DF_FAILED;
+        if (n == 0)
+            break;
+        done += static_cast<std::uint32_t>(n);
+        if (read)
+            *read = done;
+        if (!take(std::string_view(piece.data(), static_cast<std::size_t>(n))))
+            return DF_OK;
+    }
     return done < count ? DF_SHORT_READ : DF_OK;
 }
 

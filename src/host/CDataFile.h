@@ -1,7 +1,9 @@
 #pragma once
 // The host's file access: each operation opens the file, does one thing and closes it.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 enum DataFileResult : int {
     DF_OK = 0,
@@ -21,6 +23,11 @@ class CDataFile {
     int QuerySize(const std::string& name, std::uint32_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
     int ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
+    // Reads up to `count` bytes a piece at a time, handing each piece to `take` in order
+    // until it returns false; `read` receives how many bytes were read.
+    int ReadPieces(const std::string& name, std::uint32_t count,
+                   const std::function<bool(std::string_view)>& take, std::uint32_t* read = nullptr);
+    static constexpr std::uint32_t kPieceSize = 64 * 1024;
     // Replaces the file as a whole: the new content is written beside it, flushed to
     // disk and renamed over it, so a failure leaves the old file complete. A symbolic
     // link is written through: the link stays and the file it points to is replaced in

@@ -26,10 +26,14 @@ EarlyStart::Startup EarlyStart::takeStartup()
 
 EarlyStart::Startup EarlyStart::read()
 {
+    // Widened as it is read, into a text made large enough at once: the file's bytes are
+    // never held whole. Reading only: the bridge asks for no export path.
+    horavel::Text text;
+    CCommandBridge(nullptr).StartupText(
+        [&text](std::size_t size) { text.reserve(size); },
+        [&text](std::string_view piece) { horavel::appendFromWindows1252(text, piece); });
     Startup startup;
-    // Reading only: the bridge asks for no export path.
-    startup.variables =
-        horavel::decodeStartupVariables(horavel::fromWindows1252(CCommandBridge(nullptr).StartupText()));
+    startup.variables = horavel::decodeStartupVariables(std::move(text));
     if (const auto input = startup.variables.find(u"input"); input != startup.variables.end())
         startup.records = horavel::Data::read(input->second);
     return startup;

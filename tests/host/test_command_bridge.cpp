@@ -9,6 +9,10 @@ namespace {
 
 TEST(StartupHandOver, ByFileContent)
 {
+    // Longer than a few of the pieces a file is read in, and not a whole number of them.
+    std::string large = "input=";
+    while (large.size() < 3 * CDataFile::kPieceSize + 1000)
+        large += "Project " + std::to_string(large.size()) + '\x80';
     struct Case {
         const char* label;
         bool exists;
@@ -24,6 +28,10 @@ TEST(StartupHandOver, ByFileContent)
         {"empty file", true, "", ""},
         {"zero byte ends the text", true, std::string("input=ab\0cd", 11), "input=ab"},
         {"payload as written", true, "input=A\x80\xE9", "input=A\x80\xE9"},
+        // Large files are read a piece at a time.
+        {"many pieces", true, large, large},
+        {"zero byte in a later piece", true, large.substr(0, 150'000) + '\0' + large,
+         large.substr(0, 150'000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
