@@ -231,7 +231,7 @@ def main():
     print(f"\nWhole process under Xvfb: medians of {ROUNDS} interleaved rounds "
           f"(idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
     header = (f"{'case':<17}{'first paint ms':>15}{'projects ms':>12}{'RSS MiB':>9}{'anon MiB':>10}"
-              f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>5}")
+              f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>7}")
     print(header)
     print("-" * len(header))
     for case in cases:
@@ -240,7 +240,7 @@ def main():
         print(f"{n:<17}{fmt(median(n, 'paint_ms')):>15}{fmt(median(n, 'first_ms')):>12}{fmt(median(n, 'rss_mib')):>9}"
               f"{fmt(median(n, 'anon_mib')):>10}{fmt(median(n, 'idle_cpu'), 2):>12}"
               f"{fmt(median(n, 'idle_wakes')):>14}{fmt(median(n, 'run_cpu'), 2):>11}"
-              f"{fmt(median(n, 'run_wakes')):>13}{(f'{sum(ran)}/{len(ran)}' if ran else '-'):>5}")
+              f"{fmt(median(n, 'run_wakes')):>13}{(f'{sum(ran)}/{len(ran)}' if ran else '-'):>7}")
 
     minimal = median("minimal window", "first_ms")
     empty = median("no data file", "first_ms")
