@@ -25,7 +25,6 @@ import time
 
 DIV = "785c3a5154c293db7fa53cf"
 DIV_BLOCK = "758849810f03f37fb788bef"
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def env_number(name, default):
@@ -93,10 +92,17 @@ def proc_status(pid):
     return fields
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        parts = f.read().rsplit(")", 1)[1].split()
-    return int(parts[11]) + int(parts[12])  # utime, stime
+def cpu_seconds(pid):
+    # Every thread's time on a CPU, in nanoseconds: the clock-tick counts in /proc/PID/stat
+    # are too coarse for a process that uses a fraction of a percent.
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
 
 
 def context_switches(pid):
@@ -114,10 +120,10 @@ def context_switches(pid):
 
 
 def sample_cpu(pid, seconds):
-    t0, c0, s0 = time.monotonic(), cpu_ticks(pid), context_switches(pid)
+    t0, c0, s0 = time.monotonic(), cpu_seconds(pid), context_switches(pid)
     time.sleep(seconds)
-    t1, c1, s1 = time.monotonic(), cpu_ticks(pid), context_switches(pid)
-    return 100.0 * (c1 - c0) / CLK_TCK / (t1 - t0), (s1 - s0) / (t1 - t0)
+    t1, c1, s1 = time.monotonic(), cpu_seconds(pid), context_switches(pid)
+    return 100.0 * (c1 - c0) / (t1 - t0), (s1 - s0) / (t1 - t0)
 
 
 def xdotool(env, *args):
