@@ -2,13 +2,15 @@
 """Whole-process figures for Horavel against a minimal Qt window, under a private Xvfb.
 
 Usage: whole_process.py BUILD_DIR
-Environment: ROUNDS (default 10), SETTLE_SECONDS (8: the list has revealed itself), IDLE_SECONDS (10),
+Environment: STARTS (default 30), ROUNDS (default 10), SETTLE_SECONDS (8: the list has revealed itself), IDLE_SECONDS (10),
 RUN_SECONDS (5).
 
 Each round starts every case once, in turn (the minimal window, then Horavel with no
 data file, 25 and 10,000 projects), so that a slow spell of the machine touches all of
-them alike. Per case it takes the medians of: the time from spawning the process to its
-first frame (for Horavel: its first paint, and the first frame of the projects screen), resident and
+them alike. The start-up times come from STARTS quick rounds, each process ended once its
+first frames are shown; the rest from ROUNDS longer ones. Per case it takes the medians
+of: the time from spawning the process to its first frame (for Horavel: its first paint,
+and the first frame of the projects screen), resident and
 anonymous memory once settled, the CPU share and the wake-ups a second on the settled
 screen, and, with projects, the same while a project runs (once the status indicator
 has changed). It prints figures and never
@@ -34,6 +36,7 @@ def env_number(name, default):
         return default
 
 
+STARTS = env_number("STARTS", 30)
 ROUNDS = env_number("ROUNDS", 10)
 SETTLE = env_number("SETTLE_SECONDS", 8.0)
 IDLE = env_number("IDLE_SECONDS", 10.0)
@@ -131,32 +134,67 @@ def xdotool(env, *args):
                           text=True).stdout.strip()
 
 
-def run_case(case, env, build):
+def command_for(case, build, folder):
+    if case["binary"] == "minimal":
+        return [os.path.join(build, "bench", "minimal_window")]
+    if case["projects"] is not None:
+        with open(os.path.join(folder, "data.tlg"), "w", encoding="cp1252") as f:
+            f.write(data_file(case["projects"]))
+    return [os.path.join(build, "src", "host", "horavel"), folder]
+
+
+def read_first_frames(proc, spawned, result):
+    # Horavel reports its first paint (the start-up picture, shown until the second tick)
+    # and then the first frame of the projects screen; the minimal window only the
+    # latter, which is also its first paint.
+    line = proc.stdout.readline()
+    if line.startswith("first-paint "):
+        result["paint_ms"] = (float(line.split()[1]) - spawned) * 1000.0
+        line = proc.stdout.readline()
+    if not line.startswith("first-frame "):
+        return False
+    result["first_ms"] = (float(line.split()[1]) - spawned) * 1000.0
+    result.setdefault("paint_ms", result["first_ms"])
+    return True
+
+
+def end(proc):
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def start_case(case, env, build):
+    """One start-up, ended once the projects screen shows: the start-up times only."""
     folder = tempfile.mkdtemp(prefix="horavel-bench-")
     try:
-        if case["binary"] == "minimal":
-            command = [os.path.join(build, "bench", "minimal_window")]
-        else:
-            command = [os.path.join(build, "src", "host", "horavel"), folder]
-            if case["projects"] is not None:
-                with open(os.path.join(folder, "data.tlg"), "w", encoding="cp1252") as f:
-                    f.write(data_file(case["projects"]))
+        command = command_for(case, build, folder)
         spawned = time.monotonic()
         proc = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL, text=True)
         result = {}
         try:
-            # Horavel reports its first paint (the start-up picture, shown until the second tick)
-            # and then the first frame of the projects screen; the minimal window only
-            # the latter, which is also its first paint.
-            line = proc.stdout.readline()
-            if line.startswith("first-paint "):
-                result["paint_ms"] = (float(line.split()[1]) - spawned) * 1000.0
-                line = proc.stdout.readline()
-            if not line.startswith("first-frame "):
+            return result if read_first_frames(proc, spawned, result) else None
+        finally:
+            end(proc)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_case(case, env, build):
+    folder = tempfile.mkdtemp(prefix="horavel-bench-")
+    try:
+        command = command_for(case, build, folder)
+        spawned = time.monotonic()
+        proc = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+        result = {}
+        try:
+            if not read_first_frames(proc, spawned, result):
                 return None
-            result["first_ms"] = (float(line.split()[1]) - spawned) * 1000.0
-            result.setdefault("paint_ms", result["first_ms"])
             time.sleep(SETTLE)
             status = proc_status(proc.pid)
             result["rss_mib"] = int(status["VmRSS"][0]) / 1024.0
@@ -180,12 +218,7 @@ def run_case(case, env, build):
                     saved = os.path.getmtime(os.path.join(folder, "data.tlg"))
                     result["ran"] = saved > resumed
         finally:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            end(proc)
         return result
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -213,7 +246,16 @@ def main():
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime_dir,
                XDG_CONFIG_HOME=config_dir, HORAVEL_REPORT_FIRST_FRAME="1")
     samples = {c["name"]: [] for c in cases}
+    starts = {c["name"]: [] for c in cases}
     try:
+        # Start-up times from quick starts, a round a few seconds long: a slow spell of the
+        # machine, which can last minutes, then touches every case alike.
+        for r in range(STARTS):
+            for case in cases:
+                result = start_case(case, env, build)
+                if result:
+                    starts[case["name"]].append(result)
+        print(f"{STARTS} rounds of start-ups done", file=sys.stderr)
         for r in range(ROUNDS):
             for case in cases:
                 result = run_case(case, env, build)
@@ -228,14 +270,14 @@ def main():
         shutil.rmtree(config_dir, ignore_errors=True)
 
     def median(name, key):
-        values = [s[key] for s in samples[name] if key in s]
+        values = [s[key] for s in (starts if key in ("paint_ms", "first_ms") else samples)[name] if key in s]
         return statistics.median(values) if values else None
 
     def fmt(value, digits=1):
         return "-" if value is None else f"{value:.{digits}f}"
 
-    print(f"\nWhole process under Xvfb: medians of {ROUNDS} interleaved rounds "
-          f"(idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
+    print(f"\nWhole process under Xvfb: medians of {STARTS} interleaved rounds of start-ups, and of "
+          f"{ROUNDS} of longer runs (idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
     header = (f"{'case':<17}{'first paint ms':>15}{'projects ms':>12}{'RSS MiB':>9}{'anon MiB':>10}"
               f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>7}")
     print(header)
