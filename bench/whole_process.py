@@ -167,24 +167,8 @@ def end(proc):
         proc.wait()
 
 
-def start_case(case, env, build):
-    """One start-up, ended once the projects screen shows: the start-up times only."""
-    folder = tempfile.mkdtemp(prefix="horavel-bench-")
-    try:
-        command = command_for(case, build, folder)
-        spawned = time.monotonic()
-        proc = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True)
-        result = {}
-        try:
-            return result if read_first_frames(proc, spawned, result) else None
-        finally:
-            end(proc)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-
-
-def run_case(case, env, build):
+def run_case(case, env, build, whole=True):
+    """One run of a case; not whole, it ends once the projects screen shows."""
     folder = tempfile.mkdtemp(prefix="horavel-bench-")
     try:
         command = command_for(case, build, folder)
@@ -195,6 +179,8 @@ def run_case(case, env, build):
         try:
             if not read_first_frames(proc, spawned, result):
                 return None
+            if not whole:
+                return result
             time.sleep(SETTLE)
             status = proc_status(proc.pid)
             result["rss_mib"] = int(status["VmRSS"][0]) / 1024.0
@@ -252,7 +238,7 @@ def main():
         # machine, which can last minutes, then touches every case alike.
         for r in range(STARTS):
             for case in cases:
-                result = start_case(case, env, build)
+                result = run_case(case, env, build, whole=False)
                 if result:
                     starts[case["name"]].append(result)
         print(f"{STARTS} rounds of start-ups done", file=sys.stderr)

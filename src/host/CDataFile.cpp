@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -130,27 +131,15 @@ int CDataFile::QuerySize(const std::string& name, std::uint32_t& size)
 
 int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read)
 {
-    if (read)
-        *read = 0;
-    struct stat st {};
-    m_hFile = openRegularForReading(m_dirFd, name, st);
-    HandleCloser closer{m_hFile};
-    if (m_hFile < 0)
-        return DF_NO_FILE;
     std::uint32_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(m_hFile, buffer + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return DF_FAILED;
-        if (n == 0)
-            break;
-        done += static_cast<std::uint32_t>(n);
-    }
-    if (read)
-        *read = done;
-    return done < count ? DF_SHORT_READ : DF_OK;
+    return ReadPieces(
+        name, count,
+        [&](std::string_view piece) {
+            std::memcpy(buffer + done, piece.data(), piece.size());
+            done += static_cast<std::uint32_t>(piece.size());
+            return true;
+        },
+        read);
 }
 
 int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
