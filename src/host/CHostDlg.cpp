@@ -19,14 +19,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-namespace {
-constexpr double kTickMs = 1000.0 / horavel::Stage::kTicksPerSecond;
-// How long the second tick waits for the first frame to be painted at most.
-constexpr double kFirstFrameWaitMs = 1000.0;
-} // namespace
-
 CHostDlg::CHostDlg(EarlyStart& early)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -43,12 +35,11 @@ CHostDlg::CHostDlg(EarlyStart& early)
                                                static_cast<horavel::HostChannel&>(*this), *m_audio,
                                                static_cast<horavel::Clipboard*>(this));
 
-    m_view = new StageView(*m_stage, this);
-    m_view->beforeEvent = [this] { wake(); };
-    m_view->afterFirstFrame = [this] { afterFirstFrame(); };
+    m_driver = std::make_unique<horavel::StageDriver>(*m_stage, static_cast<horavel::TickTimer&>(*this));
+    m_view = std::make_unique<StageView>(*m_stage, *m_driver, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view.get());
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
     // The start-up variables go in before the first tick, and the records read from
@@ -66,36 +57,26 @@ CHostDlg::CHostDlg(EarlyStart& early)
 
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setSingleShot(true);
-    connect(&m_tickTimer, &QTimer::timeout, this, [this] { onTick(); });
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] { m_driver->onTimer(); });
     // The first frame was entered when the process started; the second is due a tick
     // after that, or as soon as the first has been painted if that takes longer.
-    m_nextTickMs = kTickMs;
-    scheduleTick();
+    m_driver->start(*m_view);
 }
 
-CHostDlg::~CHostDlg()
-{
-    // The view draws and forwards input to the stage, which is a member: it goes first,
-    // before the members, instead of with the other children after them.
-    delete m_view;
-    m_view = nullptr;
-}
+CHostDlg::~CHostDlg() = default;
 
-double CHostDlg::elapsedMs() const
+std::int64_t CHostDlg::getTimer()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started)
+        .count();
 }
 
 void CHostDlg::afterFirstFrame()
 {
-    m_firstFrameShown = true;
-    if (elapsedMs() >= m_nextTickMs) {
-        // The second tick is overdue: it runs, and its frame is painted, straight away.
-        onTick();
+    // An overdue second tick has run: its frame is painted at once, not when the event
+    // loop next gets to it.
+    if (m_driver->firstFramePainted())
         m_view->repaint();
-    } else {
-        scheduleTick();
-    }
     // Then the tray icon, which costs round trips to the tray host, and the audio
     // device, whose module loads on another thread. Sounds played before then wait.
     showTrayIcon();
@@ -112,63 +93,6 @@ void CHostDlg::showTrayIcon()
     m_tray->show();
 }
 
-void CHostDlg::scheduleTick()
-{
-    // The stage may do without the next ticks: then the timer wakes the process when
-    // the rest ends, or a second on to keep the late ticks few.
-    const long ticks = m_stage->ticks();
-    const long until = std::min(m_stage->restsUntil(), ticks + horavel::Stage::kTicksPerSecond);
-    m_resting = until > ticks + 1;
-    double due = m_nextTickMs + static_cast<double>(until - ticks - 1) * kTickMs;
-    if (!m_firstFrameShown)
-        due = std::max(due, kFirstFrameWaitMs);
-    const double wait = due - elapsedMs();
-    m_tickTimer.start(std::max(0, static_cast<int>(std::ceil(wait))));
-}
-
-void CHostDlg::runWaitedTicks()
-{
-    if (!m_resting)
-        return;
-    m_resting = false;
-    const double now = elapsedMs();
-    // A rest lasts a second at most; more ticks due means the process was kept from
-    // running, and those are lost, as ticks that come late always are.
-    for (int n = 0; m_nextTickMs <= now && n < horavel::Stage::kTicksPerSecond; ++n) {
-        m_lateTickMs = static_cast<std::int64_t>(m_nextTickMs);
-        m_stage->tick();
-        m_nextTickMs += kTickMs;
-    }
-    m_lateTickMs = -1;
-    if (m_nextTickMs < now)
-        m_nextTickMs = now + kTickMs;
-}
-
-void CHostDlg::wake()
-{
-    if (!m_resting)
-        return;
-    runWaitedTicks();
-    m_view->refresh();
-    scheduleTick();
-}
-
-void CHostDlg::onTick()
-{
-    if (m_resting) {
-        runWaitedTicks();
-    } else {
-        m_stage->tick();
-        // A late tick is simply late: the next one is due a tick from now, nothing catches up.
-        const double now = elapsedMs();
-        m_nextTickMs += kTickMs;
-        if (m_nextTickMs < now)
-            m_nextTickMs = now + kTickMs;
-    }
-    m_view->refresh();
-    scheduleTick();
-}
-
 void CHostDlg::centreOnWorkArea()
 {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -183,6 +107,10 @@ void CHostDlg::centreOnWorkArea()
 
 bool CHostDlg::event(QEvent* event)
 {
+    if (event->type() == StageView::firstFramePaintedEvent()) {
+        afterFirstFrame();
+        return true;
+    }
     const bool handled = QWidget::event(event);
     // Framing moves the client area by the frame's edges (the frame's corner stays where
     // it was asked to be), so the first move that shows a frame is the moment to centre
@@ -218,7 +146,6 @@ void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
 
 void CHostDlg::bringBack()
 {
-    wake();
     if (isHidden() || isMinimized())
         showNormal();
     raise();

@@ -6,13 +6,20 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
-StageView::StageView(horavel::Stage& stage, QWidget* parent) : QWidget(parent), m_stage(stage)
+QEvent::Type StageView::firstFramePaintedEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+StageView::StageView(horavel::Stage& stage, horavel::StageDriver& driver, QWidget* parent)
+    : QWidget(parent), m_stage(stage), m_driver(driver)
 {
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
     setMouseTracking(true);
@@ -21,7 +28,7 @@ StageView::StageView(horavel::Stage& stage, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void StageView::refresh()
+void StageView::present()
 {
     if (!m_stage.needsRender() && !frameOutdated())
         return;
@@ -65,7 +72,9 @@ bool StageView::event(QEvent* e)
 
 void StageView::paintEvent(QPaintEvent*)
 {
-    if (frameOutdated())
+    // A paint that a nested event loop delivers in the middle of a tick shows the last
+    // whole frame, even at a ratio it was not drawn for.
+    if (frameOutdated() && !m_driver.inTick())
         m_stage.renderInto(m_frame, devicePixelRatioF());
     // The frame has the window's device pixels, so it is shown one to one; Qt limits the
     // painting to the area that needs it. The frame is opaque: copied, not blended.
@@ -91,8 +100,8 @@ void StageView::notePainted()
     if (!m_painted) {
         m_painted = true;
         report("first-paint");
-        if (afterFirstFrame)
-            QTimer::singleShot(0, this, [this] { afterFirstFrame(); });
+        if (parentWidget())
+            QCoreApplication::postEvent(parentWidget(), new QEvent(firstFramePaintedEvent()));
     }
     if (!m_projectsReported && m_stage.store()) {
         m_projectsReported = true;
@@ -100,43 +109,37 @@ void StageView::notePainted()
     }
 }
 
-void StageView::eventArrives()
+template <typename Event> void StageView::deliver(Event&& event)
 {
-    if (beforeEvent)
-        beforeEvent();
-}
-
-void StageView::afterInput()
-{
-    setCursor(m_stage.wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    refresh();
+    if (m_driver.deliver(std::forward<Event>(event)))
+        setCursor(m_stage.wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void StageView::mouseMoveEvent(QMouseEvent* e)
 {
-    eventArrives();
-    m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
-    m_stage.mouseMove(e->position());
-    afterInput();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    deliver([&](horavel::Stage& stage) {
+        stage.syncCtrl(ctrl);
+        stage.mouseMove(e->position());
+    });
 }
 
 void StageView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    eventArrives();
-    m_stage.syncCtrl(e->modifiers() & Qt::ControlModifier);
-    m_stage.mouseDown(e->position());
-    afterInput();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    deliver([&](horavel::Stage& stage) {
+        stage.syncCtrl(ctrl);
+        stage.mouseDown(e->position());
+    });
 }
 
 void StageView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    eventArrives();
-    m_stage.mouseUp(e->position());
-    afterInput();
+    deliver([&](horavel::Stage& stage) { stage.mouseUp(e->position()); });
 }
 
 void StageView::wheelEvent(QWheelEvent* e)
@@ -151,22 +154,20 @@ void StageView::wheelEvent(QWheelEvent* e)
     e->accept();
     if (delta.lines == 0 && delta.pixels == 0)
         return;
-    eventArrives();
-    m_stage.mouseWheel(e->position(), delta);
-    afterInput();
+    deliver([&](horavel::Stage& stage) { stage.mouseWheel(e->position(), delta); });
 }
 
 void StageView::keyPressEvent(QKeyEvent* e)
 {
-    eventArrives();
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    m_stage.keyDown({e->key(), e->text().toStdU16String(), ctrl, bool(e->modifiers() & Qt::ShiftModifier)});
-    refresh();
+    const horavel::KeyEvent key{e->key(), e->text().toStdU16String(),
+                                bool(e->modifiers() & Qt::ControlModifier),
+                                bool(e->modifiers() & Qt::ShiftModifier)};
+    m_driver.deliver([&](horavel::Stage& stage) { stage.keyDown(key); });
 }
 
 void StageView::keyReleaseEvent(QKeyEvent* e)
 {
-    eventArrives();
-    m_stage.keyUp(
-        {e->key(), {}, bool(e->modifiers() & Qt::ControlModifier), bool(e->modifiers() & Qt::ShiftModifier)});
+    const horavel::KeyEvent key{
+        e->key(), {}, bool(e->modifiers() & Qt::ControlModifier), bool(e->modifiers() & Qt::ShiftModifier)};
+    m_driver.deliver([&](horavel::Stage& stage) { stage.keyUp(key); });
 }

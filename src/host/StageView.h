@@ -1,24 +1,22 @@
 #pragma once
 // The widget that shows the stage at 1:1 in stage pixels, drawn at the window's device
-// pixel ratio, and hands it pointer and key events.
+// pixel ratio, and hands pointer and key events to the stage's driver.
+#include "StageDriver.h"
+
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-
-namespace horavel {
-class Stage;
-}
-
-class StageView final : public QWidget {
+class StageView final : public QWidget, public horavel::FrameSink {
   public:
-    StageView(horavel::Stage& stage, QWidget* parent);
-    // Draws a new frame when something visible changed; an unchanged tick paints nothing.
-    void refresh();
-    // Called before any pointer or key event reaches the stage.
-    std::function<void()> beforeEvent;
-    // Called once, from the event loop, after the first frame has been painted.
-    std::function<void()> afterFirstFrame;
+    // Posted to the parent widget once, from the event loop, after the first frame has
+    // been painted.
+    static QEvent::Type firstFramePaintedEvent();
+
+    StageView(horavel::Stage& stage, horavel::StageDriver& driver, QWidget* parent);
+    // horavel::FrameSink: draws a new frame when something visible changed; an unchanged
+    // tick paints nothing.
+    void present() override;
 
   protected:
     bool event(QEvent* e) override;
@@ -32,11 +30,11 @@ class StageView final : public QWidget {
     bool focusNextPrevChild(bool) override { return false; } // Tab belongs to the interface
 
   private:
-    void afterInput();
+    template <typename Event> void deliver(Event&& event);
     bool frameOutdated() const;
-    void eventArrives();
     void notePainted();
     horavel::Stage& m_stage;
+    horavel::StageDriver& m_driver;
     QImage m_frame;
     bool m_painted = false;
     bool m_projectsReported = false;

@@ -211,8 +211,9 @@ void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::f
         });
 }
 
-void Stage::tick()
+void Stage::tick(std::optional<std::int64_t> dueMs)
 {
+    m_tickDueMs = dueMs;
     const long effectsBefore = m_effects;
     ++m_ticks;
     // 1. The main timeline advances a frame (after its last, frame 1). It goes first, so
@@ -243,12 +244,14 @@ void Stage::tick()
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
         damage(*f);
     m_lastTickQuiet = m_effects == effectsBefore;
+    m_effectsAfterTick = m_effects;
+    m_tickDueMs.reset();
 }
 
 long Stage::restsUntil() const
 {
     const long next = m_ticks + 1;
-    if (!m_lastTickQuiet || !m_heldFrames.empty() || m_drag.lock())
+    if (!m_lastTickQuiet || m_effects != m_effectsAfterTick || !m_heldFrames.empty() || m_drag.lock())
         return next;
     // A playing timeline changes frame every tick.
     for (const auto& weak : m_timelines)

@@ -56,14 +56,17 @@ class Stage final : public DataHost {
 
     // One tick: the main timeline advances a frame, every per-tick handler runs (the
     // easing controller's pass among them), then the other playing timelines advance.
-    void tick();
+    // A tick run late, after a rest, is given the time it was due at: the clock reads
+    // that while it runs.
+    void tick(std::optional<std::int64_t> dueMs = std::nullopt);
 
     // The first tick that has to run on time; the ticks before it may run late, one
     // after another, when the host next wakes, and always before the next event reaches
     // the stage. ticks() + 1 while anything moves, counts towards a change or was just
-    // touched by an event; the next blink of a caret; kUntilEvent when nothing will change
-    // until an event. Only a tick that changed nothing shown, played or sent can start a
-    // rest, and every per-tick handler must agree (Clip::restsOnTick).
+    // touched by an event or by anything else since the last tick; the next blink of a
+    // caret; kUntilEvent when nothing will change until an event. Only a tick that
+    // changed nothing shown, played or sent can start a rest, and every per-tick handler
+    // must agree (Clip::restsOnTick).
     static constexpr long kUntilEvent = std::numeric_limits<long>::max();
     long restsUntil() const;
 
@@ -135,7 +138,7 @@ class Stage final : public DataHost {
     // DataHost: what the project store asks of its surroundings. Asking for the
     // controller before it exists is a programming error (std::logic_error): a
     // registration must not vanish.
-    std::int64_t getTimer() override { return m_clock.getTimer(); }
+    std::int64_t getTimer() override { return m_tickDueMs ? *m_tickDueMs : m_clock.getTimer(); }
     LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
     void sendCommand(const Text& command, const Text& argument) override
     {
@@ -211,7 +214,10 @@ class Stage final : public DataHost {
     // What the stage shows, plays, sends or starts listening to, counted, so that a tick
     // can tell whether it changed any of it.
     long m_effects = 0;
+    long m_effectsAfterTick = 0;
     bool m_lastTickQuiet = false;
+    // While a late tick runs: the time it was due at.
+    std::optional<std::int64_t> m_tickDueMs;
 
     QPointF m_mouse{-1, -1};
     bool m_mouseDown = false;

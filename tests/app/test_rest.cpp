@@ -1,7 +1,9 @@
-// Resting between events: a host that lets the stage wait out the ticks it can do
-// without, and runs them late before the next event, must show, play, send and save
-// exactly what a host that ticks every time does, at the same moments.
+// Resting between events: the real driver, which lets the stage wait out the ticks it
+// can do without and runs them late before the next event, must show, play, send and
+// save exactly what a host that ticks every time does, at the same moments; and what an
+// event starts after a rest must move from the next tick on, one step a tick.
 #include "AppHarness.h"
+#include "DrivenStage.h"
 #include "TextField.h"
 #include "screens/tracking/Header.h"
 
@@ -10,17 +12,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
 namespace horavel::test {
 namespace {
 
-constexpr std::int64_t kMsPerTick = 42;
 constexpr int kHeartbeatTicks = Stage::kTicksPerSecond; // a resting host still wakes once a second
+// The most a tick can come after the one before, in whole milliseconds.
+const std::int64_t kPeriodMs = static_cast<std::int64_t>(std::ceil(StageDriver::kTickMs));
 
-// An event the script injects just before the tick of its step.
-using Action = std::function<void(AppHarness&)>;
+// An event the script injects between the tick before its step and the tick of its step.
+using Action = std::function<void(StageHarness&)>;
 
 struct Session {
     const char* name;
@@ -36,23 +40,40 @@ struct Trace {
     std::vector<std::pair<int, std::string>> sounds;
     std::vector<std::pair<int, std::string>> commands;
     long ticks = 0;
-    std::vector<bool> awake; // whether the host did anything at each step
+    std::vector<int> firings; // the timer's firings up to the end of each step
 };
 
+// Tick n is due n tick periods after the first frame; a timer fires at the first whole
+// millisecond at which it is due.
 std::int64_t tickTime(long tick)
 {
-    return 5000 + kMsPerTick * tick;
+    constexpr std::int64_t perSecond = Stage::kTicksPerSecond;
+    return (tick * 1000 + perSecond - 1) / perSecond;
 }
 
-enum class Host { TicksEveryTime, Rests };
+// Between the tick before step n and the tick of step n.
+std::int64_t eventTime(int step)
+{
+    return tickTime(step - 1) + 20;
+}
+
+std::size_t hashOf(const QImage& image)
+{
+    return qHashBits(image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+}
+
+enum class Host { TicksEveryTime, Driver };
 
 Trace run(const Session& session, Host mode)
 {
     AppHarness h(startupWithProjects(session.projects));
+    h.clock.now = 0;
+    std::optional<DrivenStage> driven;
+    if (mode == Host::Driver)
+        driven.emplace(h);
     Trace trace;
     QImage shown = h.frame();
     std::size_t soundsSeen = 0, commandsSeen = 0;
-    int lastWake = 0;
     auto record = [&](int step) {
         for (; soundsSeen < h.sounds.started.size(); ++soundsSeen)
             trace.sounds.emplace_back(step, h.sounds.started[soundsSeen]);
@@ -63,33 +84,28 @@ Trace run(const Session& session, Host mode)
     };
     for (int step = 1; step <= session.steps; ++step) {
         const auto [first, last] = session.events.equal_range(step);
-        const bool event = first != last;
-        const bool awake = mode == Host::TicksEveryTime || event || h.stage->restsUntil() <= step ||
-                           step - lastWake >= kHeartbeatTicks;
-        trace.awake.push_back(awake);
-        if (awake) {
-            lastWake = step;
-            // The ticks waited out run first, each seeing the time it was due at.
-            while (h.stage->ticks() < step - 1) {
-                h.clock.now = tickTime(h.stage->ticks() + 1);
-                h.stage->tick();
-            }
-            h.clock.now = tickTime(step - 1) + kMsPerTick / 2;
+        if (driven) {
             for (auto it = first; it != last; ++it)
-                it->second(h);
-            h.clock.now = tickTime(step);
-            h.stage->tick();
-            if (h.stage->needsRender())
-                shown = h.frame();
+                driven->at(eventTime(step), [&](Stage&) { it->second(h); });
+            driven->runUntil(tickTime(step));
+            record(step);
+            trace.frames.push_back(hashOf(driven->shown.image));
+            trace.firings.push_back(driven->firings);
+            continue;
         }
-        record(step);
-        trace.frames.push_back(qHashBits(shown.constBits(), static_cast<std::size_t>(shown.sizeInBytes())));
-    }
-    // The host's clock reads the same number of ticks either way once it looks.
-    while (h.stage->ticks() < session.steps) {
-        h.clock.now = tickTime(h.stage->ticks() + 1);
+        h.clock.now = eventTime(step);
+        for (auto it = first; it != last; ++it)
+            it->second(h);
+        h.clock.now = tickTime(step);
         h.stage->tick();
+        if (h.stage->needsRender())
+            shown = h.frame();
+        record(step);
+        trace.frames.push_back(hashOf(shown));
     }
+    // The clock reads the same number of ticks either way once it looks.
+    if (driven)
+        driven->at(eventTime(session.steps + 1), [](Stage&) {});
     record(session.steps + 1);
     trace.ticks = h.stage->ticks();
     return trace;
@@ -98,11 +114,11 @@ Trace run(const Session& session, Host mode)
 // Presses and releases at a point, with the pointer brought there first.
 Action clickAt(double x, double y)
 {
-    return [x, y](AppHarness& h) { h.click(x, y); };
+    return [x, y](StageHarness& h) { h.click(x, y); };
 }
 Action moveTo(double x, double y)
 {
-    return [x, y](AppHarness& h) { h.move(x, y); };
+    return [x, y](StageHarness& h) { h.move(x, y); };
 }
 
 constexpr double kRowX = 150, kRow1Y = 23 + 12 + 6;
@@ -129,12 +145,12 @@ Session fullSession(const char* name, int projects)
     s.events.emplace(901, moveTo(300, 200));
     s.events.emplace(1100, clickAt(40, 32)); // New Task
     s.events.emplace(1101, moveTo(300, 240));
-    s.events.emplace(1130, [](AppHarness& h) { h.type(u"Hi"); });
+    s.events.emplace(1130, [](StageHarness& h) { h.type(u"Hi"); });
     s.events.emplace(1300, clickAt(164, 189)); // create
     s.events.emplace(1301, moveTo(300, 240));
     if (projects > 19) {
-        s.events.emplace(1400, [](AppHarness& h) { h.stage->mouseWheel({kRowX, kRow1Y}, {-3, 0}); });
-        s.events.emplace(1420, [](AppHarness& h) { h.stage->mouseWheel({kRowX, kRow1Y}, {2, 0}); });
+        s.events.emplace(1400, [](StageHarness& h) { h.stage->mouseWheel({kRowX, kRow1Y}, {-3, 0}); });
+        s.events.emplace(1420, [](StageHarness& h) { h.stage->mouseWheel({kRowX, kRow1Y}, {2, 0}); });
     }
     return s;
 }
@@ -145,7 +161,7 @@ TEST_P(Resting, RestingHostShowsPlaysAndSavesTheSameAtTheSameSteps)
 {
     const Session session = fullSession("session", GetParam());
     const Trace every = run(session, Host::TicksEveryTime);
-    const Trace rests = run(session, Host::Rests);
+    const Trace rests = run(session, Host::Driver);
 
     // The session did what it was meant to: sounds, saves while running, and a new project.
     ASSERT_FALSE(every.sounds.empty());
@@ -161,11 +177,10 @@ TEST_P(Resting, RestingHostShowsPlaysAndSavesTheSameAtTheSameSteps)
     for (std::size_t i = 0; i < every.frames.size(); ++i)
         ASSERT_EQ(rests.frames[i], every.frames[i]) << "frame after step " << i + 1;
 
-    // And it did rest: on the settled tracking screen and the settled list the host
-    // woke about once a second.
+    // And it did rest: on the settled tracking screen and the settled list the timer
+    // fired about once a second.
     for (int from : {800, 1000}) {
-        const int wakes = static_cast<int>(
-            std::count(rests.awake.begin() + from - 1, rests.awake.begin() + from - 1 + 96, true));
+        const int wakes = rests.firings[from + 95] - rests.firings[from - 1];
         EXPECT_LE(wakes, 96 / kHeartbeatTicks + 1) << "steps " << from << " to " << from + 95;
     }
 }
@@ -266,6 +281,184 @@ TEST(Resting, AFocusedFieldRestsOnlyUntilTheCaretBlinks)
     EXPECT_GT(until, h.stage->ticks());
     EXPECT_LE(until, h.stage->ticks() + Stage::kTicksPerSecond / 2);
     EXPECT_EQ(until % (Stage::kTicksPerSecond / 2), 0);
+}
+
+// After a rest, whatever an event starts moves from the next tick on, one step a tick:
+// the timer is due within a tick period of the event, and while the frame keeps
+// changing each firing runs one tick, a period after the one before, never a batch.
+enum class Situation { SettledList, ProjectRunning, NewTaskPopup };
+enum class Input { OntoButton, OntoRowOrHeader, Press, Key };
+
+struct AfterRest {
+    Situation situation;
+    Input input;
+    bool fades;  // what the event starts changes the frame over several ticks
+    bool atOnce; // and something shows with the event itself
+};
+
+std::ostream& operator<<(std::ostream& os, const AfterRest& c)
+{
+    const char* situations[] = {"settled list", "project running", "New Task popup"};
+    const char* inputs[] = {"onto a button", "onto a row or the header", "press", "key"};
+    return os << situations[static_cast<int>(c.situation)] << ", " << inputs[static_cast<int>(c.input)];
+}
+
+class AnEventAfterARest : public ::testing::TestWithParam<AfterRest> {};
+
+// Where each input lands in each situation.
+Action inputFor(Situation situation, Input input)
+{
+    switch (situation) {
+    case Situation::SettledList:
+        switch (input) {
+        case Input::OntoButton:
+            return moveTo(40, 32); // New Task: its hover fades in over 12 ticks
+        case Input::OntoRowOrHeader:
+            return moveTo(kRowX, kRow1Y); // the row's dark panel fades in
+        case Input::Press:
+            return clickAt(kRowX, kRow1Y); // selects the row
+        case Input::Key:
+            return [](StageHarness& h) { h.type(u"a"); };
+        }
+        break;
+    case Situation::ProjectRunning:
+        switch (input) {
+        case Input::OntoButton:
+            return moveTo(269 + 56, 129); // Stop's hover
+        case Input::OntoRowOrHeader:
+            return moveTo(260, 30);
+        case Input::Press:
+            return clickAt(140 + 64, 129); // Pause: its flash, then the indicators change
+        case Input::Key:
+            return [](StageHarness& h) { h.type(u"a"); };
+        }
+        break;
+    case Situation::NewTaskPopup:
+        switch (input) {
+        case Input::OntoButton:
+            return moveTo(164, 189); // CREATE's hover
+        case Input::OntoRowOrHeader:
+            return moveTo(kRowX, kRow1Y);
+        case Input::Press:
+            return clickAt(351, 189); // CANCEL: its flash, then the popup closes
+        case Input::Key:
+            return [](StageHarness& h) { h.type(u"H"); };
+        }
+        break;
+    }
+    return {};
+}
+
+// Brings the app into the situation with the driver resting; returns when the timer
+// next fires on its own.
+void bringAbout(AppHarness& h, DrivenStage& d, Situation situation)
+{
+    auto go = [&](std::int64_t ms, Action action) { d.at(d.h.clock.now + ms, [&](Stage&) { action(h); }); };
+    d.runUntil(5000); // the list reveals itself and settles
+    if (situation == Situation::NewTaskPopup) {
+        go(10, clickAt(40, 32));
+        go(10, moveTo(300, 240));
+    } else if (situation == Situation::ProjectRunning) {
+        go(10, clickAt(kRowX, kRow1Y));
+        go(200, clickAt(kRowX, kRow1Y)); // a double press opens the project
+        go(10, moveTo(300, 200));
+        go(3000, clickAt(11 + 64, 129)); // resume
+        go(10, moveTo(300, 200));
+    }
+    d.runUntil(d.h.clock.now + 4000);
+    // A caret's blink, or a second shown, takes a tick after it before the next rest.
+    for (int i = 0; i < 2 && !d.driver.resting(); ++i)
+        d.fire();
+    ASSERT_TRUE(d.driver.resting());
+    if (situation == Situation::ProjectRunning) {
+        ASSERT_TRUE(h.data().isRunning());
+    }
+}
+
+TEST_P(AnEventAfterARest, MovesFromTheNextTickOneStepATick)
+{
+    const AfterRest c = GetParam();
+    AppHarness h(startupWithProjects(3));
+    DrivenStage d(h);
+    bringAbout(h, d, c.situation);
+    if (HasFatalFailure())
+        return;
+    // Midway between the last firing and the next, which lies further than a period off.
+    const std::int64_t restEnds = *d.timer.dueAt;
+    ASSERT_GT(restEnds - d.h.clock.now, 2 * kPeriodMs);
+    const std::int64_t eventAt = d.h.clock.now + (restEnds - d.h.clock.now) / 2;
+    const int drawnBefore = d.shown.drawn;
+    d.at(eventAt, [&](Stage&) { inputFor(c.situation, c.input)(h); });
+    const int drawnWithEvent = d.shown.drawn;
+
+    ASSERT_TRUE(d.timer.dueAt);
+    EXPECT_LE(*d.timer.dueAt - eventAt, kPeriodMs) << "the next tick waits for the rest's end";
+    // What the event set going, tick by tick: each firing runs one tick a period after
+    // the one before and shows its step, for as long as the steps come one a tick.
+    std::int64_t last = eventAt;
+    int steps = 0;
+    bool stepping = true;
+    for (int firing = 0; firing < 120 && (stepping || !d.driver.resting()); ++firing) {
+        const int drawn = d.shown.drawn;
+        const std::int64_t at = *d.timer.dueAt;
+        const long ran = d.fire();
+        stepping = stepping && d.shown.drawn > drawn && at - last <= kPeriodMs;
+        if (!stepping)
+            continue;
+        EXPECT_EQ(ran, 1) << "a batch of ticks at firing " << firing;
+        ++steps;
+        last = at;
+    }
+    EXPECT_TRUE(d.driver.resting()) << "it rests again";
+    if (c.fades) {
+        EXPECT_GE(steps, 6) << "the fade's steps, one a tick from the first tick on";
+    }
+    if (c.atOnce) {
+        EXPECT_GT(drawnWithEvent, drawnBefore) << "what shows at once waited for a tick";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnEventAfterARest,
+    ::testing::Values(AfterRest{Situation::SettledList, Input::OntoButton, true, false},
+                      AfterRest{Situation::SettledList, Input::OntoRowOrHeader, true, true},
+                      AfterRest{Situation::SettledList, Input::Press, true, false},
+                      AfterRest{Situation::SettledList, Input::Key, false, false},
+                      AfterRest{Situation::ProjectRunning, Input::OntoButton, true, false},
+                      AfterRest{Situation::ProjectRunning, Input::OntoRowOrHeader, false, false},
+                      AfterRest{Situation::ProjectRunning, Input::Press, true, false},
+                      AfterRest{Situation::ProjectRunning, Input::Key, false, false},
+                      AfterRest{Situation::NewTaskPopup, Input::OntoButton, true, false},
+                      AfterRest{Situation::NewTaskPopup, Input::OntoRowOrHeader, false, false},
+                      AfterRest{Situation::NewTaskPopup, Input::Press, true, false},
+                      AfterRest{Situation::NewTaskPopup, Input::Key, false, true}));
+
+// A command sent inside a tick may open a modal dialog whose event loop delivers timer
+// firings and input: no tick starts inside the tick, and input, which would meet a stage
+// in the middle of one, is dropped. The clock goes on once the tick is over.
+TEST(StageDriver, NothingInANestedEventLoopReentersATick)
+{
+    AppHarness h(startupWithProjects(3));
+    DrivenStage d(h);
+    d.runUntil(5000);
+    long ticksInside = -1;
+    bool delivered = true;
+    h.host.onCommand = [&](const Text& name) {
+        if (name != u"export")
+            return;
+        ticksInside = h.stage->ticks();
+        EXPECT_TRUE(d.driver.inTick());
+        d.driver.onTimer();
+        EXPECT_FALSE(d.driver.firstFramePainted());
+        delivered = d.driver.deliver([](Stage& stage) { stage.mouseMove({40, 32}); });
+        EXPECT_EQ(h.stage->ticks(), ticksInside);
+    };
+    d.at(d.h.clock.now + 10, [&](Stage&) { h.click(40, 189 + 20); }); // Export
+    d.runUntil(d.h.clock.now + 2000);
+    ASSERT_GE(ticksInside, 0) << "the export was sent";
+    EXPECT_FALSE(delivered);
+    EXPECT_FALSE(d.driver.inTick());
+    EXPECT_GT(h.stage->ticks(), ticksInside + 24);
 }
 
 } // namespace

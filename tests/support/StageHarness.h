@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +29,13 @@ class RecordingHost final : public HostChannel {
         Text name, argument;
     };
     std::vector<Command> commands;
+    // Runs as each command arrives, as a host's handler would (a modal dialog among them).
+    std::function<void(const Text& name)> onCommand;
     void sendCommand(const Text& name, const Text& argument) override
     {
         commands.push_back({name, argument});
+        if (onCommand)
+            onCommand(name);
     }
 };
 
