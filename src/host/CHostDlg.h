@@ -1,6 +1,7 @@
 #pragma once
 // The main window: a fixed 519 x 263 client area that is exactly the stage, the
-// wristwatch icon, the 24-tick clock, and the command bridge to data.tlg and exports.
+// wristwatch icon, the timer the stage's driver ticks by, the tray icon, and the command
+// bridge to data.tlg and exports.
 #include "CCommandBridge.h"
 #include "ExitSave.h"
 #include "Stage.h"
@@ -42,7 +43,9 @@ class CHostDlg final : public QWidget,
     // While a project is running or paused: one accounting step and a save, so the
     // time up to now is kept. saveForExit() does it once per run of the process (an
     // exit() that skips the event loop's end does it from a process-exit hook);
-    // saveNow() whenever asked.
+    // saveNow() whenever asked. One asked for from the Save As dialog's event loop, in the
+    // middle of the tick that opened it, finds the store between its steps: the store is
+    // stepped first in every tick, and the export comes later in it.
     void saveForExit() { m_exitSave.run(); }
     void saveNow();
 

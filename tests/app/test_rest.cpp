@@ -5,6 +5,7 @@
 #include "AppHarness.h"
 #include "DrivenStage.h"
 #include "TextField.h"
+#include "easing/Type1.h"
 #include "screens/tracking/Header.h"
 
 #include <QHash>
@@ -199,6 +200,47 @@ TEST(Resting, SettledListRestsUntilAnEventAndAnEventEndsTheRest)
     EXPECT_EQ(h.stage->restsUntil(), h.stage->ticks() + 1) << "an event is acted on by the next tick";
     h.ticks(40);
     EXPECT_EQ(h.stage->restsUntil(), Stage::kUntilEvent);
+}
+
+// What changes the stage between ticks without an event (a command's handler, a save,
+// a sound) ends a rest at the next tick just as an event does.
+TEST(Resting, AnythingThatMakesTheStageBusyBetweenTicksEndsTheRest)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AppHarness&)> act;
+    };
+    const Case cases[] = {
+        {"a sound started", [](AppHarness& h) { h.stage->startSound("BUTTON_PRESS_SND"); }},
+        {"a tween registered",
+         [](AppHarness& h) {
+             auto list = h.on<Clip>(u"list_mcl");
+             Easing::start<Easing::Type1>(*h.stage->controller(), list, Easing::Property::_alpha,
+                                          list->_alpha(), 0, 4);
+         }},
+        {"a timeline played", [](AppHarness& h) { h.root().play(); }},
+        {"a frame jump", [](AppHarness& h) { h.root().gotoAndStop("projects"); }},
+        {"focus",
+         [](AppHarness& h) {
+             h.stage->setFocus(h.on<Clip>(u"popup_new_task_mcl")->child<TextField>(u"task_name_tf").get());
+         }},
+        {"a drag", [](AppHarness& h) { h.on<Clip>(u"list_mcl")->startDrag(QRectF(96, 23, 0, 0)); }},
+        {"a command",
+         [](AppHarness& h) {
+             h.data().saveOnExit();
+             h.data().export_();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h(startupWithProjects(3));
+        h.ticks(1);
+        h.settle();
+        h.ticks(60);
+        ASSERT_EQ(h.stage->restsUntil(), Stage::kUntilEvent);
+        c.act(h);
+        EXPECT_EQ(h.stage->restsUntil(), h.stage->ticks() + 1);
+    }
 }
 
 // While a total counts, the rest ends before every tick that shows something (the
