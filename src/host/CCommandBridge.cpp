@@ -2,6 +2,7 @@
 
 #include "CDataFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,34 +26,99 @@ int CCommandBridge::dirFd() const
 std::string CCommandBridge::StartupText()
 {
     std::string text;
-    StartupText([&text](std::size_t size) { text.reserve(size); },
-                [&text](std::string_view piece) { text.append(piece); });
+    m_startup = StartupText([&text](std::size_t size) { text.reserve(size); },
+                            [&text](std::string_view piece) { text.append(piece); });
     return text;
 }
 
-void CCommandBridge::StartupText(const std::function<void(std::size_t)>& expect,
-                                 const std::function<void(std::string_view)>& take)
+CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void(std::size_t)>& expect,
+                                                        const std::function<void(std::string_view)>& take,
+                                                        bool folderLocked)
 {
     const int dir = dirFd();
     // Whatever an earlier run was writing when it died is of no use now.
-    CDataFile(dir).RemoveStaleTemporaries(kDataFileName);
-    CDataFile(dir).RemoveStaleTemporaries(kBackupFileName);
-    std::uint32_t size = 0;
-    // No file, or a six-byte file (an empty store saves exactly "input="): no data.
-    if (CDataFile(dir).QuerySize(kDataFileName, size) != DF_OK || size == 6) {
-        constexpr std::string_view noData = "input=void";
+    CDataFile(dir).RemoveStaleTemporaries(kDataFileName, folderLocked);
+    CDataFile(dir).RemoveStaleTemporaries(kBackupFileName, folderLocked);
+    constexpr std::string_view noData = "input=void";
+    auto handOverNoData = [&] {
         expect(noData.size());
         take(noData);
-        return;
+    };
+    CDataFile file(dir);
+    std::uint64_t size = 0;
+    if (file.QuerySize(kDataFileName, size) != DF_OK) {
+        handOverNoData();
+        return file.error() == ENOENT ? StartupRead::NoFile : StartupRead::Unreadable;
+    }
+    // A file beyond what a read can take would come back cut short, and its rest would
+    // be lost to the next save: it is not read at all, and never replaced.
+    if (size > CDataFile::kMaxWholeSize) {
+        handOverNoData();
+        return StartupRead::TooLarge;
+    }
+    // A six-byte file is what an empty store saves ("input="): no data. Its bytes are
+    // not looked at, so it counts as not read.
+    if (size == 6) {
+        handOverNoData();
+        return StartupRead::Partial;
     }
     expect(size);
     // Should the read come back short, the bytes that did arrive are handed over. A zero
     // byte ends the text.
-    CDataFile(dir).ReadPieces(kDataFileName, size, [&take](std::string_view piece) {
-        const std::size_t end = piece.find('\0');
-        take(piece.substr(0, end));
-        return end == std::string_view::npos;
-    });
+    bool cut = false;
+    const int read = file.ReadPieces(kDataFileName, static_cast<std::uint32_t>(size),
+                                     [&take, &cut](std::string_view piece) {
+                                         const std::size_t end = piece.find('\0');
+                                         take(piece.substr(0, end));
+                                         cut = end != std::string_view::npos;
+                                         return !cut;
+                                     });
+    if (read == DF_NO_FILE)
+        return StartupRead::Unreadable;
+    return read == DF_OK && !cut ? StartupRead::Whole : StartupRead::Partial;
+}
+
+void CCommandBridge::log(const std::string& line) const
+{
+    if (m_log)
+        m_log(line);
+}
+
+bool CCommandBridge::keepBackup()
+{
+    if (m_backupKept)
+        return true;
+    // The start-up file stays recoverable, whatever this run writes: it may have been
+    // damaged, unreadable or wrongly emptied. One too large to read is never replaced.
+    if (m_startup == StartupRead::TooLarge) {
+        m_lastError = EFBIG;
+        return false;
+    }
+    CDataFile file(dirFd());
+    int kept = file.KeepBackup(kDataFileName, kBackupFileName);
+    if (kept == DF_FAILED) {
+        const int why = file.error();
+        for (const char* other : kOtherBackupNames) {
+            kept = CDataFile(dirFd()).KeepBackup(kDataFileName, other);
+            if (kept != DF_FAILED) {
+                log(std::string("the start-up data file is kept as ") + other + ", since " + kBackupFileName +
+                    " cannot be replaced: " + std::strerror(why));
+                break;
+            }
+        }
+    }
+    if (kept != DF_FAILED) {
+        m_backupKept = true;
+        return true;
+    }
+    // Nothing of a file read whole can be lost: the store holds all of it.
+    if (m_startup == StartupRead::Whole) {
+        log(std::string("saving without a backup of the start-up data file: ") + std::strerror(file.error()));
+        m_backupKept = true;
+        return true;
+    }
+    m_lastError = file.error();
+    return false;
 }
 
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
@@ -60,24 +126,24 @@ int CCommandBridge::OnFSCommand(const std::string& command, const std::string& a
     const std::size_t length = std::strlen(argument.c_str());
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
-        // The file as it was at start-up stays recoverable, whatever this run writes:
-        // it may have been damaged, unreadable or wrongly emptied.
-        if (!m_backupKept) {
-            const int kept = CDataFile(dirFd()).KeepBackup(kDataFileName, kBackupFileName);
-            if (kept == DF_FAILED)
-                return DF_FAILED;
-            m_backupKept = true;
-        }
-        return CDataFile(dirFd()).WriteWhole(kDataFileName, argument.data(),
-                                             static_cast<std::uint32_t>(length));
+        if (!keepBackup())
+            return DF_FAILED;
+        CDataFile file(dirFd());
+        const int result =
+            file.WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
+        m_lastError = result == DF_OK ? 0 : file.error();
+        return result;
     }
     // Export: a fresh Save As each time; cancelling writes nothing.
     if (!m_saveAs)
         return DF_OK;
     const std::optional<std::string> path = m_saveAs();
-    if (!path || path->empty() || path->size() >= kExportPathSize)
+    if (!path || path->empty())
         return DF_OK;
-    // A relative answer still means the start-up directory, like data.tlg. 4. Nothing is
+    // A relative answer still means the start-up directory, like data.tlg. Nothing is
     // shown to the user, whatever happened: the result only goes to the log.
-    return CDataFile(dirFd()).WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
+    CDataFile file(dirFd());
+    const int result = file.WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
+    m_lastError = result == DF_OK ? 0 : file.error();
+    return result;
 }

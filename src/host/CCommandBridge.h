@@ -18,31 +18,60 @@ class CCommandBridge {
     CCommandBridge(const CCommandBridge&) = delete;
     CCommandBridge& operator=(const CCommandBridge&) = delete;
 
-    // "input=void" when data.tlg is missing, not a regular file or exactly six bytes
-    // long; otherwise the file's bytes up to the first zero byte (8-bit text). Also
-    // clears away what saves interrupted by a crash left behind.
+    // How data.tlg was found at start-up.
+    enum class StartupRead {
+        Unknown,    // not read by this process (yet)
+        NoFile,     // there was none
+        Whole,      // every byte of it is in the start-up text
+        Partial,    // it was not read to its end, or a zero byte cut the text short
+        Unreadable, // it is there but cannot be read (no permission, not a regular file)
+        TooLarge,   // it is larger than a read can take: the text is "input=void"
+    };
+
+    // "input=void" when data.tlg is missing, not a regular file, too large or exactly
+    // six bytes long; otherwise the file's bytes up to the first zero byte (8-bit
+    // text). Also clears away what saves interrupted by a crash left behind (only those
+    // of ended processes when `folderLocked` is false: another Horavel may be saving).
     std::string StartupText();
     // The same text, handed over as it is read rather than whole, so that a large file
     // is converted without a copy of its bytes: `expect` first receives the most bytes
-    // that can follow, then `take` each piece in order.
-    void StartupText(const std::function<void(std::size_t)>& expect,
-                     const std::function<void(std::string_view)>& take);
+    // that can follow, then `take` each piece in order. Returns how the file was found.
+    StartupRead StartupText(const std::function<void(std::size_t)>& expect,
+                            const std::function<void(std::string_view)>& take, bool folderLocked = true);
+    // What start-up found, when another bridge read it: decides what the saves of this
+    // one may do to data.tlg.
+    void startupWas(StartupRead read) { m_startup = read; }
 
     // "export" (exactly) asks for a file and writes the argument there; every other
     // name writes the argument to data.tlg. Both stop at the argument's first zero byte.
     // The first write of data.tlg in a run first keeps the file as it was as
-    // data.tlg.bak, and does not replace it while that cannot be done. Returns the
-    // write's DF_ code (DF_OK for a cancelled export), for the caller to log.
+    // data.tlg.bak (or, where that name cannot be used, data.tlg.bak.1 or .2). A
+    // start-up file that was not read whole is not replaced while no backup can be
+    // kept, one too large to read never; one read whole is saved regardless. Returns
+    // the write's DF_ code (DF_OK for a cancelled export), for the caller to log with
+    // lastError().
     int OnFSCommand(const std::string& command, const std::string& argument);
+    // The system's error number for the last command that failed.
+    int lastError() const { return m_lastError; }
+    // Where the bridge says what it did about the backup; nowhere when not set.
+    void setLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
 
     static constexpr const char* kDataFileName = "data.tlg";
     static constexpr const char* kBackupFileName = "data.tlg.bak";
-    static constexpr std::size_t kExportPathSize = 512;
+    // The other names a backup is kept under when kBackupFileName cannot be used.
+    static constexpr const char* kOtherBackupNames[] = {"data.tlg.bak.1", "data.tlg.bak.2"};
 
   private:
     int dirFd() const;
+    // Keeps the start-up file as a backup before the run's first save; false when the
+    // save must not happen.
+    bool keepBackup();
+    void log(const std::string& line) const;
 
     SaveAsPrompt m_saveAs;
+    std::function<void(const std::string&)> m_log;
     int m_startDirFd = -1;
+    StartupRead m_startup = StartupRead::Unknown;
     bool m_backupKept = false;
+    int m_lastError = 0;
 };

@@ -118,14 +118,20 @@ void syncFolder(int dirFd, const std::string& name)
 
 } // namespace
 
-int CDataFile::QuerySize(const std::string& name, std::uint32_t& size)
+int CDataFile::failed(int result)
+{
+    m_error = errno != 0 ? errno : EIO;
+    return result;
+}
+
+int CDataFile::QuerySize(const std::string& name, std::uint64_t& size)
 {
     struct stat st {};
     m_hFile = openRegularForReading(m_dirFd, name, st);
     HandleCloser closer{m_hFile};
     if (m_hFile < 0)
-        return DF_NO_FILE;
-    size = static_cast<std::uint32_t>(st.st_size);
+        return failed(DF_NO_FILE);
+    size = static_cast<std::uint64_t>(st.st_size);
     return DF_OK;
 }
 
@@ -151,7 +157,7 @@ int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
     m_hFile = openRegularForReading(m_dirFd, name, st);
     HandleCloser closer{m_hFile};
     if (m_hFile < 0)
-        return DF_NO_FILE;
+        return failed(DF_NO_FILE);
     std::vector<char> piece(std::min(count, kPieceSize));
     std::uint32_t done = 0;
     while (done < count) {
@@ -159,7 +165,7 @@ int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return DF_FAILED;
+            return failed(DF_FAILED);
         if (n == 0)
             break;
         done += static_cast<std::uint32_t>(n);
@@ -194,16 +200,24 @@ std::string CDataFile::resolveLinks(const std::string& name) const
 int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32_t count)
 {
     const std::string file = resolveLinks(name);
-    if (file.empty())
-        return DF_FAILED;
+    if (file.empty()) {
+        errno = ELOOP;
+        return failed(DF_FAILED);
+    }
     // A read-only file stays as it is, as it would with an in-place write. Its mode bits
     // count even for root: they are the user's way of saying "leave this file alone".
     struct stat target {};
     const bool exists = ::fstatat(m_dirFd, file.c_str(), &target, 0) == 0;
     const bool readOnly = exists && ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
                                      ::faccessat(m_dirFd, file.c_str(), W_OK, 0) != 0);
-    if (exists && (!S_ISREG(target.st_mode) || readOnly))
-        return DF_FAILED;
+    if (exists && !S_ISREG(target.st_mode)) {
+        errno = EISDIR;
+        return failed(DF_FAILED);
+    }
+    if (readOnly) {
+        errno = EACCES;
+        return failed(DF_FAILED);
+    }
     return writeReplacing(file, data, count, exists ? (target.st_mode & 07777) : ~0u);
 }
 
@@ -217,7 +231,7 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
             break;
     }
     if (m_hFile < 0)
-        return DF_FAILED;
+        return failed(DF_FAILED);
 
     bool ok = true;
     {
@@ -227,12 +241,18 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
             ok = ::fchmod(m_hFile, mode) == 0;
         // On disk before it takes the old file's place.
         ok = ok && ::fsync(m_hFile) == 0;
-        if (::close(m_hFile) != 0)
+        if (!ok)
+            failed(DF_FAILED);
+        if (::close(m_hFile) != 0 && ok) {
             ok = false;
+            failed(DF_FAILED);
+        }
         m_hFile = -1;
     }
-    if (ok)
-        ok = ::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) == 0;
+    if (ok && ::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) != 0) {
+        ok = false;
+        failed(DF_FAILED);
+    }
     if (!ok) {
         ::unlinkat(m_dirFd, temp.c_str(), 0);
         return DF_FAILED;
@@ -246,9 +266,11 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
 {
     struct stat st {};
     if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
-        return errno == ENOENT ? DF_NO_FILE : DF_FAILED;
-    if (!S_ISREG(st.st_mode))
-        return DF_FAILED;
+        return failed(errno == ENOENT ? DF_NO_FILE : DF_FAILED);
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return failed(DF_FAILED);
+    }
 
     // A hard link to the file itself (through any symbolic link), under a temporary name
     // first so that an older backup is replaced in one step.
@@ -260,6 +282,8 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
             break; // no hard links here (another file system, or none at all): copy
         }
         const bool ok = ::renameat(m_dirFd, temp.c_str(), m_dirFd, backup.c_str()) == 0;
+        if (!ok)
+            failed(DF_FAILED);
         // Renaming a link onto another link of the same file does nothing, and leaves it.
         ::unlinkat(m_dirFd, temp.c_str(), 0);
         if (!ok)
@@ -268,16 +292,23 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
         return DF_OK;
     }
 
-    std::uint32_t size = 0;
+    // A copy is held in memory: only of a file that fits the 32-bit counts of the reads
+    // and writes.
+    std::uint64_t size = 0;
     if (QuerySize(name, size) != DF_OK)
         return DF_FAILED;
+    if (size > kMaxWholeSize) {
+        errno = EFBIG;
+        return failed(DF_FAILED);
+    }
     std::vector<char> content(size);
-    if (ReadWhole(name, content.data(), size) != DF_OK)
+    const auto count = static_cast<std::uint32_t>(size);
+    if (ReadWhole(name, content.data(), count) != DF_OK)
         return DF_FAILED;
-    return writeReplacing(backup, content.data(), size, st.st_mode & 07777);
+    return writeReplacing(backup, content.data(), count, st.st_mode & 07777);
 }
 
-void CDataFile::RemoveStaleTemporaries(const std::string& name)
+void CDataFile::RemoveStaleTemporaries(const std::string& name, bool folderLocked)
 {
     const auto sweep = [this](const std::string& file, bool onlyOfEndedProcesses) {
         const int dirFd = ::openat(m_dirFd, folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -299,7 +330,7 @@ void CDataFile::RemoveStaleTemporaries(const std::string& name)
         }
         ::closedir(dir);
     };
-    sweep(name, false);
+    sweep(name, !folderLocked);
     const std::string file = resolveLinks(name);
     if (!file.empty() && file != name)
         sweep(file, true);

@@ -20,7 +20,7 @@ class CDataFile {
 
     // Only regular files are read: anything else (a FIFO, a device, a folder) is
     // DF_NO_FILE, and opening never waits for a writer or a device.
-    int QuerySize(const std::string& name, std::uint32_t& size);
+    int QuerySize(const std::string& name, std::uint64_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
     int ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
     // Reads up to `count` bytes a piece at a time, handing each piece to `take` in order
@@ -28,6 +28,8 @@ class CDataFile {
     int ReadPieces(const std::string& name, std::uint32_t count,
                    const std::function<bool(std::string_view)>& take, std::uint32_t* read = nullptr);
     static constexpr std::uint32_t kPieceSize = 64 * 1024;
+    // The largest file read or copied whole: reads and writes count bytes in 32 bits.
+    static constexpr std::uint64_t kMaxWholeSize = 0xFFFFFFFFu;
     // Replaces the file as a whole: the new content is written beside it, flushed to
     // disk and renamed over it, so a failure leaves the old file complete. A symbolic
     // link is written through: the link stays and the file it points to is replaced in
@@ -41,10 +43,13 @@ class CDataFile {
     int KeepBackup(const std::string& name, const std::string& backup);
 
     // Removes the temporary files that a save of `name` interrupted by a crash left
-    // behind. In the folder of `name` every such file goes (the caller holds the
-    // folder's lock); in the folder a symbolic link leads to, only those of processes
-    // that no longer run.
-    void RemoveStaleTemporaries(const std::string& name);
+    // behind. In the folder of `name` every such file goes when the caller holds the
+    // folder's lock; without it, and in the folder a symbolic link leads to, only those
+    // of processes that no longer run.
+    void RemoveStaleTemporaries(const std::string& name, bool folderLocked = true);
+
+    // The system's error number for the last operation that failed (0 when none did).
+    int error() const { return m_error; }
 
   private:
     // The path of the file that `name` finally points to, following symbolic links;
@@ -52,6 +57,10 @@ class CDataFile {
     std::string resolveLinks(const std::string& name) const;
     int writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
 
+    // Remembers errno when an operation fails, and returns `result`.
+    int failed(int result);
+
     int m_dirFd;
     int m_hFile = -1;
+    int m_error = 0;
 };

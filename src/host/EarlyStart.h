@@ -2,6 +2,7 @@
 // What main() sets going before the application object exists, for the window to take
 // over: the process's start, and data.tlg read on another core while Qt connects to
 // the display.
+#include "CCommandBridge.h"
 #include "Data.h"
 #include "Text.h"
 
@@ -16,6 +17,8 @@ class EarlyStart {
     struct Startup {
         std::map<horavel::Text, horavel::Text> variables;
         std::optional<horavel::Data::Records> records;
+        // How data.tlg was found: what the saves may do to it.
+        CCommandBridge::StartupRead dataFile = CCommandBridge::StartupRead::Unknown;
     };
 
     EarlyStart() = default;
@@ -25,16 +28,18 @@ class EarlyStart {
 
     // The interface's clock counts from here: when this was made.
     std::chrono::steady_clock::time_point started() const { return m_started; }
-    // Reads data.tlg of the current directory on another thread.
-    void startReading();
+    // Reads data.tlg of the current directory on another thread. Without the folder's
+    // lock, temporary files another process may be writing are left alone.
+    void startReading(bool folderLocked = true);
     // Waits for that reading (or reads now, if it was never started) and hands the
     // result over. Once.
     Startup takeStartup();
 
   private:
-    static Startup read();
+    static Startup read(bool folderLocked);
 
     std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     std::thread m_reader;
+    bool m_folderLocked = true;
     Startup m_startup;
 };

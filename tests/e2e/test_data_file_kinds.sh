@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real app with the data file in unusual shapes: a symbolic link (written through,
-# the link stays), a FIFO (no hang, never replaced), an empty file; in each case a new
-# project is created, the start-up file is kept as data.tlg.bak, and what a crashed
-# save left behind is gone.
+# the link stays), a FIFO (no hang, never replaced), an empty file, a file read whole
+# whose backup names are all folders (saved all the same); in each case a new project
+# is created, the start-up file is kept as data.tlg.bak where it can be, and what a
+# crashed save left behind is gone.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
@@ -31,6 +32,12 @@ run_case() { # kind
         ;;
     fifo) mkfifo data.tlg ;;
     empty) : >data.tlg ;;
+    nobackup)
+        printf '%s' "$ALPHA" >data.tlg
+        for name in data.tlg.bak data.tlg.bak.1 data.tlg.bak.2; do
+            mkdir "$name" && : >"$name/x"
+        done
+        ;;
     esac
     printf 'input=half a sa' >.data.tlg.999999.0.tmp
 
@@ -60,13 +67,18 @@ run_case() { # kind
         wait_grep Beta data.tlg || fail "empty: Beta not saved"
         [ -f data.tlg.bak ] && [ ! -s data.tlg.bak ] || fail "empty: backup missing or not empty"
         ;;
+    nobackup)
+        wait_grep Beta data.tlg || fail "nobackup: Beta not saved"
+        grep -q Alpha data.tlg || fail "nobackup: Alpha lost"
+        [ -d data.tlg.bak ] && [ -d data.tlg.bak.2 ] || fail "nobackup: a folder was replaced"
+        ;;
     esac
     close_app "$win" || fail "$kind: did not close"
     cd / || exit 1
     rm -rf "$work"
 }
 
-for kind in symlink fifo empty; do
+for kind in symlink fifo empty nobackup; do
     run_case "$kind"
 done
 echo "data file kinds test passed"

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
 namespace horavel::test {
 namespace {
 
@@ -13,25 +18,27 @@ TEST(StartupHandOver, ByFileContent)
     std::string large = "input=";
     while (large.size() < 3 * CDataFile::kPieceSize + 1000)
         large += "Project " + std::to_string(large.size()) + '\x80';
+    using Read = CCommandBridge::StartupRead;
     struct Case {
         const char* label;
         bool exists;
         std::string bytes;
         std::string expected;
+        Read read;
     };
     const Case cases[] = {
-        {"missing file", false, "", "input=void"},
-        {"empty store", true, "input=", "input=void"},
-        {"any six bytes", true, "abcdef", "input=void"},
-        {"five bytes", true, "abcde", "abcde"},
-        {"seven bytes", true, "abcdefg", "abcdefg"},
-        {"empty file", true, "", ""},
-        {"zero byte ends the text", true, std::string("input=ab\0cd", 11), "input=ab"},
-        {"payload as written", true, "input=A\x80\xE9", "input=A\x80\xE9"},
+        {"missing file", false, "", "input=void", Read::NoFile},
+        {"empty store", true, "input=", "input=void", Read::Partial},
+        {"any six bytes", true, "abcdef", "input=void", Read::Partial},
+        {"five bytes", true, "abcde", "abcde", Read::Whole},
+        {"seven bytes", true, "abcdefg", "abcdefg", Read::Whole},
+        {"empty file", true, "", "", Read::Whole},
+        {"zero byte ends the text", true, std::string("input=ab\0cd", 11), "input=ab", Read::Partial},
+        {"payload as written", true, "input=A\x80\xE9", "input=A\x80\xE9", Read::Whole},
         // Large files are read a piece at a time.
-        {"many pieces", true, large, large},
+        {"many pieces", true, large, large, Read::Whole},
         {"zero byte in a later piece", true, large.substr(0, 150'000) + '\0' + large,
-         large.substr(0, 150'000)},
+         large.substr(0, 150'000), Read::Partial},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -39,8 +46,11 @@ TEST(StartupHandOver, ByFileContent)
         ScopedCwd cwd(dir.path);
         if (c.exists)
             dir.write("data.tlg", c.bytes);
-        CCommandBridge bridge(nullptr);
-        EXPECT_EQ(bridge.StartupText(), c.expected);
+        std::string text;
+        const Read read = CCommandBridge(nullptr).StartupText([](std::size_t) {},
+                                                              [&](std::string_view piece) { text += piece; });
+        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(read, c.read);
     }
 }
 
@@ -82,10 +92,34 @@ TEST(CommandBridge, ExportWritesTheChosenFileOnly)
     bridge.OnFSCommand("export", "changed");
     EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
     EXPECT_EQ(dir.entries(), 1u);
+}
 
-    answer = std::string(600, 'x'); // does not fit the path buffer
-    bridge.OnFSCommand("export", "changed");
-    EXPECT_EQ(dir.entries(), 1u);
+// Any path the system takes is written, however long, and a write that fails leaves
+// nothing behind and says why.
+TEST(CommandBridge, ALongExportPathIsWrittenAndAFailedExportLeavesNothing)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    std::filesystem::path folder;
+    for (int i = 0; i < 12; ++i)
+        folder /= std::string(60, static_cast<char>('a' + i));
+    std::filesystem::create_directories(dir.path / folder);
+    std::optional<std::string> answer = (folder / "report.csv").string();
+    ASSERT_GT(answer->size(), 700u);
+    CCommandBridge bridge([&] { return answer; });
+    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_OK);
+    EXPECT_EQ(dir.read((folder / "report.csv").string()), "\"a\"\r\n");
+
+    answer = "missing/report.csv";
+    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_FAILED);
+    EXPECT_EQ(bridge.lastError(), ENOENT);
+    std::filesystem::create_directory(dir.path / "full");
+    answer = "full/report.csv";
+    std::filesystem::create_directory(dir.path / "full/report.csv"); // cannot be replaced
+    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_FAILED);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "full"),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(CommandBridge, DataFileStaysInTheStartDirectory)
@@ -122,25 +156,98 @@ TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
     EXPECT_EQ(dir.entries(), 2u);
 }
 
-TEST(CommandBridge, NoBackupWithoutAFileAndNoSaveWithoutABackup)
+TEST(CommandBridge, NoBackupWithoutAFile)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    CCommandBridge bridge(nullptr);
+    EXPECT_EQ(bridge.StartupText(), "input=void");
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_OK);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
+}
+
+// Where data.tlg.bak cannot be replaced (here a folder), the backup goes under the next
+// name; where none can be used, a file read whole is saved anyway, and one that was not
+// read whole stays as it is until a backup can be kept.
+TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
+{
+    using Read = CCommandBridge::StartupRead;
+    auto occupy = [](const TempDir& dir, const std::string& name) {
+        std::filesystem::create_directory(dir.path / name);
+        dir.write(name + "/x", "");
+    };
+    struct Case {
+        const char* label;
+        std::string startup; // data.tlg at start
+        int namesTaken;      // of data.tlg.bak, .bak.1, .bak.2
+        int result;
+        const char* backupIn; // where the start-up file is kept; null for nowhere
+    };
+    const Case cases[] = {
+        {"read whole, backup name taken", "input=start", 1, DF_OK, "data.tlg.bak.1"},
+        {"read whole, two names taken", "input=start", 2, DF_OK, "data.tlg.bak.2"},
+        {"read whole, no name free", "input=start", 3, DF_OK, nullptr},
+        {"cut short by a zero byte, backup name taken", std::string("input=start\0rest", 16), 1, DF_OK,
+         "data.tlg.bak.1"},
+        {"cut short by a zero byte, no name free", std::string("input=start\0rest", 16), 3, DF_FAILED,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ScopedCwd cwd(dir.path);
+        const std::string& startup = c.startup;
+        dir.write("data.tlg", startup);
+        const char* names[] = {"data.tlg.bak", "data.tlg.bak.1", "data.tlg.bak.2"};
+        for (int i = 0; i < c.namesTaken; ++i)
+            occupy(dir, names[i]);
+        std::vector<std::string> logged;
+        CCommandBridge bridge(nullptr);
+        bridge.setLog([&](const std::string& line) { logged.push_back(line); });
+        (void)bridge.StartupText();
+        EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), c.result);
+        EXPECT_EQ(dir.read("data.tlg"), c.result == DF_OK ? "input=changed" : startup);
+        if (c.backupIn) {
+            EXPECT_EQ(dir.read(c.backupIn), startup);
+        }
+        EXPECT_EQ(logged.size(), c.namesTaken > 0 && (c.backupIn || c.result == DF_OK) ? 1u : 0u);
+    }
+    // Not told how start-up went, the bridge takes the file as not read whole.
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=start");
+    for (const char* name : {"data.tlg.bak", "data.tlg.bak.1", "data.tlg.bak.2"})
+        occupy(dir, name);
+    CCommandBridge unknown(nullptr);
+    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_FAILED);
+    unknown.startupWas(Read::Whole);
+    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_OK);
+}
+
+// A file larger than a read can take would come back cut, and the next save would lose
+// its rest: it starts empty and is never replaced.
+TEST(CommandBridge, AFileTooLargeToReadIsLeftUntouched)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
     {
-        CCommandBridge bridge(nullptr);
-        EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_OK);
-        EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
+        std::ofstream out(dir.path / "data.tlg", std::ios::binary);
+        out << "input=first";
     }
-    // A backup name that cannot be replaced (a folder): the start-up file stays as it is.
-    std::filesystem::create_directory(dir.path / "data.tlg.bak");
-    dir.write("data.tlg.bak/x", "");
+    std::error_code ec;
+    std::filesystem::resize_file(dir.path / "data.tlg", (std::uintmax_t{1} << 32) + 100, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse file here: " << ec.message();
     CCommandBridge bridge(nullptr);
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_FAILED);
-    EXPECT_EQ(dir.read("data.tlg"), "input=new");
-    std::filesystem::remove_all(dir.path / "data.tlg.bak");
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_OK); // the next save tries again
-    EXPECT_EQ(dir.read("data.tlg.bak"), "input=new");
-    EXPECT_EQ(dir.read("data.tlg"), "input=changed");
+    EXPECT_EQ(bridge.StartupText(), "input=void");
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_FAILED);
+    EXPECT_EQ(bridge.lastError(), EFBIG);
+    EXPECT_EQ(std::filesystem::file_size(dir.path / "data.tlg"), (std::uintmax_t{1} << 32) + 100);
+    std::ifstream in(dir.path / "data.tlg", std::ios::binary);
+    std::string head(11, '\0');
+    in.read(head.data(), 11);
+    EXPECT_EQ(head, "input=first");
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 TEST(CommandBridge, StartRemovesWhatACrashedSaveLeft)

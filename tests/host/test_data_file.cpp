@@ -17,7 +17,7 @@ TEST(DataFile, QueryAndReadWhole)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    std::uint32_t size = 99;
+    std::uint64_t size = 99;
     EXPECT_EQ(CDataFile().QuerySize("data.tlg", size), DF_NO_FILE);
     dir.write("data.tlg", "input=abc");
     ASSERT_EQ(CDataFile().QuerySize("data.tlg", size), DF_OK);
@@ -150,7 +150,7 @@ TEST(DataFile, NotARegularFileNeitherBlocksNorIsReplaced)
         ASSERT_GE(child, 0);
         if (child == 0) {
             alarm(5);
-            std::uint32_t size = 0;
+            std::uint64_t size = 0;
             char buf[4];
             const bool ok = CDataFile().QuerySize("data.tlg", size) == DF_NO_FILE &&
                             CDataFile().ReadWhole("data.tlg", buf, 4) == DF_NO_FILE &&
@@ -257,6 +257,46 @@ TEST(DataFile, StaleTemporariesBehindALinkGoOnlyWhenTheirWriterEnded)
     CDataFile().RemoveStaleTemporaries("data.tlg");
     EXPECT_FALSE(std::filesystem::exists(elsewhere.path / ended));
     EXPECT_TRUE(std::filesystem::exists(elsewhere.path / alive));
+}
+
+} // namespace
+} // namespace horavel::test
+
+namespace horavel::test {
+namespace {
+
+// Without the folder's lock another process may be saving here: only the temporaries of
+// processes that have ended go.
+TEST(DataFile, WithoutTheFolderLockOnlyTemporariesOfEndedWritersGo)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string ended = ".data.tlg." + std::to_string(child) + ".0.tmp";
+    const std::string alive = ".data.tlg." + std::to_string(getpid()) + ".0.tmp";
+    dir.write(ended, "partial");
+    dir.write(alive, "in progress");
+    CDataFile().RemoveStaleTemporaries("data.tlg", false);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / ended));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / alive));
+}
+
+// A failure says why, for the log and the user's notice.
+TEST(DataFile, AFailureKeepsItsReason)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    CDataFile missing;
+    EXPECT_EQ(missing.WriteWhole("no/such/folder/data.tlg", "x", 1), DF_FAILED);
+    EXPECT_EQ(missing.error(), ENOENT);
+    std::filesystem::create_directory(dir.path / "data.tlg");
+    CDataFile folder;
+    EXPECT_EQ(folder.WriteWhole("data.tlg", "x", 1), DF_FAILED);
+    EXPECT_NE(folder.error(), 0);
 }
 
 } // namespace
