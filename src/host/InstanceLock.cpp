@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,11 @@ bool sameUser(int fd)
 
 } // namespace
 
-InstanceLock::InstanceLock(const std::string& dir)
+InstanceLock::InstanceLock(const std::string& dir) : InstanceLock(dir, Ways{})
+{
+}
+
+InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(ways)
 {
     m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st = {};
@@ -72,11 +77,16 @@ InstanceLock::InstanceLock(const std::string& dir)
         return;
     m_dev = st.st_dev;
     m_ino = st.st_ino;
-    if (tryLock()) {
+    switch (tryLock()) {
+    case Attempt::Taken:
         m_state = State::Ours;
         listen();
-    } else if (errno == EWOULDBLOCK) {
+        break;
+    case Attempt::Held:
         m_state = State::HeldElsewhere;
+        break;
+    case Attempt::Impossible:
+        break;
     }
 }
 
@@ -86,6 +96,8 @@ InstanceLock::~InstanceLock()
         ::close(m_listenFd);
     if (!m_socketPath.empty())
         ::unlink(m_socketPath.c_str());
+    if (m_lockFileFd >= 0)
+        ::close(m_lockFileFd); // releases a record lock
     if (m_dirFd >= 0)
         ::close(m_dirFd); // releases the lock
 }
@@ -134,13 +146,57 @@ int InstanceLock::serve(const std::function<void()>& show)
     }
 }
 
-bool InstanceLock::tryLock()
+InstanceLock::Attempt InstanceLock::tryLock()
 {
+    if (m_ways.flock) {
+        int result;
+        do
+            result = ::flock(m_dirFd, LOCK_EX | LOCK_NB);
+        while (result != 0 && errno == EINTR);
+        if (result == 0)
+            return Attempt::Taken;
+        if (errno == EWOULDBLOCK)
+            return Attempt::Held;
+        // ENOLCK, EOPNOTSUPP, EINVAL...: this file system keeps no flock.
+    }
+    return m_ways.recordLock ? tryRecordLock() : Attempt::Impossible;
+}
+
+InstanceLock::Attempt InstanceLock::tryRecordLock()
+{
+#ifdef F_OFD_SETLK
+    if (m_lockFileFd < 0) {
+        // Named after the folder, like the socket, in the user's own runtime folder (a
+        // local file system that locks), or in /tmp, where the file must be the user's.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        char path[PATH_MAX];
+        std::snprintf(path, sizeof path, "%s/horavel-%lu-%llx-%llx.lock",
+                      runtime && *runtime ? runtime : "/tmp", static_cast<unsigned long>(::getuid()),
+                      static_cast<unsigned long long>(m_dev), static_cast<unsigned long long>(m_ino));
+        const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat st = {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+            if (fd >= 0)
+                ::close(fd);
+            return Attempt::Impossible;
+        }
+        m_lockFileFd = fd;
+    }
+    // An open file description's lock: held by this descriptor, not the whole process,
+    // and gone with it, kill -9 included.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
     int result;
     do
-        result = ::flock(m_dirFd, LOCK_EX | LOCK_NB);
+        result = ::fcntl(m_lockFileFd, F_OFD_SETLK, &lock);
     while (result != 0 && errno == EINTR);
-    return result == 0;
+    if (result == 0)
+        return Attempt::Taken;
+    return errno == EAGAIN || errno == EACCES ? Attempt::Held : Attempt::Impossible;
+#else
+    return Attempt::Impossible;
+#endif
 }
 
 bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
@@ -163,7 +219,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
     for (;;) {
         // A holder that ended meanwhile (or was ending when asked) leaves the folder
         //    to this start.
-        if (tryLock()) {
+        if (tryLock() == Attempt::Taken) {
             if (fd >= 0)
                 ::close(fd);
             m_state = State::Ours;

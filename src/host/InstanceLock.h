@@ -4,7 +4,9 @@
 // after the folder; a later start finds the lock taken and, through that socket, asks
 // the holder to show its window. The lock and the socket go with the process, kill -9
 // included. On Linux the socket's name is abstract, so no file is left anywhere; the
-// socket never lives in the folder itself. Plain POSIX.
+// socket never lives in the folder itself. Where the folder's file system has no flock,
+// an open-file-description record lock on a small file named after the folder, in the
+// user's runtime folder, stands in for it. Plain POSIX.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,11 +17,17 @@ class InstanceLock {
     enum class State {
         Ours,          // this process holds the folder
         HeldElsewhere, // another process holds it
-        Unavailable,   // the folder cannot be locked here (unreadable, or no flock)
+        Unavailable,   // the folder cannot be locked here (unreadable, or no lock at all)
+    };
+    // The ways of locking tried in turn; tests leave some out.
+    struct Ways {
+        bool flock = true;
+        bool recordLock = true;
     };
 
     // Tries to lock `dir`. When the lock is ours, also starts listening for later starts.
     explicit InstanceLock(const std::string& dir);
+    InstanceLock(const std::string& dir, Ways ways);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -41,11 +49,15 @@ class InstanceLock {
     bool askHolderToShow(std::chrono::milliseconds wait);
 
   private:
-    bool tryLock();
+    enum class Attempt { Taken, Held, Impossible };
+    Attempt tryLock();
+    Attempt tryRecordLock();
     void listen();
 
+    Ways m_ways;
     State m_state = State::Unavailable;
     int m_dirFd = -1;
+    int m_lockFileFd = -1;
     int m_listenFd = -1;
     dev_t m_dev = 0;
     ino_t m_ino = 0;

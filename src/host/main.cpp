@@ -56,7 +56,10 @@ bool haveDisplay()
 
 // fontconfig reads its whole configuration, dozens of XML files, when the first face is
 // loaded. Read on another core while Qt connects to the display, it is ready by then.
-// The caller joins the thread before any face is loaded.
+// The caller joins the thread before any face is loaded. Should Qt ask for fonts while
+// this thread still reads, that is safe: since 2.10.91 fontconfig installs its one
+// configuration with an atomic compare-and-swap, and whichever call loses the race
+// frees what it built and takes the winner's (FcConfigEnsure).
 std::thread readFontConfiguration()
 {
 #ifdef HORAVEL_HAVE_FONTCONFIG
@@ -93,8 +96,15 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    // Where the folder cannot be locked at all, Horavel runs, but another one may be
+    // saving here: its temporary files must stay.
+    const bool folderLocked = lock.state() == InstanceLock::State::Ours;
+    if (!folderLocked)
+        std::fputs("horavel: this folder cannot be locked; another Horavel started here would not be "
+                   "noticed, and temporary files of other processes are left alone\n",
+                   stderr);
     // The folder is ours: its data file is read while the application starts.
-    early.startReading();
+    early.startReading(folderLocked);
     std::thread fontConfiguration = readFontConfiguration();
     CHostApp app(argc, argv, lock, early);
     if (fontConfiguration.joinable())

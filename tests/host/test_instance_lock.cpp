@@ -154,5 +154,32 @@ TEST(InstanceLock, AFolderThatCannotBeOpenedIsNotLocked)
     EXPECT_FALSE(missing.askHolderToShow(50ms));
 }
 
+// Where the folder's file system keeps no flock, a record lock stands in for it, and
+// the folder still has one holder; where neither can be had, Horavel runs unlocked.
+TEST(InstanceLock, WithoutFlockARecordLockHoldsTheFolder)
+{
+    TempDir dir, runtime;
+    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = oldRuntime ? oldRuntime : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
+    const InstanceLock::Ways noFlock{false, true};
+    {
+        InstanceLock first(dir.path, noFlock);
+        ASSERT_EQ(first.state(), State::Ours);
+        EXPECT_GE(first.listenFd(), 0);
+        InstanceLock second(dir.path, noFlock);
+        EXPECT_EQ(second.state(), State::HeldElsewhere);
+        EXPECT_EQ(dir.entries(), 0u) << "nothing is left in the folder";
+    }
+    InstanceLock after(dir.path, noFlock);
+    EXPECT_EQ(after.state(), State::Ours) << "the lock went with its holder";
+    InstanceLock none(dir.path, InstanceLock::Ways{false, false});
+    EXPECT_EQ(none.state(), State::Unavailable);
+    if (oldRuntime)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 } // namespace
 } // namespace horavel::test
