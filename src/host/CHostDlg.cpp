@@ -10,7 +10,10 @@
 #include "audio/AudioOutput.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -18,6 +21,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 CHostDlg::CHostDlg(EarlyStart& early)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -44,7 +49,10 @@ CHostDlg::CHostDlg(EarlyStart& early)
 
     // The start-up variables go in before the first tick, and the records read from
     // `input` with them go to the start-up script.
+    m_dataFilePath = QDir::current().absoluteFilePath(CCommandBridge::kDataFileName);
+    m_bridge.setLog([](const std::string& line) { qWarning("Horavel: %s", line.c_str()); });
     EarlyStart::Startup startup = early.takeStartup();
+    m_bridge.startupWas(startup.dataFile);
     m_stage->setStartupVariables(std::move(startup.variables));
     std::shared_ptr<horavel::app::ReadAhead> readAhead;
     if (startup.records)
@@ -172,11 +180,42 @@ void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& ar
 
 void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
 {
-    // The user is never told of a failed write (the next save tries again); a
-    // developer finds it in the log.
-    if (const int result = m_bridge.OnFSCommand(command, argument); result != DF_OK)
-        qWarning("Horavel: writing %s failed (code %d)", command == "export" ? "the export" : "data.tlg",
-                 result);
+    // A failed write is logged and the next save tries again; only saves that keep
+    // failing are worth the user's attention.
+    const int result = m_bridge.OnFSCommand(command, argument);
+    const bool isExport = command == "export";
+    if (result != DF_OK)
+        qWarning("Horavel: writing %s failed (code %d): %s", isExport ? "the export" : "data.tlg", result,
+                 std::strerror(m_bridge.lastError()));
+    if (!isExport)
+        tellAboutSaves(m_saveWatch.saved(result == DF_OK, SaveWatch::Clock::now()), m_bridge.lastError());
+}
+
+void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
+{
+    if (notice == SaveWatch::Notice::None)
+        return;
+    const bool failing = notice == SaveWatch::Notice::Failing;
+    const QString title = failing ? "Horavel cannot save" : "Horavel saves again";
+    const QString body =
+        failing ? QString("%1 could not be written: %2. The time is still being counted and will be "
+                          "written as soon as saving works again.")
+                      .arg(m_dataFilePath, QString::fromLocal8Bit(std::strerror(error)))
+                : QString("%1 holds all the time counted again.").arg(m_dataFilePath);
+    qWarning("Horavel: %s", qUtf8Printable(body));
+    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+        QSystemTrayIcon::supportsMessages()) {
+        m_tray->showMessage(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+        return;
+    }
+    // Without a tray: the freedesktop notification service, if the session has one.
+    // The call is not waited for; without a service it goes nowhere, and the log has it.
+    QDBusMessage notify =
+        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                       "org.freedesktop.Notifications", "Notify");
+    notify << QString("Horavel") << 0u << QString(HORAVEL_APP_ID) << title << body << QStringList()
+           << QVariantMap() << -1;
+    QDBusConnection::sessionBus().send(notify);
 }
 
 std::optional<std::string> CHostDlg::askExportPath()

@@ -4,6 +4,7 @@
 // bridge to data.tlg and exports.
 #include "CCommandBridge.h"
 #include "ExitSave.h"
+#include "SaveWatch.h"
 #include "Stage.h"
 #include "StageDriver.h"
 #include "StagePorts.h"
@@ -69,6 +70,10 @@ class CHostDlg final : public QWidget,
     void start(int delayMs) override { m_tickTimer.start(delayMs); }
 
     std::optional<std::string> askExportPath();
+    // Tells the user, without a modal box, that saves keep failing or work again:
+    // through the tray icon's message where there is a tray, else the desktop's
+    // notification service; the log has it either way.
+    void tellAboutSaves(SaveWatch::Notice notice, int error);
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     // Once the first frame is on screen the ticks may go on from it, and the tray icon
     // and the audio device are set up.
@@ -88,6 +93,8 @@ class CHostDlg final : public QWidget,
     // Declared after what it shows and drives, so it goes first.
     std::unique_ptr<StageView> m_view;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
+    SaveWatch m_saveWatch;
+    QString m_dataFilePath; // data.tlg of the start-up folder, as the user is told of it
     // The frame's size is known only once the window manager has decorated the window:
     // until then the window was centred as if it had no frame.
     bool m_centredWithFrame = false;

@@ -1,0 +1,85 @@
+#!/bin/bash
+# Saves that keep failing are seen: the real window times a project in a folder on a
+# small file system that then fills up. Each failed save is only logged, until five
+# have failed in a row; then exactly one desktop notification names data.tlg and the
+# reason. Once there is room again, the next save works and one more notification says
+# so. The notifications are caught by a notification service of the test's own, on a
+# session bus of its own (there is no tray, so that is where they go).
+set -u
+APP="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+. "$HERE/xsession.sh"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: mounting a small file system needs root"
+    exit 77
+fi
+start_x
+work=$(mktemp -d)
+mount -t tmpfs -o size=256k tmpfs "$work" || { echo "SKIP: no tmpfs mount here"; exit 77; }
+cleanup() {
+    [ -n "${SERVICE_PID:-}" ] && kill "$SERVICE_PID" 2>/dev/null
+    [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
+    stop_x
+    cd / && umount "$work" 2>/dev/null
+}
+trap cleanup EXIT
+
+# A session bus and a notification service of the test's own.
+bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_info" | sed -n 1p)
+BUS_PID=$(echo "$bus_info" | sed -n 2p)
+export DBUS_SESSION_BUS_ADDRESS
+notes=$(mktemp)
+/usr/bin/python3 "$HERE/notification_service.py" "$notes" &
+SERVICE_PID=$!
+for _ in $(seq 1 50); do
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null |
+        grep -q true && break
+    sleep 0.1
+done
+
+cd "$work" || exit 1
+D=785c3a5154c293db7fa53cf
+printf 'input=Project 0%s10/20/2005 19 45%s3723000%s60000' "$D" "$D" "$D" >data.tlg
+
+"$APP" 2>app.log &
+APP_PID=$!
+win=$(wait_window) || fail "no window: $(cat app.log)"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+sleep 4 # the list reveals itself
+# Project 0 opens and runs: it is saved every 92 ticks, about 3.8 seconds.
+xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
+sleep 2.5
+xdotool mousemove --window "$win" 75 129 click 1
+xdotool mousemove --window "$win" 300 240
+sleep 6
+[ -s "$notes" ] && fail "told of saves before any failed: $(cat "$notes")"
+
+# The file system fills up: the saves fail.
+dd if=/dev/zero of=filler bs=1k 2>/dev/null
+for _ in $(seq 1 60); do
+    grep -q "cannot save" "$notes" && break
+    sleep 1
+done
+grep -q "cannot save" "$notes" || fail "never told that saves fail; log: $(cat app.log)"
+failures=$(grep -c "writing data.tlg failed" app.log)
+[ "$failures" -ge 5 ] || fail "told after $failures failures"
+sleep 8 # more failures: still one notification
+[ "$(grep -c "cannot save" "$notes")" = 1 ] || fail "told more than once: $(cat "$notes")"
+grep -q "|Horavel cannot save|$work/data.tlg could not be written: No space left on device" "$notes" ||
+    fail "the notification does not name the file and the reason: $(cat "$notes")"
+
+# Room again: the next save works and says so, once.
+rm -f filler
+for _ in $(seq 1 20); do
+    grep -q "saves again" "$notes" && break
+    sleep 0.5
+done
+grep -q "|Horavel saves again|" "$notes" || fail "never told that saves work again"
+sleep 5
+[ "$(wc -l <"$notes")" = 2 ] || fail "more notifications than two: $(cat "$notes")"
+grep -q "Project 0" data.tlg || fail "data.tlg lost the project"
+
+close_app "$win" || fail "did not close"
+echo "save failure test passed"

@@ -1,0 +1,32 @@
+#!/bin/bash
+# Start-up again and again: fontconfig is read on a helper thread while the application
+# object connects to the display and may read it too. Each start runs until its first
+# frame of the projects screen is painted and then ends on SIGTERM, cleanly (status 0,
+# and nothing from a sanitizer in its output).
+set -u
+APP="$1"
+COUNT="$2"
+. "$(dirname "$0")/xsession.sh"
+start_x
+work=$(mktemp -d)
+cd "$work" || exit 1
+printf 'input=void' >data.tlg
+for i in $(seq 1 "$COUNT"); do
+    HORAVEL_REPORT_FIRST_FRAME=1 "$APP" >out.txt 2>err.txt &
+    APP_PID=$!
+    for _ in $(seq 1 300); do
+        grep -q '^first-frame' out.txt && break
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    grep -q '^first-frame' out.txt || fail "start $i showed no frame: $(cat err.txt)"
+    kill -TERM "$APP_PID"
+    wait "$APP_PID"
+    status=$?
+    APP_PID=
+    [ "$status" = 0 ] || fail "start $i ended with status $status: $(cat err.txt)"
+    if grep -qE 'Sanitizer|runtime error' err.txt; then
+        fail "start $i: $(cat err.txt)"
+    fi
+done
+echo "$COUNT start-ups passed"
