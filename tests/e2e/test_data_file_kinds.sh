@@ -1,9 +1,10 @@
 #!/bin/bash
 # The real app with the data file in unusual shapes: a symbolic link (written through,
 # the link stays), a FIFO (no hang, never replaced), an empty file, a file read whole
-# whose backup names are all folders (saved all the same); in each case a new project
-# is created, the start-up file is kept as data.tlg.bak where it can be, and what a
-# crashed save left behind is gone.
+# whose backup names are all folders (saved all the same), a file larger than 4 GiB
+# (sparse: the list starts empty, and the file is never replaced); in each case a new
+# project is created, the start-up file is kept as data.tlg.bak where it can be, and
+# what a crashed save left behind is gone.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
@@ -32,6 +33,10 @@ run_case() { # kind
         ;;
     fifo) mkfifo data.tlg ;;
     empty) : >data.tlg ;;
+    huge)
+        printf '%s' "$ALPHA" >data.tlg
+        truncate -s 4294967396 data.tlg || { echo "SKIP huge: no sparse files here"; cd / && return; }
+        ;;
     nobackup)
         printf '%s' "$ALPHA" >data.tlg
         for name in data.tlg.bak data.tlg.bak.1 data.tlg.bak.2; do
@@ -67,6 +72,12 @@ run_case() { # kind
         wait_grep Beta data.tlg || fail "empty: Beta not saved"
         [ -f data.tlg.bak ] && [ ! -s data.tlg.bak ] || fail "empty: backup missing or not empty"
         ;;
+    huge)
+        sleep 2
+        [ "$(stat -c %s data.tlg)" = 4294967396 ] || fail "huge: data.tlg was replaced"
+        [ "$(head -c ${#ALPHA} data.tlg)" = "$ALPHA" ] || fail "huge: data.tlg changed"
+        [ -e data.tlg.bak ] && fail "huge: a backup was made of a file that is kept anyway"
+        ;;
     nobackup)
         wait_grep Beta data.tlg || fail "nobackup: Beta not saved"
         grep -q Alpha data.tlg || fail "nobackup: Alpha lost"
@@ -78,7 +89,7 @@ run_case() { # kind
     rm -rf "$work"
 }
 
-for kind in symlink fifo empty nobackup; do
+for kind in symlink fifo empty nobackup huge; do
     run_case "$kind"
 done
 echo "data file kinds test passed"

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Export through the real Save As dialog: the typed name gets ".csv", the file holds
-# the CSV text, cancelling writes nothing, and data.tlg stays as it was.
+# the CSV text, cancelling writes nothing, a path longer than 512 bytes is written too,
+# and data.tlg stays as it was.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
@@ -41,9 +42,31 @@ sleep 1
 xdotool mousemove --window "$win" 40 210 click 1
 dialog=$(wait_dialog) || fail "no second dialog"
 sleep 0.5
-xdotool key --window "$dialog" Escape
+# Pressed as a user does, on the active dialog: a key sent to a window that is not
+# focused (xdotool's --window) leaves the next dialog to be rejected at once.
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+xdotool key Escape
 sleep 1
 [ "$(ls | sort | tr '\n' ' ')" = "data.tlg report.csv " ] || fail "unexpected files: $(ls)"
+[ "$(md5sum < data.tlg)" = "$before" ] || fail "data.tlg changed"
+
+# A third, into a folder whose path is longer than 512 bytes.
+deep=.
+for i in 1 2 3 4 5 6 7 8 9; do deep="$deep/$(printf "folder${i}%.0s" $(seq 1 8))"; done
+mkdir -p "$deep"
+[ "${#deep}" -gt 512 ] || fail "the path is too short for the test: ${#deep}"
+sleep 1
+xdotool mousemove --window "$win" 40 210 click 1
+dialog=$(wait_dialog) || fail "no third dialog"
+sleep 0.5
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+xdotool type --delay 5 "${deep#./}/long"
+xdotool key Return
+# The first Return may only close the name's completion list.
+sleep 0.5
+xdotool search --onlyvisible --name '^Export$' >/dev/null 2>&1 && xdotool key Return
+for _ in $(seq 1 50); do [ -e "$deep/long.csv" ] && break; sleep 0.1; done
+[ "$(cat "$deep/long.csv" 2>/dev/null)" = "$expected" ] || fail "the export to a long path was not written"
 [ "$(md5sum < data.tlg)" = "$before" ] || fail "data.tlg changed"
 kill -0 "$APP_PID" 2>/dev/null || fail "the app is gone"
 echo "export test passed"
