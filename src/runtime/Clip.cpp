@@ -349,18 +349,24 @@ void Clip::stopDrag()
         stage()->endDrag();
 }
 
+// The stage lists a clip once for its life: turning listening off only mutes it, so
+// listening again must not list it twice (its handler would run twice a tick).
 void Clip::listenEnterFrame(bool on)
 {
     m_listensEnterFrame = on;
-    if (on && stage())
+    if (on && !m_listedForEnterFrame && stage()) {
+        m_listedForEnterFrame = true;
         stage()->addEnterFrameListener(*this);
+    }
 }
 
 void Clip::listenMouse(bool on)
 {
     m_listensMouse = on;
-    if (on && stage())
+    if (on && !m_listedForMouse && stage()) {
+        m_listedForMouse = true;
         stage()->addMouseListener(*this);
+    }
 }
 
 void Clip::onEnterFrame()

@@ -167,6 +167,8 @@ class Clip : public InteractiveObject {
     bool m_wheelArea = false;
     bool m_listensEnterFrame = false;
     bool m_listensMouse = false;
+    bool m_listedForEnterFrame = false; // in the stage's list, once for the clip's life
+    bool m_listedForMouse = false;
     std::map<Text, std::shared_ptr<Text>> m_variables;
 
     // For clips with many children (a long list): the children ordered by their top

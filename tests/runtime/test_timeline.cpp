@@ -186,6 +186,39 @@ TEST_F(TimelineTest, EnterFrameRunsOncePerTickForLiveClips)
     EXPECT_EQ(b, 2);
 }
 
+// Listening again, or again after a pause, keeps one place in the list: the handler still
+// runs once a tick, and not at all while the clip does not listen. The same for the
+// pointer's handlers.
+TEST_F(TimelineTest, ListeningTwiceStillRunsTheHandlersOnce)
+{
+    struct Counting : Clip {
+        int ticks = 0, moves = 0;
+        void onEnterFrame() override { ++ticks; }
+        void onMouseMove() override { ++moves; }
+    };
+    h.start(main);
+    auto counting = std::make_shared<Counting>();
+    auto clip = h.stage->createClip(h.stage->root(), nullptr, u"a", 1, counting);
+    const int& ticks = counting->ticks;
+    const int& moves = counting->moves;
+    clip->listenEnterFrame();
+    clip->listenEnterFrame();
+    clip->listenMouse();
+    clip->listenMouse();
+    h.ticks(2);
+    h.move(10, 10);
+    clip->listenEnterFrame(false);
+    clip->listenMouse(false);
+    h.ticks(2);
+    h.move(20, 20);
+    clip->listenEnterFrame();
+    clip->listenMouse();
+    h.ticks(3);
+    h.move(30, 30);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(moves, 2);
+}
+
 // Ways a clip's timeline comes to a frame, each at another point of a tick.
 enum class Reach { BetweenTicks, TweenCallback, PerTickHandler, MainTimelineScript, PlayingOn };
 
