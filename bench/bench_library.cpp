@@ -9,6 +9,7 @@
 #include "MainTimeline.h"
 #include "Stage.h"
 #include "StagePorts.h"
+#include "screens/AppContext.h"
 
 #include <memory>
 #include <string>
@@ -108,7 +109,7 @@ void BM_RunningProjectFrameAtRatio(benchmark::State& state)
         ports.now += 42;
         stage->tick();
     };
-    stage->store()->selectProject(1);
+    ui::AppContext::of(stage.get())->store()->selectProject(1);
     stage->root().gotoAndPlay("tracking");
     for (int i = 0; i < 60; ++i)
         tick();
@@ -135,7 +136,7 @@ void BM_RunningProjectFrameAtRatio(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["px/frame"] = benchmark::Counter(static_cast<double>(pixels) / state.iterations());
-    state.counters["running"] = stage->store()->isRunning() ? 1 : 0;
+    state.counters["running"] = ui::AppContext::of(stage.get())->store()->isRunning() ? 1 : 0;
 }
 BENCHMARK(BM_RunningProjectFrameAtRatio)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,11 @@
 // One tick plus one full frame of a stage with 40 layered pictures and 100 text
-// fields; and an unchanged tick, which must draw nothing.
+// fields; an unchanged tick, which must draw nothing; and an easing pass in which every
+// object changes the list's length.
 #include "GuiMain.h"
 #include "QPainterRenderer.h"
 #include "StageHarness.h"
 #include "TextField.h"
+#include "easing/EasingController.h"
 
 #include <QPainter>
 
@@ -81,5 +83,46 @@ void BM_UnchangedTick(benchmark::State& state)
 BENCHMARK(BM_UnchangedTick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// N objects, each of which starts another (a tween whose end starts the next) in the
+// same pass: every engage changes the list's length, and the scan starts over. The time
+// per object stays flat as N grows when starting over costs nothing.
+void BM_EasingPassEachEngageGrowsTheList(benchmark::State& state)
+{
+    struct Starter final : Engageable {
+        Easing::EasingController* controller = nullptr;
+        std::shared_ptr<Engageable> next;
+        void engage() override
+        {
+            if (next)
+                controller->register_(std::move(next));
+        }
+    };
+    struct Idle final : Engageable {
+        void engage() override {}
+    };
+    const auto n = static_cast<std::size_t>(state.range(0));
+    StageHarness h;
+    Easing::EasingController& controller = h.controller();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::shared_ptr<Engageable>> registered;
+        for (std::size_t i = 0; i < n; ++i) {
+            auto s = std::make_shared<Starter>();
+            s->controller = &controller;
+            s->next = std::make_shared<Idle>();
+            registered.push_back(s->next);
+            controller.register_(s);
+            registered.push_back(std::move(s));
+        }
+        state.ResumeTiming();
+        controller.enterFrame();
+        state.PauseTiming();
+        for (const auto& object : registered)
+            controller.unregister(object);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EasingPassEachEngageGrowsTheList)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 HORAVEL_BENCHMARK_MAIN()

@@ -3,7 +3,7 @@
 #include "AssetLibrary.h"
 #include "Data.h"
 #include "Stage.h"
-#include "easing/EasingController.h"
+#include "screens/AppContext.h"
 #include "screens/projects/LayoutRule.h"
 #include "screens/projects/ProjectList.h"
 #include "screens/tracking/Header.h"
@@ -26,7 +26,7 @@ void startUp(Clip& root, ReadAhead* ahead)
     Stage* stage = root.stage();
     if (!stage)
         return;
-    stage->makeController();
+    ui::AppContext& app = ui::AppContext::make(*stage);
     const bool readAlready = ahead && [&] {
         const std::shared_ptr<Text> read = ahead->input.lock();
         return read && read == root.sharedVariable(u"input");
@@ -35,9 +35,9 @@ void startUp(Clip& root, ReadAhead* ahead)
     // root keeps the text once, as `debug`, not twice.
     auto input = root.takeVariable(u"input");
     Text text = input ? std::move(*input) : Text(u"void");
-    stage->setStore(readAlready ? Data::create(std::move(text), std::move(ahead->records), *stage)
-                                : Data::create(std::move(text), *stage));
-    root.gotoAndStop(ui::projectsLayoutFor(stage->store()->getNumberOfProjects()));
+    app.setStore(readAlready ? Data::create(std::move(text), std::move(ahead->records), app)
+                             : Data::create(std::move(text), app));
+    root.gotoAndStop(ui::projectsLayoutFor(app.store()->getNumberOfProjects()));
 }
 
 // A screen replaces the one before it: whatever that one placed goes, except its

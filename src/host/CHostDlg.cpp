@@ -8,6 +8,7 @@
 #include "StageView.h"
 #include "Windows1252.h"
 #include "audio/AudioOutput.h"
+#include "screens/AppContext.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -163,8 +164,8 @@ void CHostDlg::bringBack()
 void CHostDlg::saveNow()
 {
     // The store exists from the stage's second tick on.
-    if (m_stage && m_stage->store())
-        m_stage->store()->saveOnExit();
+    if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store())
+        app->store()->saveOnExit();
 }
 
 horavel::LocalDateTime CHostDlg::localDateTime()

@@ -1,6 +1,7 @@
 #include "StageView.h"
 
 #include "Stage.h"
+#include "screens/AppContext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -103,7 +104,7 @@ void StageView::notePainted()
         if (parentWidget())
             QCoreApplication::postEvent(parentWidget(), new QEvent(firstFramePaintedEvent()));
     }
-    if (!m_projectsReported && m_stage.store()) {
+    if (const auto* app = horavel::ui::AppContext::of(&m_stage); !m_projectsReported && app && app->store()) {
         m_projectsReported = true;
         report("first-frame");
     }

@@ -393,6 +393,15 @@ QRectF Clip::contentBounds() const
     return bounds;
 }
 
+DisplayObject::PointerAnswer Clip::answerPointer(QPointF local, PointerUse use) const
+{
+    if (use == PointerUse::Wheel && m_wheelArea)
+        return cachedBounds().contains(local) ? PointerAnswer::Takes : PointerAnswer::Passes;
+    if (m_buttonMode)
+        return enabled() && hitsLocal(local) ? PointerAnswer::Takes : PointerAnswer::Passes;
+    return PointerAnswer::AskChildren;
+}
+
 bool Clip::hitsLocal(QPointF p) const
 {
     bool hit = false;

@@ -16,15 +16,6 @@
 
 namespace horavel {
 
-// One turn of the wheel or a touchpad's scroll, as the stage hands it on: `lines` from
-// a notched wheel (notches times the desktop's lines per notch, fractions for a fine
-// wheel), `pixels` from a device that scrolls by pixels. Positive moves the content
-// down, towards its start.
-struct WheelDelta {
-    double lines = 0;
-    double pixels = 0;
-};
-
 class TextField;
 
 class Clip : public InteractiveObject {
@@ -101,6 +92,12 @@ class Clip : public InteractiveObject {
         invalidateInteractive();
     }
     bool wheelArea() const { return m_wheelArea; }
+    bool takesWheel() const override { return m_wheelArea; }
+    // A wheel area takes the wheel over its whole box, so gaps between its parts count;
+    // a clip in button mode takes what its content covers; any other clip asks its
+    // children.
+    PointerAnswer answerPointer(QPointF local, PointerUse use) const override;
+    const Clip* container() const override { return this; }
 
     // Handlers that the runtime calls; set the ones a class wants in its onConstruct.
     void listenEnterFrame(bool on = true);
@@ -130,7 +127,6 @@ class Clip : public InteractiveObject {
     virtual void onMouseMove() {}
     virtual void onMouseDown() {}
     virtual void onMouseUp() {}
-    virtual void onWheel(const WheelDelta&) {}
 
     QRectF contentBounds() const override;
     bool hitsLocal(QPointF p) const override;

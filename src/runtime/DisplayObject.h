@@ -16,6 +16,7 @@
 namespace horavel {
 
 class Clip;
+class InteractiveObject;
 class Stage;
 struct Placement;
 class Renderer;
@@ -71,6 +72,23 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     bool hasInteractive() const;
     // Whether the point (own coordinates) lies on this object's hit shape.
     virtual bool hitsLocal(QPointF p) const { return contentBounds().contains(p); }
+    // What the pointer looks for at a point: what a press would reach (a hover looks for
+    // the same), or what takes the wheel there.
+    enum class PointerUse { Press, Hover, Wheel };
+    // How this object answers a point in its own coordinates: it takes the point (only
+    // interactive objects do), lets it pass to what lies below, or leaves the answer to
+    // its children. Plain pictures and shapes let every point pass.
+    enum class PointerAnswer { Passes, Takes, AskChildren };
+    virtual PointerAnswer answerPointer(QPointF local, PointerUse use) const
+    {
+        (void)local;
+        (void)use;
+        return PointerAnswer::Passes;
+    }
+    // This object as something the pointer and keys reach; null for plain ones.
+    virtual InteractiveObject* interactive() { return nullptr; }
+    // The clip whose children answer in this object's place; null for all but clips.
+    virtual const Clip* container() const { return nullptr; }
     virtual void render(Renderer& r, const RenderState& state) const = 0;
 
   protected:

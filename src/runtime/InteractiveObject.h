@@ -1,10 +1,20 @@
 #pragma once
-// What the pointer can reach: buttons and clips. The stage finds the target, does the
-// bookkeeping (roll-over and roll-out, the held-button rule, enabled, sounds) and then
-// calls one of the hooks below; each kind of object answers them in its own way.
+// What the pointer can reach: buttons, clips and text fields. Each answers for itself
+// whether it takes a point; the stage finds the target, does the bookkeeping (roll-over
+// and roll-out, the held-button rule, enabled, sounds) and then calls one of the hooks
+// below; each kind of object answers them in its own way.
 #include "DisplayObject.h"
 
 namespace horavel {
+
+// One turn of the wheel or a touchpad's scroll, as the stage hands it on: `lines` from
+// a notched wheel (notches times the desktop's lines per notch, fractions for a fine
+// wheel), `pixels` from a device that scrolls by pixels. Positive moves the content
+// down, towards its start.
+struct WheelDelta {
+    double lines = 0;
+    double pixels = 0;
+};
 
 class InteractiveObject : public DisplayObject {
   public:
@@ -17,12 +27,29 @@ class InteractiveObject : public DisplayObject {
     bool tabEnabled() const { return m_tabEnabled; }
     void setTabEnabled(bool on);
 
-    // The pointer hooks, called by the stage only while enabled.
+    InteractiveObject* interactive() final { return this; }
+
+    // Whether a press on it moves the keyboard focus to it (it then sets the focus
+    // itself); a press anywhere else takes the focus away.
+    virtual bool takesFocusOnPress() const { return false; }
+    // Whether it acts on the wheel, where it takes the wheel's point.
+    virtual bool takesWheel() const { return false; }
+
+    // The pointer hooks, called by the stage only while enabled. A press comes with its
+    // point; it returns whether the release is to be reported too (onRelease or
+    // onReleaseOutside), which by default calls onPress and follows the release.
+    virtual bool onPressAt(QPointF local)
+    {
+        (void)local;
+        onPress();
+        return true;
+    }
     virtual void onPress() {}
     virtual void onRelease() {}
     virtual void onReleaseOutside() {}
     virtual void onRollOver() {}
     virtual void onRollOut() {}
+    virtual void onWheel(const WheelDelta&) {}
 
   protected:
     InteractiveObject() = default;

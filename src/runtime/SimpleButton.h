@@ -33,6 +33,10 @@ class SimpleButton final : public InteractiveObject {
     QRectF contentBounds() const override;
     bool hitsLocal(QPointF p) const override { return m_hitArea.contains(p); }
     bool isInteractive() const override { return true; }
+    PointerAnswer answerPointer(QPointF local, PointerUse) const override
+    {
+        return enabled() && hitsLocal(local) ? PointerAnswer::Takes : PointerAnswer::Passes;
+    }
     void render(Renderer& r, const RenderState& state) const override;
 
   private:

@@ -5,14 +5,12 @@
 #include "SimpleButton.h"
 #include "StartupVariables.h"
 #include "TextField.h"
-#include "easing/EasingController.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace horavel {
 
@@ -48,34 +46,12 @@ void Stage::start(SymbolRef mainTimeline)
     finishLoad(*m_root);
 }
 
-EngageRegistry& Stage::easingController()
+void Stage::runFirstEachTick(const Clip& clip)
 {
-    if (!m_controller)
-        throw std::logic_error("the easing controller is asked for before it exists");
-    return *m_controller;
-}
-
-Easing::EasingController& Stage::makeController()
-{
-    if (m_controller)
-        return *m_controller;
-    m_controller = Easing::EasingController::create(*m_root);
-    // The controller's pass comes first in every tick, whenever the other per-tick
-    // handlers started listening: the header and the scrollbar read what its tweens
-    // have just set.
-    const auto driver = m_root->child<Clip>(u"easing_controller_mcl");
     const auto at = std::find_if(m_enterFrame.begin(), m_enterFrame.end(),
-                                 [&](const std::weak_ptr<Clip>& c) { return c.lock() == driver; });
-    if (driver && at != m_enterFrame.end())
+                                 [&](const std::weak_ptr<Clip>& c) { return c.lock().get() == &clip; });
+    if (at != m_enterFrame.end())
         std::rotate(m_enterFrame.begin(), at, at + 1);
-    return *m_controller;
-}
-
-void Stage::setStore(std::shared_ptr<Data> store)
-{
-    if (!m_controller)
-        throw std::logic_error("the store is set before the easing controller that steps it exists");
-    m_store = std::move(store);
 }
 
 // --- making instances -----------------------------------------------------------------

@@ -3,8 +3,8 @@
 // the ticks, routes pointer and key events, draws frames when something visible
 // changed, and connects the interface to the clock, the host, sounds and clipboard.
 #include "Clip.h"
-#include "DataHost.h"
 #include "Library.h"
+#include "StageContext.h"
 #include "StagePorts.h"
 
 #include <QImage>
@@ -19,14 +19,10 @@
 
 namespace horavel {
 
-class Data;
 class TextField;
 class Renderer;
-namespace Easing {
-class EasingController;
-}
 
-class Stage final : public DataHost {
+class Stage final {
   public:
     static constexpr int kWidth = 519;
     static constexpr int kHeight = 263;
@@ -36,7 +32,7 @@ class Stage final : public DataHost {
 
     Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
           Clipboard* clipboard = nullptr);
-    ~Stage() override;
+    ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
@@ -126,30 +122,23 @@ class Stage final : public DataHost {
     TextField* focusedField() const;
     bool caretVisible() const;
 
-    // The interface's globals, owned by the stage. The main timeline's start-up frame
-    // makes them, the easing controller first (the store registers with it); before
-    // that both are null.
-    Easing::EasingController* controller() const { return m_controller.get(); }
-    // On the root, with its pass first among the per-tick handlers; the existing one if made.
-    Easing::EasingController& makeController();
-    Data* store() const { return m_store.get(); }
-    void setStore(std::shared_ptr<Data> store);
-
-    // DataHost: what the project store asks of its surroundings. Asking for the
-    // controller before it exists is a programming error (std::logic_error): a
-    // registration must not vanish.
-    std::int64_t getTimer() override { return m_tickDueMs ? *m_tickDueMs : m_clock.getTimer(); }
-    LocalDateTime localDateTime() override { return m_clock.localDateTime(); }
-    void sendCommand(const Text& command, const Text& argument) override
+    // The time in whole milliseconds since start; while a late tick runs, the time it
+    // was due at.
+    std::int64_t getTimer() const { return m_tickDueMs ? *m_tickDueMs : m_clock.getTimer(); }
+    // A command to the host, with its argument.
+    void sendCommand(const Text& command, const Text& argument)
     {
         ++m_effects;
         m_host.sendCommand(command, argument);
     }
-    void setRootVariable(const Text& name, Text value) override
-    {
-        m_root->setVariable(name, std::move(value));
-    }
-    EngageRegistry& easingController() override;
+
+    // What the content keeps beside the display list (null until it sets it).
+    StageContext* context() const { return m_context.get(); }
+    void setContext(std::unique_ptr<StageContext> context) { m_context = std::move(context); }
+
+    // `clip`'s per-tick handler runs first in every tick, whenever the others started
+    // listening.
+    void runFirstEachTick(const Clip& clip);
 
     // Used by clips.
     std::shared_ptr<DisplayObject> instantiate(Clip& parent, const Placement& placement);
@@ -169,19 +158,18 @@ class Stage final : public DataHost {
 
   private:
     struct Hit {
-        std::shared_ptr<DisplayObject> target;
+        std::shared_ptr<InteractiveObject> target;
         QPointF local;
     };
-    // What a press (or a turn of the wheel) at p reaches: buttons, fields, and for the
-    // wheel also wheel areas.
-    enum class HitFor { Press, Wheel };
-    Hit hitTest(QPointF p, HitFor purpose = HitFor::Press) const;
+    using PointerUse = DisplayObject::PointerUse;
+    // The topmost object that takes point p for this use: each object on the way down
+    // answers for itself.
+    Hit hitTest(QPointF p, PointerUse use) const;
     void bringToLife(Clip& clip);
     void adopt(DisplayObject& object, Clip& parent);
-    void dispatchRollOver(DisplayObject* target);
-    void dispatchRollOut(DisplayObject* target);
-    void dispatchPress(DisplayObject* target);
-    void dispatchRelease(DisplayObject* target, bool inside);
+    void dispatchRollOver(InteractiveObject* target);
+    void dispatchRollOut(InteractiveObject* target);
+    void dispatchRelease(InteractiveObject* target, bool inside);
     void updateHover();
     void updateDrag();
     void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
@@ -200,8 +188,7 @@ class Stage final : public DataHost {
     SoundSink& m_sounds;
     Clipboard* m_clipboard;
     std::shared_ptr<Clip> m_root;
-    std::shared_ptr<Easing::EasingController> m_controller;
-    std::shared_ptr<Data> m_store;
+    std::unique_ptr<StageContext> m_context; // goes before the display list
     long m_ticks = 0;
     bool m_dirty = true;
     // What changed since the last frame: the stage rectangles that held what changed, and
@@ -222,8 +209,8 @@ class Stage final : public DataHost {
     QPointF m_mouse{-1, -1};
     bool m_mouseDown = false;
     bool m_ctrl = false;
-    std::weak_ptr<DisplayObject> m_hovered;
-    std::weak_ptr<DisplayObject> m_pressed;
+    std::weak_ptr<InteractiveObject> m_hovered;
+    std::weak_ptr<InteractiveObject> m_pressed;
     std::weak_ptr<DisplayObject> m_focus;
 
     std::weak_ptr<Clip> m_drag;

@@ -1,6 +1,5 @@
 // Pointer and keys: the stage does the bookkeeping (hit test, roll-over and roll-out,
 // the held-button rule, enabled, button sounds, drag) and then calls the hooks.
-#include "SimpleButton.h"
 #include "Stage.h"
 #include "TextField.h"
 
@@ -34,9 +33,10 @@ std::vector<QRectF> openWindows(const Clip& clip, const QTransform& t, const QRe
     return windows;
 }
 
-bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p, bool wheel,
-           std::shared_ptr<DisplayObject>& target, QPointF& local)
+bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
+           DisplayObject::PointerUse use, std::shared_ptr<InteractiveObject>& target, QPointF& local)
 {
+    using Answer = DisplayObject::PointerAnswer;
     const auto& children = clip.children();
     const std::vector<QRectF> windows = openWindows(clip, t, open);
     for (std::size_t i = children.size(); i-- > 0;) {
@@ -45,58 +45,40 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
             continue;
         const QTransform ct = c->localTransform() * t;
         const QPointF at = ct.inverted().map(p);
-        if (auto* button = dynamic_cast<SimpleButton*>(c.get())) {
-            if (button->enabled() && button->hitsLocal(at)) {
-                target = c;
+        switch (c->answerPointer(at, use)) {
+        case Answer::Takes:
+            if (InteractiveObject* object = c->interactive()) {
+                target = std::shared_ptr<InteractiveObject>(c, object);
                 local = at;
                 return true;
             }
-        } else if (auto* field = dynamic_cast<TextField*>(c.get())) {
-            if (field->isInteractive() && field->hitsLocal(at)) {
-                target = c;
-                local = at;
+            break;
+        case Answer::AskChildren:
+            if (const Clip* sub = c->container(); sub && hitIn(*sub, ct, windows[i], p, use, target, local))
                 return true;
-            }
-        } else if (auto* sub = dynamic_cast<Clip*>(c.get())) {
-            // A wheel area answers over its whole box, so gaps between its parts count.
-            if (wheel && sub->wheelArea()) {
-                if (sub->cachedBounds().contains(at)) {
-                    target = c;
-                    local = at;
-                    return true;
-                }
-            } else if (sub->buttonMode()) {
-                if (sub->enabled() && sub->hitsLocal(at)) {
-                    target = c;
-                    local = at;
-                    return true;
-                }
-            } else if (hitIn(*sub, ct, windows[i], p, wheel, target, local)) {
-                return true;
-            }
+            break;
+        case Answer::Passes:
+            break;
         }
-        // Plain pictures and shapes do not take the pointer.
     }
     return false;
 }
 
-// The target as something the pointer may act on now: interactive, still on the stage
-// and enabled; null otherwise.
-InteractiveObject* usable(DisplayObject* target)
+// The target as something the pointer may act on now: still on the stage and enabled;
+// null otherwise.
+InteractiveObject* usable(InteractiveObject* target)
 {
-    auto* object = dynamic_cast<InteractiveObject*>(target);
-    return object && !object->isRemoved() && object->enabled() ? object : nullptr;
+    return target && !target->isRemoved() && target->enabled() ? target : nullptr;
 }
 
 } // namespace
 
-Stage::Hit Stage::hitTest(QPointF p, HitFor purpose) const
+Stage::Hit Stage::hitTest(QPointF p, PointerUse use) const
 {
     Hit hit;
     if (!m_root->_visible())
         return hit;
-    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, purpose == HitFor::Wheel,
-          hit.target, hit.local);
+    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, use, hit.target, hit.local);
     return hit;
 }
 
@@ -106,25 +88,19 @@ bool Stage::wantsHandCursor() const
     return object && object->useHandCursor();
 }
 
-void Stage::dispatchRollOver(DisplayObject* target)
+void Stage::dispatchRollOver(InteractiveObject* target)
 {
     if (auto* object = usable(target))
         object->onRollOver();
 }
 
-void Stage::dispatchRollOut(DisplayObject* target)
+void Stage::dispatchRollOut(InteractiveObject* target)
 {
     if (auto* object = usable(target))
         object->onRollOut();
 }
 
-void Stage::dispatchPress(DisplayObject* target)
-{
-    if (auto* object = usable(target))
-        object->onPress();
-}
-
-void Stage::dispatchRelease(DisplayObject* target, bool inside)
+void Stage::dispatchRelease(InteractiveObject* target, bool inside)
 {
     if (auto* object = usable(target))
         inside ? object->onRelease() : object->onReleaseOutside();
@@ -135,7 +111,7 @@ void Stage::recheckHover(InteractiveObject& object)
     // While the button is held, only the pressed target itself may light up.
     if (auto pressed = m_pressed.lock(); m_mouseDown && pressed && pressed.get() != &object)
         return;
-    const Hit hit = hitTest(m_mouse);
+    const Hit hit = hitTest(m_mouse, PointerUse::Hover);
     if (hit.target.get() != &object)
         return;
     auto old = m_hovered.lock();
@@ -147,7 +123,7 @@ void Stage::recheckHover(InteractiveObject& object)
 
 void Stage::updateHover()
 {
-    const Hit hit = hitTest(m_mouse);
+    const Hit hit = hitTest(m_mouse, PointerUse::Hover);
     auto old = m_hovered.lock();
     if (old && old->isRemoved())
         old.reset();
@@ -211,17 +187,17 @@ void Stage::mouseDown(QPointF p)
         if (c.listensMouse())
             c.onMouseDown();
     });
-    const Hit hit = hitTest(p);
-    if (auto* field = dynamic_cast<TextField*>(hit.target.get())) {
-        setFocus(field);
-        field->pressAt(hit.local, TextField::Press::Place);
+    const Hit hit = hitTest(p, PointerUse::Press);
+    InteractiveObject* target = usable(hit.target.get());
+    // What takes the focus on a press sets it itself.
+    if (!target || !target->takesFocusOnPress())
+        setFocus(nullptr);
+    if (!target)
         return;
-    }
-    setFocus(nullptr);
-    if (hit.target) {
-        m_pressed = hit.target;
-        dispatchPress(hit.target.get());
-    }
+    // Pressed already while its hook runs: nothing else may light up meanwhile.
+    m_pressed = hit.target;
+    if (!target->onPressAt(hit.local))
+        m_pressed.reset();
 }
 
 void Stage::mouseUp(QPointF p)
@@ -236,7 +212,7 @@ void Stage::mouseUp(QPointF p)
     auto pressed = m_pressed.lock();
     m_pressed.reset();
     if (pressed && !pressed->isRemoved()) {
-        const bool inside = hitTest(p).target == pressed;
+        const bool inside = hitTest(p, PointerUse::Press).target == pressed;
         if (!inside)
             m_hovered.reset(); // a release outside stands in for the roll-out
         dispatchRelease(pressed.get(), inside);
@@ -251,11 +227,9 @@ void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
     // covers it there. While the button is held no press can start, so no wheel acts.
     if (m_mouseDown)
         return;
-    const Hit hit = hitTest(p, HitFor::Wheel);
-    auto* area = dynamic_cast<Clip*>(hit.target.get());
-    if (!area || !area->wheelArea() || !usable(area))
-        return;
-    area->onWheel(delta);
+    const Hit hit = hitTest(p, PointerUse::Wheel);
+    if (InteractiveObject* area = usable(hit.target.get()); area && area->takesWheel())
+        area->onWheel(delta);
 }
 
 void Stage::keyDown(const KeyEvent& key)

@@ -338,6 +338,14 @@ void TextField::setEmbedFonts(bool on)
     markDirty();
 }
 
+bool TextField::onPressAt(QPointF local)
+{
+    if (Stage* s = stage())
+        s->setFocus(this);
+    pressAt(local, Press::Place);
+    return false;
+}
+
 void TextField::pressAt(QPointF local, Press press)
 {
     if (!m_selectable && !m_editable)

@@ -8,7 +8,7 @@
 // can show in the open window, and positions come from running sums of the advances
 // kept every few characters, so placing, hit-testing and drawing cost about what the
 // visible part costs; only a change of the text reads it through.
-#include "DisplayObject.h"
+#include "InteractiveObject.h"
 #include "StagePorts.h"
 #include "TextFormat.h"
 
@@ -23,11 +23,12 @@ namespace horavel {
 
 class Face;
 
-class TextField final : public DisplayObject {
+class TextField final : public InteractiveObject {
   public:
     static constexpr double kInset = 2.0; // text starts this far inside the box
 
-    TextField() = default;
+    // Text is pointed at with the arrow, not the hand.
+    TextField() { setUseHandCursor(false); }
 
     const Text& text() const { return *m_text; }
     void setText(const Text& text);
@@ -58,6 +59,14 @@ class TextField final : public DisplayObject {
         invalidateInteractive();
     }
     bool isInteractive() const override { return m_selectable || m_editable; }
+    // A field that can be selected or edited takes a press over its box, and with it the
+    // focus; the caret goes where it was pressed. Nothing follows the release.
+    PointerAnswer answerPointer(QPointF local, PointerUse) const override
+    {
+        return isInteractive() && hitsLocal(local) ? PointerAnswer::Takes : PointerAnswer::Passes;
+    }
+    bool takesFocusOnPress() const override { return true; }
+    bool onPressAt(QPointF local) override;
     bool editable() const { return m_editable; }
     void setAutoSizeLeft(bool on);
     bool autoSizeLeft() const { return m_autosizeLeft; }

@@ -1,9 +1,8 @@
 #pragma once
 // What every interface class reaches through the stage: the project store `data`, the
-// easing controller, and its siblings on the root, found by instance name.
-#include "Data.h"
-#include "Stage.h"
-#include "easing/EasingController.h"
+// easing controller (both kept by the interface's context), and its siblings on the
+// root, found by instance name.
+#include "AppContext.h"
 #include "easing/Tween.h"
 
 #include <functional>
@@ -14,12 +13,14 @@ namespace horavel::ui {
 // Null when the object has left the stage.
 inline Data* store(const DisplayObject& self)
 {
-    return self.stage() ? self.stage()->store() : nullptr;
+    const AppContext* context = AppContext::of(self.stage());
+    return context ? context->store() : nullptr;
 }
 
 inline Easing::EasingController* easing(const DisplayObject& self)
 {
-    return self.stage() ? self.stage()->controller() : nullptr;
+    AppContext* context = AppContext::of(self.stage());
+    return context ? &context->controller() : nullptr;
 }
 
 template <typename T> std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)

@@ -215,7 +215,7 @@ TEST(Resting, AnythingThatMakesTheStageBusyBetweenTicksEndsTheRest)
         {"a tween registered",
          [](AppHarness& h) {
              auto list = h.on<Clip>(u"list_mcl");
-             Easing::start<Easing::Type1>(*h.stage->controller(), list, Easing::Property::_alpha,
+             Easing::start<Easing::Type1>(h.app()->controller(), list, Easing::Property::_alpha,
                                           list->_alpha(), 0, 4);
          }},
         {"a timeline played", [](AppHarness& h) { h.root().play(); }},

@@ -31,11 +31,11 @@ TEST(ScreenFlow, StartUpBackgroundShowsForOneTick)
 {
     AppHarness h;
     EXPECT_STREQ(h.screen(), "start-up");
-    EXPECT_FALSE(h.stage->store());
+    EXPECT_FALSE(h.app());
     h.ticks(1);
     EXPECT_STREQ(h.screen(), "projects_large");
-    ASSERT_TRUE(h.stage->store());
-    ASSERT_TRUE(h.stage->controller());
+    ASSERT_TRUE(h.app());
+    ASSERT_TRUE(h.app()->store());
     // The controller's driver clip sits above everything the timeline placed.
     auto driver = h.root().getChild(u"easing_controller_mcl");
     ASSERT_TRUE(driver);
@@ -152,7 +152,7 @@ TEST(ScreenFlow, RecordsReadAheadStandForInputOnlyWhileItHoldsTheirText)
             root.takeVariable(u"input");
         h.start(app::makeMainTimeline(*sharedAssets(), ahead));
         h.ticks(1);
-        Data& data = *h.stage->store();
+        Data& data = *ui::AppContext::of(h.stage.get())->store();
         ASSERT_EQ(data.getNumberOfProjects(), c.projects);
         if (c.first) {
             EXPECT_EQ(data.getName(0), c.first);

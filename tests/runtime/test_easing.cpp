@@ -1,4 +1,3 @@
-#include "Data.h"
 #include "StageHarness.h"
 #include "easing/Type1.h"
 #include "easing/Type2In.h"
@@ -48,26 +47,6 @@ class EasingTest : public ::testing::Test {
     EasingController& controller = h.controller();
     std::shared_ptr<Clip> clip = h.stage->root().createEmptyMovieClip(u"subject", 5);
 };
-
-TEST(EasingControllerLifetime, RegisteringBeforeTheControllerExistsIsAnError)
-{
-    StageHarness bare;
-    EXPECT_FALSE(bare.stage->controller());
-    // A store made now would register with nothing and never be stepped.
-    EXPECT_THROW(Data::create(u"void", *bare.stage), std::logic_error);
-    EXPECT_THROW(bare.stage->setStore(nullptr), std::logic_error);
-    EasingController& made = bare.stage->makeController();
-    EXPECT_EQ(&bare.stage->makeController(), &made); // made once
-    auto data = Data::create(u"void", *bare.stage);
-    bare.stage->setStore(data);
-    EXPECT_EQ(bare.stage->store(), data.get());
-    // The store registered and is stepped: a running project counts up.
-    data->addProject(u"A");
-    data->selectProject(0);
-    data->resume();
-    bare.ticks(3, 100);
-    EXPECT_GE(data->runtimeTotal(0), 200);
-}
 
 TEST(EasingControllerLifetime, ItsPassComesFirstWhateverListenedBefore)
 {
@@ -166,6 +145,32 @@ TEST_F(EasingTest, RemoveSelfAndAddOneDoesNotRestart)
     log.clear();
     controller.enterFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "new"}));
+}
+
+// When the list's length changes the scan starts over and engages what it passed by:
+// here b, which moved up into a's place while a replaced itself. The start-over must
+// find b even though what stood before it (p) was engaged and is gone.
+TEST_F(EasingTest, StartingOverFindsWhatMovedUpPastTheScan)
+{
+    std::vector<std::string> log;
+    auto p = probe(log, "p");
+    auto a = probe(log, "a");
+    auto b = probe(log, "b");
+    auto c = probe(log, "c");
+    auto d = probe(log, "d");
+    auto x = probe(log, "x");
+    a->action = [&] {
+        controller.unregister(a.get());
+        controller.register_(x);
+    };
+    c->action = [&] { controller.unregister(p.get()); };
+    for (const auto& object : {p, a, b, c, d})
+        controller.register_(object);
+    controller.enterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"p", "a", "c", "b", "d", "x"}));
+    log.clear();
+    controller.enterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c", "d", "x"}));
 }
 
 TEST_F(EasingTest, ObjectUnregisteredEarlierInThePassIsNotEngaged)

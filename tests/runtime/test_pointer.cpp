@@ -1,7 +1,10 @@
 #include "SimpleButton.h"
 #include "StageHarness.h"
+#include "TextField.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace horavel::test {
 namespace {
@@ -68,6 +71,39 @@ TEST_F(PointerTest, RollOverAndOutOnlyOverTheHitShape)
     h.move(51, 31);
     EXPECT_EQ(button->events, (std::vector<std::string>{"over", "out"}));
     EXPECT_EQ(button->moves, 5); // every move anywhere
+}
+
+// The pointer's shape over what lies under it: the hand over what wants it, the arrow
+// over text, over what is disabled or set not to show it, and over nothing.
+TEST_F(PointerTest, HandOnlyOverWhatWantsItAndIsUsable)
+{
+    auto field = h.stage->root().createTextField(u"field", 2, 300, 40, 100, 20);
+    field->setEditable(true);
+    struct Case {
+        const char* over;
+        std::function<void()> set;
+        double x, y;
+        bool hand;
+    };
+    const Case cases[] = {
+        {"a clip in button mode", [] {}, 20, 20, true},
+        {"a button", [] {}, 200, 100, true},
+        {"a button without the hand", [this] { simple->setUseHandCursor(false); }, 200, 100, false},
+        {"a disabled button", [this] { simple->setEnabled(false); }, 200, 100, false},
+        {"a disabled clip", [this] { button->setEnabled(false); }, 20, 20, false},
+        {"an editable text field", [] {}, 350, 50, false},
+        {"nothing", [] {}, 450, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        simple->setUseHandCursor(true);
+        simple->setEnabled(true);
+        button->setEnabled(true);
+        h.move(480, 250);
+        c.set();
+        h.move(c.x, c.y);
+        EXPECT_EQ(h.stage->wantsHandCursor(), c.hand);
+    }
 }
 
 TEST_F(PointerTest, LeavingWhileHeldIsNoRollOutAndReleaseOutsideFollows)

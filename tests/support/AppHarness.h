@@ -5,6 +5,7 @@
 #include "Data.h"
 #include "StageHarness.h"
 #include "StartupText.h"
+#include "screens/AppContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@ class AppHarness : public StageHarness {
   public:
     // `startup` is the data file's text ("input=void" when there is none).
     explicit AppHarness(const Text& startup = u"input=void");
-    Data& data() { return *stage->store(); }
+    // Null before the start-up frame made it.
+    ui::AppContext* app() const { return ui::AppContext::of(stage.get()); }
+    Data& data() { return *app()->store(); }
     Clip& root() { return stage->root(); }
     template <typename T> std::shared_ptr<T> on(TextView name) { return root().child<T>(name); }
     const char* screen(); // "start-up", "projects_large", "projects" or "tracking"

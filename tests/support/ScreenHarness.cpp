@@ -10,9 +10,9 @@ ScreenHarness::ScreenHarness(const Text& startup)
     main->finalize();
     start(main);
     // The controller first: the store registers with it.
-    stage->makeController();
+    ui::AppContext& context = ui::AppContext::make(*stage);
     const auto input = root().variable(u"input");
-    stage->setStore(Data::create(input ? *input : Text(u"void"), *stage));
+    context.setStore(Data::create(input ? *input : Text(u"void"), context));
 }
 
 } // namespace horavel::test

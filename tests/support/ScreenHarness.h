@@ -6,6 +6,7 @@
 #include "Data.h"
 #include "StageHarness.h"
 #include "StartupText.h"
+#include "screens/AppContext.h"
 
 #include <memory>
 #include <string_view>
@@ -17,7 +18,8 @@ class ScreenHarness : public StageHarness {
   public:
     // `startup` is the data file's text ("input=void" when there is none).
     explicit ScreenHarness(const Text& startup = u"input=void");
-    Data& data() { return *stage->store(); }
+    ui::AppContext& app() { return *ui::AppContext::of(stage.get()); }
+    Data& data() { return *app().store(); }
     Clip& root() { return stage->root(); }
     template <typename T> std::shared_ptr<T> on(TextView name) { return root().child<T>(name); }
 

@@ -46,7 +46,9 @@ void StageHarness::start(SymbolRef main)
 
 Easing::EasingController& StageHarness::controller()
 {
-    return stage->makeController();
+    if (!easingController)
+        easingController = Easing::EasingController::create(stage->root());
+    return *easingController;
 }
 
 void StageHarness::ticks(int n, std::int64_t msPerTick)

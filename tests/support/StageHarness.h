@@ -74,6 +74,8 @@ class StageHarness {
     RecordingSounds sounds;
     FakeClipboard clipboard;
     std::unique_ptr<Stage> stage;
+    // Made by controller(); goes before the stage.
+    std::shared_ptr<Easing::EasingController> easingController;
 
     // Starts the stage with a main timeline.
     void start(SymbolRef main);

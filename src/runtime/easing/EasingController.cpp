@@ -1,6 +1,7 @@
 #include "EasingController.h"
 
 #include "Clip.h"
+#include "Stage.h"
 
 #include <algorithm>
 
@@ -21,6 +22,10 @@ std::shared_ptr<EasingController> EasingController::create(Clip& root)
             return !c || c->rests();
         };
         driver->listenEnterFrame();
+        // Its pass comes first in every tick, whenever the other per-tick handlers
+        // started listening: they read what its tweens have just set.
+        if (Stage* stage = root.stage())
+            stage->runFirstEachTick(*driver);
     }
     return controller;
 }
@@ -35,19 +40,23 @@ void EasingController::unregister(const Engageable* easing_object)
 {
     if (!easing_object)
         return;
-    // Hold the object until the scan is over: removing its last reference here may
-    // run its destructor, which must not happen in the middle of the list surgery.
+    // Hold the objects until the list is whole again: removing an object's last
+    // reference here runs its destructor, which must not happen in the middle of it.
     std::vector<std::shared_ptr<Engageable>> removed;
-    std::size_t i = 0;
-    while (i < _easing_objects.size()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _easing_objects.size(); ++i) {
         if (_easing_objects[i].get() == easing_object) {
             removed.push_back(std::move(_easing_objects[i]));
-            _easing_objects.erase(_easing_objects.begin() + static_cast<std::ptrdiff_t>(i));
-            i = 0;
+            // An engaged entry of the leading run leaves it one shorter.
+            if (m_pass && i < m_pass->doneUpTo)
+                --m_pass->doneUpTo;
         } else {
-            ++i;
+            if (kept != i)
+                _easing_objects[kept] = std::move(_easing_objects[i]);
+            ++kept;
         }
     }
+    _easing_objects.resize(kept);
 }
 
 bool EasingController::isRegistered(const Engageable* object) const
@@ -64,16 +73,24 @@ bool EasingController::rests() const
 
 void EasingController::enterFrame()
 {
-    // Nothing engaged yet in this pass.
-    // Held strongly, so that no address is reused while the pass compares identities.
-    std::vector<std::shared_ptr<Engageable>> engaged;
+    Pass pass;
+    // The pass that was under way, if this one runs inside it, is under way again after.
+    struct Under {
+        Pass*& current;
+        Pass* const outer;
+        ~Under() { current = outer; }
+    } under{m_pass, m_pass};
+    m_pass = &pass;
     std::size_t i = 0;
     std::size_t n = _easing_objects.size();
-    // Scan, restarting whenever the list's length changes under us.
+    // Each object is engaged at most once a pass, in the order of the list. When an
+    // engage changes the list's length the scan starts over, skipping what it engaged,
+    // so a removal cannot make it miss what moved up; a change that keeps the length
+    // leaves the scan where it is.
     while (i < n) {
         std::shared_ptr<Engageable> object = _easing_objects[i]; // alive through its engage
-        if (std::find(engaged.begin(), engaged.end(), object) == engaged.end()) {
-            engaged.push_back(object);
+        if (pass.engaged.insert(object.get()).second) {
+            pass.held.push_back(object);
             object->engage();
         }
         if (_easing_objects.size() != n)
@@ -81,6 +98,10 @@ void EasingController::enterFrame()
         else
             ++i;
         n = _easing_objects.size();
+        // Starting over, or going on, past the run of engaged entries at the front.
+        while (pass.doneUpTo < n && pass.engaged.count(_easing_objects[pass.doneUpTo].get()) != 0)
+            ++pass.doneUpTo;
+        i = std::max(i, pass.doneUpTo);
     }
 }
 

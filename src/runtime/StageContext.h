@@ -1,0 +1,18 @@
+#pragma once
+// What the content shown on a stage keeps beside its display list for the stage's
+// life (the interface keeps its project store and easing controller there). The stage
+// holds it and lets it go before its display list, so whatever it holds can still reach
+// the objects it refers to while it goes.
+namespace horavel {
+
+class StageContext {
+  public:
+    virtual ~StageContext() = default;
+
+  protected:
+    StageContext() = default;
+    StageContext(const StageContext&) = default;
+    StageContext& operator=(const StageContext&) = default;
+};
+
+} // namespace horavel

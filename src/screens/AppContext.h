@@ -1,0 +1,49 @@
+#pragma once
+// What the interface keeps beside the stage's display list: the project store `data`
+// and the one easing controller, and what the store needs around it (the stage's clock,
+// its commands to the host, the root's variables, the controller). The main timeline's
+// start-up frame makes it, the controller first, then sets the store it reads.
+#include "Data.h"
+#include "Stage.h"
+#include "easing/EasingController.h"
+
+#include <memory>
+
+namespace horavel::ui {
+
+class AppContext final : public StageContext, public DataHost {
+  public:
+    // The context of `stage`, made with its easing controller on the root if it has
+    // none yet.
+    static AppContext& make(Stage& stage);
+    // The context of `stage`; null before it is made, and for a null stage.
+    static AppContext* of(const Stage* stage);
+
+    Easing::EasingController& controller() { return *m_controller; }
+    // The store; null until set.
+    Data* store() const { return m_store.get(); }
+    void setStore(std::shared_ptr<Data> store) { m_store = std::move(store); }
+
+    // DataHost.
+    std::int64_t getTimer() override { return m_stage.getTimer(); }
+    LocalDateTime localDateTime() override { return m_stage.clock().localDateTime(); }
+    void sendCommand(const Text& command, const Text& argument) override
+    {
+        m_stage.sendCommand(command, argument);
+    }
+    void setRootVariable(const Text& name, Text value) override
+    {
+        m_stage.root().setVariable(name, std::move(value));
+    }
+    EngageRegistry& easingController() override { return *m_controller; }
+
+  private:
+    explicit AppContext(Stage& stage);
+
+    Stage& m_stage;
+    // The store goes before the controller it is registered with.
+    std::shared_ptr<Easing::EasingController> m_controller;
+    std::shared_ptr<Data> m_store;
+};
+
+} // namespace horavel::ui
