@@ -12,7 +12,7 @@ namespace horavel {
 std::shared_ptr<DisplayObject> Clip::getChild(TextView name) const
 {
     for (const auto& c : m_children)
-        if (c->m_name == name)
+        if (c->_name() == name)
             return c;
     return nullptr;
 }
@@ -20,40 +20,34 @@ std::shared_ptr<DisplayObject> Clip::getChild(TextView name) const
 std::shared_ptr<DisplayObject> Clip::childAtDepth(int depth) const
 {
     const auto it = std::lower_bound(m_children.begin(), m_children.end(), depth,
-                                     [](const auto& c, int d) { return c->m_depth < d; });
-    return it != m_children.end() && (*it)->m_depth == depth ? *it : nullptr;
+                                     [](const auto& c, int d) { return c->depth() < d; });
+    return it != m_children.end() && (*it)->depth() == depth ? *it : nullptr;
 }
 
 int Clip::getNextHighestDepth() const
 {
-    return m_children.empty() ? 0 : std::max(0, m_children.back()->m_depth + 1);
+    return m_children.empty() ? 0 : std::max(0, m_children.back()->depth() + 1);
 }
 
 void Clip::insertChild(std::shared_ptr<DisplayObject> child, int depth)
 {
-    if (!m_children.empty() && depth > m_children.back()->m_depth) {
+    if (!m_children.empty() && depth > m_children.back()->depth()) {
         // The common case, the next free depth: straight onto the end.
-        child->m_depth = depth;
-        child->m_parent = this;
-        child->m_stage = stage();
+        child->joinParent(*this, depth);
         m_children.push_back(std::move(child));
-        invalidateBounds();
-        invalidateInteractive();
+        invalidate(kBounds | kInteractive);
         childAppeared(*m_children.back());
         return;
     }
     const auto it = std::lower_bound(m_children.begin(), m_children.end(), depth,
-                                     [](const auto& c, int d) { return c->m_depth < d; });
-    if (it != m_children.end() && (*it)->m_depth == depth)
+                                     [](const auto& c, int d) { return c->depth() < d; });
+    if (it != m_children.end() && (*it)->depth() == depth)
         dropChildAt(static_cast<std::size_t>(it - m_children.begin()));
-    child->m_depth = depth;
-    child->m_parent = this;
-    child->m_stage = stage();
+    child->joinParent(*this, depth);
     const auto at = std::lower_bound(m_children.begin(), m_children.end(), depth,
-                                     [](const auto& c, int d) { return c->m_depth < d; });
+                                     [](const auto& c, int d) { return c->depth() < d; });
     const auto placed = m_children.insert(at, std::move(child));
-    invalidateBounds();
-    invalidateInteractive();
+    invalidate(kBounds | kInteractive);
     childAppeared(**placed);
 }
 
@@ -62,8 +56,8 @@ void Clip::childAppeared(const DisplayObject& child)
     // A new child draws only over its own place; a new mask cuts whatever it covers.
     if (child.isMask())
         markDirty();
-    else
-        child.markDirty();
+    else if (Stage* s = stage())
+        s->damage(child);
 }
 
 void Clip::addChildAt(std::shared_ptr<DisplayObject> child, int depth)
@@ -83,11 +77,10 @@ void Clip::dropChildAt(std::size_t index)
         if (gone->isMask())
             markDirty();
         else
-            s->damage(gone->m_drawn);
+            s->damage(gone->lastDrawn());
     }
     gone->detach();
-    invalidateBounds();
-    invalidateInteractive();
+    invalidate(kBounds | kInteractive);
 }
 
 void Clip::reserveChildren(std::size_t count)
@@ -106,8 +99,7 @@ void Clip::removeAllChildren()
             s->forget(*c);
         c->detach();
     }
-    invalidateBounds();
-    invalidateInteractive();
+    invalidate(kBounds | kInteractive);
     markDirty();
 }
 
@@ -188,17 +180,17 @@ void Clip::arriveAt(int frame)
     // Remove what the frame no longer holds; code-made children have no placement.
     for (std::size_t i = m_children.size(); i-- > 0;) {
         const auto& c = m_children[i];
-        if (!c->m_placement)
+        if (!c->placement())
             continue;
-        const auto it = wanted.find(c->m_depth + Stage::kTimelineDepthBase);
-        if (it == wanted.end() || it->second != c->m_placement)
+        const auto it = wanted.find(c->depth() + Stage::kTimelineDepthBase);
+        if (it == wanted.end() || it->second != c->placement())
             dropChildAt(i);
     }
     // Place what is new, constructed, then give each its onLoad.
     std::vector<std::shared_ptr<Clip>> created; // only clips have an onLoad
     for (const auto& [depth, placement] : wanted) {
         const auto existing = childAtDepth(depth - Stage::kTimelineDepthBase);
-        if (existing && existing->m_placement == placement)
+        if (existing && existing->placement() == placement)
             continue;
         if (auto clip = std::dynamic_pointer_cast<Clip>(stage()->instantiate(*this, *placement)))
             created.push_back(std::move(clip));
@@ -206,7 +198,30 @@ void Clip::arriveAt(int frame)
     m_frame = frame;
     for (auto& clip : created)
         if (!clip->isRemoved())
-            stage()->finishLoad(*clip);
+            clip->finishLoad();
+}
+
+void Clip::comeToLife()
+{
+    m_frame = 1;
+    if (m_symbol)
+        arriveAt(1);
+    onConstruct();
+}
+
+void Clip::finishLoad()
+{
+    if (isRemoved())
+        return;
+    onLoad();
+    m_playing = m_symbol && m_symbol->frameCount() > 1;
+    runFrame(1);
+}
+
+void Clip::advanceOnTick(long tick)
+{
+    if (m_jumpedOnTick != tick)
+        advanceFrame();
 }
 
 void Clip::runFrame(int frame)
@@ -323,17 +338,17 @@ std::optional<Text> Clip::takeVariable(const Text& name)
 void Clip::setRGB(QRgb rgb)
 {
     rgb = rgb & 0xFFFFFF;
-    if (!writable() || m_tint == rgb)
+    if (!writable() || tint() == rgb)
         return;
-    m_tint = rgb;
+    setTint(rgb);
     markDirty();
 }
 
 void Clip::clearTint()
 {
-    if (!writable() || !m_tint)
+    if (!writable() || !tint())
         return;
-    m_tint.reset();
+    setTint(std::nullopt);
     markDirty();
 }
 
@@ -422,22 +437,22 @@ bool Clip::hitsLocal(QPointF p) const
 const Clip::RowIndex& Clip::rowIndex() const
 {
     cachedBounds();
-    if (m_rowIndex.epoch == m_boundsEpoch)
+    if (m_rowIndex.epoch == boundsEpoch())
         return m_rowIndex;
     RowIndex& index = m_rowIndex;
-    index.epoch = m_boundsEpoch;
+    index.epoch = boundsEpoch();
     index.byTop.clear();
     index.tallest = 0;
     index.usable = m_children.size() >= kIndexedChildren;
     for (std::size_t i = 0; i < m_children.size() && index.usable; ++i) {
         const auto& c = m_children[i];
-        if (c->isMask() || c->m_yscale < 0) {
+        if (c->isMask() || c->_yscale() < 0) {
             index.usable = false; // masks need every child in order; mirrored ones are rare
             break;
         }
         const QRectF b = c->cachedBounds();
-        index.byTop.emplace_back(c->m_y + c->m_yscale / 100.0 * b.top(), i);
-        index.tallest = std::max(index.tallest, c->m_yscale / 100.0 * b.height());
+        index.byTop.emplace_back(c->_y() + c->_yscale() / 100.0 * b.top(), i);
+        index.tallest = std::max(index.tallest, c->_yscale() / 100.0 * b.height());
     }
     if (index.usable)
         std::sort(index.byTop.begin(), index.byTop.end());
@@ -492,23 +507,23 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
     const std::size_t count = only ? only->size() : m_children.size();
     for (std::size_t k = 0; k < count; ++k) {
         const auto& c = m_children[only ? (*only)[k] : k];
-        if (masking && c->m_depth > maskUntil)
+        if (masking && c->depth() > maskUntil)
             masking = false;
-        const double sx = psx * c->m_xscale / 100.0;
-        const double sy = psy * c->m_yscale / 100.0;
-        const double dx = pdx + psx * c->m_x;
-        const double dy = pdy + psy * c->m_y;
+        const double sx = psx * c->_xscale() / 100.0;
+        const double sy = psy * c->_yscale() / 100.0;
+        const double dx = pdx + psx * c->_x();
+        const double dy = pdy + psy * c->_y();
         if (c->isMask()) {
             // A mask draws nothing; it opens a window for the layers above it.
             masking = true;
             maskUntil = c->clipDepth();
-            c->m_drawn = QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds());
-            maskRect = c->_visible() ? c->m_drawn.intersected(state.clip) : QRectF();
+            c->setLastDrawn(QTransform(sx, 0, 0, sy, dx, dy).mapRect(c->cachedBounds()));
+            maskRect = c->_visible() ? c->lastDrawn().intersected(state.clip) : QRectF();
             continue;
         }
-        if (!c->m_visible)
+        if (!c->_visible())
             continue;
-        const double opacity = state.opacity * drawOpacity(c->m_alpha);
+        const double opacity = state.opacity * drawOpacity(c->_alpha());
         if (opacity <= 0)
             continue;
         const QRectF& clip = masking ? maskRect : state.clip;
@@ -520,11 +535,11 @@ void Clip::renderChildren(Renderer& r, const RenderState& state, const std::vect
             continue;
         // Drawn here now, and nowhere else: what the frame held before in this window
         // has just been redrawn.
-        c->m_drawn = onStage;
+        c->setLastDrawn(onStage);
         RenderState s;
         s.transform = QTransform(sx, 0, 0, sy, dx, dy);
         s.opacity = opacity;
-        s.tint = c->m_tint ? c->m_tint : state.tint;
+        s.tint = c->tint() ? c->tint() : state.tint;
         s.clip = clip;
         c->render(r, s);
     }

@@ -71,7 +71,6 @@ class Clip : public InteractiveObject {
     // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
     void setRGB(QRgb rgb);
     void clearTint();
-    std::optional<QRgb> tint() const { return m_tint; } // kept on DisplayObject for the draw loop
 
     // Drag within a rectangle of parent coordinates, not centred on the pointer.
     void startDrag(const QRectF& bounds);
@@ -81,7 +80,7 @@ class Clip : public InteractiveObject {
     void setButtonMode(bool on)
     {
         m_buttonMode = on;
-        invalidateInteractive();
+        invalidate(kInteractive);
     }
     bool isInteractive() const override { return m_buttonMode; }
     bool buttonMode() const { return m_buttonMode; }
@@ -89,7 +88,7 @@ class Clip : public InteractiveObject {
     void setWheelArea(bool on)
     {
         m_wheelArea = on;
-        invalidateInteractive();
+        invalidate(kInteractive);
     }
     bool wheelArea() const { return m_wheelArea; }
     bool takesWheel() const override { return m_wheelArea; }
@@ -143,15 +142,27 @@ class Clip : public InteractiveObject {
     void renderChildren(Renderer& r, const RenderState& state, const std::vector<std::size_t>* only) const;
     bool computeHasInteractive() const override;
 
-  private:
-    friend class Stage;
+  public:
+    // --- For the stage, which makes clips and runs their timelines ---
+    // The symbol a clip is made from, set before it comes to life.
+    void setSymbol(SymbolRef symbol) { m_symbol = std::move(symbol); }
+    // Arrives at frame 1 (its children placed), then runs the class's constructor body.
+    void comeToLife();
+    // Once its parent's frame is complete: onLoad, then it plays if it has frames to
+    // play, and frame 1's script and sounds run.
+    void finishLoad();
+    // A frame's script, then its sounds.
+    void runFrame(int frame);
+    // One tick of its timeline, unless it was sent to a frame during this tick.
+    void advanceOnTick(long tick);
     void detach() override;
+
+  private:
     void insertChild(std::shared_ptr<DisplayObject> child, int depth);
     void childAppeared(const DisplayObject& child);
     void dropChildAt(std::size_t index);
-    // Arriving at a frame: fix the display list, then the script, then the sounds.
+    // Arriving at a frame: fix the display list; the script and sounds come after.
     void arriveAt(int frame);
-    void runFrame(int frame);
     void advanceFrame(); // one tick of a playing timeline
 
     SymbolRef m_symbol;

@@ -2,6 +2,7 @@
 
 #include "Clip.h"
 #include "Stage.h"
+#include "SymbolDef.h"
 
 namespace horavel {
 
@@ -37,9 +38,9 @@ double DisplayObject::_ymouse() const
 
 QRectF DisplayObject::cachedBounds() const
 {
-    if (!m_boundsValid) {
+    if (m_stale & kBounds) {
         m_bounds = contentBounds();
-        m_boundsValid = true;
+        m_stale &= ~kBounds;
     }
     return m_bounds;
 }
@@ -49,30 +50,26 @@ QRectF DisplayObject::stageBounds() const
     return stageTransform().mapRect(cachedBounds());
 }
 
-void DisplayObject::invalidateBounds()
-{
-    m_boundsValid = false;
-    ++m_boundsEpoch;
-    for (Clip* p = m_parent; p && p->m_boundsValid; p = p->m_parent) {
-        p->m_boundsValid = false;
-        ++p->m_boundsEpoch;
-    }
-}
-
 bool DisplayObject::hasInteractive() const
 {
-    if (!m_interactiveValid) {
+    if (m_stale & kInteractive) {
         m_interactive = computeHasInteractive();
-        m_interactiveValid = true;
+        m_stale &= ~kInteractive;
     }
     return m_interactive;
 }
 
-void DisplayObject::invalidateInteractive()
+void DisplayObject::invalidate(std::uint8_t stale)
 {
-    m_interactiveValid = false;
-    for (Clip* p = m_parent; p && p->m_interactiveValid; p = p->m_parent)
-        p->m_interactiveValid = false;
+    stale &= kBounds | kInteractive;
+    for (DisplayObject* o = this; o; o = o->m_parent) {
+        // Anything above an object marked already was marked with it.
+        if (o != this && (o->m_stale & stale) == stale)
+            break;
+        if ((stale & kBounds) && (o == this || !(o->m_stale & kBounds)))
+            ++o->m_boundsEpoch;
+        o->m_stale |= stale;
+    }
 }
 
 void DisplayObject::setNumber(double& member, double v, Placing placing)
@@ -81,7 +78,7 @@ void DisplayObject::setNumber(double& member, double v, Placing placing)
         return;
     member = v;
     if (placing == Placing::Moves && m_parent)
-        m_parent->invalidateBounds();
+        m_parent->invalidate(kBounds);
     markDirty();
 }
 
@@ -149,6 +146,26 @@ QTransform DisplayObject::stageTransform() const
     for (const Clip* p = m_parent; p; p = p->parent())
         t = t * p->localTransform();
     return t;
+}
+
+void DisplayObject::takePlacement(const Placement& placement, int depthBase)
+{
+    m_name = placement.name;
+    m_x = placement.x;
+    m_y = placement.y;
+    m_alpha = placement.alpha;
+    m_placement = &placement;
+    if (placement.clipDepth > 0) {
+        m_isMask = true;
+        m_clipDepth = placement.clipDepth - depthBase;
+    }
+}
+
+void DisplayObject::joinParent(Clip& parent, int depth)
+{
+    m_depth = depth;
+    m_parent = &parent;
+    m_stage = parent.stage();
 }
 
 void DisplayObject::detach()

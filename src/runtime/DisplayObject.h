@@ -9,9 +9,9 @@
 #include <QRgb>
 #include <QTransform>
 
-#include <optional>
-
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace horavel {
 
@@ -91,26 +91,56 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual const Clip* container() const { return nullptr; }
     virtual void render(Renderer& r, const RenderState& state) const = 0;
 
+    // --- For the display list and the stage's drawing, not for the interface ---
+    // The timeline placement that made this object, if any.
+    const Placement* placement() const { return m_placement; }
+    // Takes a timeline placement's name, position, opacity and mask, before the object
+    // joins its parent; depths in the placement sit `depthBase` above the object's.
+    void takePlacement(const Placement& placement, int depthBase);
+    // Joins `parent` at `depth`, on the parent's stage; or, for the root, a stage alone.
+    void joinParent(Clip& parent, int depth);
+    void joinStage(Stage& stage) { m_stage = &stage; }
+    // Leaves the display list for good: every link is cut, and every write is ignored
+    // from now on. A clip's children leave with it.
+    virtual void detach();
+    // The tint drawn over this object and what it holds (clips set one with setRGB).
+    std::optional<QRgb> tint() const { return m_tint; }
+    // Stage pixels that hold everything this object and its children put on the last
+    // frame (null before it was first drawn): what a change must redraw besides where the
+    // object lies afterwards. Renewed wherever a frame meets it and when its change is drawn.
+    const QRectF& lastDrawn() const { return m_drawn; }
+    void setLastDrawn(const QRectF& area) const { m_drawn = area; }
+    // Whether the stage holds this object among the changes for its next frame.
+    bool changeQueued() const { return (m_stale & kChangeQueued) != 0; }
+    void setChangeQueued(bool on) const
+    {
+        m_stale = on ? (m_stale | kChangeQueued) : (m_stale & ~kChangeQueued);
+    }
+    // Counts the changes of this object's bounds, so that caches built on them know when
+    // they are stale.
+    unsigned boundsEpoch() const { return m_boundsEpoch; }
+
   protected:
     DisplayObject() = default;
     // How this object draws changed: the stage redraws where it was drawn and where it
     // lies by the next frame.
     void markDirty() const;
-    // What this object draws changed size: its own and its parents' bounds are stale.
-    void invalidateBounds();
-    // Whether it takes the pointer changed: its own and its parents' answers are stale.
-    void invalidateInteractive();
+    // What an object's change makes stale in it and in every clip above it: its bounds
+    // (what it draws changed size) and whether it or anything under it takes the pointer.
+    enum Stale : std::uint8_t { kBounds = 1, kInteractive = 2 };
+    // Marks this object and its ancestors; the walk ends at the first ancestor marked
+    // already, since anything above a stale answer is stale too.
+    void invalidate(std::uint8_t stale);
     virtual bool computeHasInteractive() const { return isInteractive(); }
     // Writes are ignored once removed.
     bool writable() const { return !m_removed; }
+    void setTint(std::optional<QRgb> tint) { m_tint = tint; }
 
   private:
-    friend class Clip;
-    friend class Stage;
-    virtual void detach(); // removed from the display list: cut every link
     // A move or a scale changes where this object lies in its parent; opacity does not.
     enum class Placing { Moves, Stays };
     void setNumber(double& member, double v, Placing placing);
+    static constexpr std::uint8_t kChangeQueued = 4;
 
     Text m_name;
     double m_x = 0, m_y = 0, m_alpha = 100, m_xscale = 100, m_yscale = 100;
@@ -122,17 +152,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     Clip* m_parent = nullptr; // valid while attached; the parent clears it
     Stage* m_stage = nullptr;
     const Placement* m_placement = nullptr; // the timeline placement that made it, if any
-    std::optional<QRgb> m_tint;             // set on clips only (setRGB); read while drawing
+    std::optional<QRgb> m_tint;
     mutable QRectF m_bounds;
-    mutable bool m_boundsValid = false;
-    unsigned m_boundsEpoch = 0; // counts invalidations, so caches built on bounds know when they are stale
     mutable bool m_interactive = false;
-    mutable bool m_interactiveValid = false;
-    // Stage pixels that hold everything this object and its children put on the last
-    // frame (null before it was first drawn): what a change must redraw besides where the
-    // object lies afterwards. Renewed wherever a frame meets it and when its change is drawn.
+    // What is stale (kBounds, kInteractive) or queued (kChangeQueued); a new object
+    // knows neither its bounds nor whether it takes the pointer.
+    mutable std::uint8_t m_stale = kBounds | kInteractive;
+    unsigned m_boundsEpoch = 0;
     mutable QRectF m_drawn;
-    mutable bool m_damageQueued = false; // already among the stage's changes for the next frame
 };
 
 } // namespace horavel

@@ -19,7 +19,7 @@ Stage::Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& 
     : m_library(std::move(library)), m_clock(clock), m_host(host), m_sounds(sounds), m_clipboard(clipboard),
       m_root(std::make_shared<Clip>())
 {
-    m_root->m_stage = this;
+    m_root->joinStage(*this);
 }
 
 Stage::~Stage()
@@ -41,9 +41,9 @@ void Stage::setStartupVariables(std::map<Text, Text> variables)
 
 void Stage::start(SymbolRef mainTimeline)
 {
-    m_root->m_symbol = std::move(mainTimeline);
+    m_root->setSymbol(std::move(mainTimeline));
     bringToLife(*m_root);
-    finishLoad(*m_root);
+    m_root->finishLoad();
 }
 
 void Stage::runFirstEachTick(const Clip& clip)
@@ -59,22 +59,10 @@ void Stage::runFirstEachTick(const Clip& clip)
 void Stage::bringToLife(Clip& clip)
 {
     ++m_effects;
-    clip.m_frame = 1;
-    if (clip.m_symbol) {
-        if (clip.m_symbol->frameCount() > 1)
-            m_timelines.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
-        clip.arriveAt(1);
-    }
-    clip.onConstruct();
-}
-
-void Stage::finishLoad(Clip& clip)
-{
-    if (clip.isRemoved())
-        return;
-    clip.onLoad();
-    clip.m_playing = clip.m_symbol && clip.m_symbol->frameCount() > 1;
-    clip.runFrame(1);
+    // Listed before its children are placed: timelines advance parents first.
+    if (clip.symbol() && clip.symbol()->frameCount() > 1)
+        m_timelines.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+    clip.comeToLife();
 }
 
 std::shared_ptr<DisplayObject> Stage::instantiate(Clip& parent, const Placement& placement)
@@ -113,21 +101,13 @@ std::shared_ptr<DisplayObject> Stage::instantiate(Clip& parent, const Placement&
         },
         placement.content);
     if (clip) {
-        clip->m_symbol = symbol;
+        clip->setSymbol(symbol);
         obj = clip;
     }
     if (!obj)
         return nullptr;
-    obj->m_name = placement.name;
-    obj->m_x = placement.x;
-    obj->m_y = placement.y;
-    obj->m_alpha = placement.alpha;
-    obj->m_placement = &placement;
-    if (placement.clipDepth > 0) {
-        obj->m_isMask = true;
-        obj->m_clipDepth = placement.clipDepth - kTimelineDepthBase;
-    }
-    parent.insertChild(obj, placement.depth - kTimelineDepthBase);
+    obj->takePlacement(placement, kTimelineDepthBase);
+    parent.addChildAt(obj, placement.depth - kTimelineDepthBase);
     if (auto* field = dynamic_cast<TextField*>(obj.get())) {
         const auto& def = std::get<TextFieldDef>(placement.content);
         if (!def.variable.empty())
@@ -142,11 +122,11 @@ std::shared_ptr<Clip> Stage::createClip(Clip& parent, SymbolRef symbol, Text nam
                                         std::shared_ptr<Clip> object)
 {
     auto clip = object ? std::move(object) : std::make_shared<Clip>();
-    clip->m_symbol = std::move(symbol);
-    clip->m_name = std::move(name);
-    parent.insertChild(clip, depth);
+    clip->setSymbol(std::move(symbol));
+    clip->set_name(std::move(name));
+    parent.addChildAt(clip, depth);
     bringToLife(*clip);
-    finishLoad(*clip);
+    clip->finishLoad();
     return clip;
 }
 
@@ -195,8 +175,7 @@ void Stage::tick(std::optional<std::int64_t> dueMs)
     // 1. The main timeline advances a frame (after its last, frame 1). It goes first, so
     // that what its frame starts (a screen's list, the stopped indicator's entry) takes
     // its first step in the pass of the same tick.
-    if (m_root->m_jumpedOnTick != m_ticks)
-        m_root->advanceFrame();
+    m_root->advanceOnTick(m_ticks);
     // 2. Every live clip's per-tick handler, once; the easing controller's pass is one
     // of them. A frame script run from here (a tween's callback sending a timeline to a
     // label) would start its tweens inside the pass, which engages them at once: a
@@ -213,8 +192,8 @@ void Stage::tick(std::optional<std::int64_t> dueMs)
     // one of their frames started ends before the frame of theirs that relies on it,
     // whether the script that started it ran before the pass or was held until after.
     forEachListener(m_timelines, [this](Clip& c) {
-        if (&c != m_root.get() && c.isPlaying() && c.m_jumpedOnTick != m_ticks)
-            c.advanceFrame();
+        if (&c != m_root.get() && c.isPlaying())
+            c.advanceOnTick(m_ticks);
     });
     // The caret blinks twice a second.
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
@@ -285,7 +264,7 @@ void Stage::damage(const DisplayObject& object)
 {
     m_dirty = true;
     ++m_effects;
-    if (m_damageAll || object.m_damageQueued)
+    if (m_damageAll || object.changeQueued())
         return;
     if (m_damaged.size() >= kMostDamage) {
         damageEverything();
@@ -293,9 +272,9 @@ void Stage::damage(const DisplayObject& object)
     }
     // Where it was drawn is known now; where it lies is asked when the frame is drawn,
     // after every change of the tick.
-    object.m_damageQueued = true;
-    if (!object.m_drawn.isEmpty())
-        m_damage.push_back(object.m_drawn);
+    object.setChangeQueued(true);
+    if (!object.lastDrawn().isEmpty())
+        m_damage.push_back(object.lastDrawn());
     m_damaged.push_back(object.weak_from_this());
 }
 
@@ -316,7 +295,7 @@ void Stage::damageEverything()
     m_damageAll = true;
     for (const auto& weak : m_damaged)
         if (const auto object = weak.lock())
-            object->m_damageQueued = false;
+            object->setChangeQueued(false);
     m_damaged.clear();
     m_damage.clear();
 }
@@ -329,10 +308,10 @@ std::optional<std::vector<QRectF>> Stage::takeDamage()
         const auto object = weak.lock();
         if (!object)
             continue;
-        object->m_damageQueued = false;
+        object->setChangeQueued(false);
         if (!object->isRemoved() && object->stage() == this) {
-            object->m_drawn = object->stageBounds();
-            areas.push_back(object->m_drawn);
+            object->setLastDrawn(object->stageBounds());
+            areas.push_back(object->lastDrawn());
         }
     }
     m_damaged.clear();
@@ -392,7 +371,7 @@ void Stage::renderArea(Renderer& renderer, const QRectF& area)
     state.clip = area;
     state.transform = m_root->localTransform();
     state.opacity = drawOpacity(m_root->_alpha());
-    m_root->m_drawn = state.transform.mapRect(m_root->cachedBounds());
+    m_root->setLastDrawn(state.transform.mapRect(m_root->cachedBounds()));
     if (m_root->_visible() && state.opacity > 0)
         m_root->render(renderer, state);
 }

@@ -145,7 +145,6 @@ class Stage final {
     std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, Text name, int depth,
                                      std::shared_ptr<Clip> object = nullptr);
     std::shared_ptr<Clip> attachSymbol(Clip& parent, std::string_view linkageName, Text name, int depth);
-    void finishLoad(Clip& clip);
     void forget(DisplayObject& object);
     void beginDrag(Clip& clip, const QRectF& bounds);
     void endDrag();

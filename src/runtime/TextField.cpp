@@ -19,7 +19,7 @@ void TextField::changed()
         const double width = textWidth() + 2 * kInset;
         if (width != m_width) {
             m_width = width;
-            invalidateBounds();
+            invalidate(kBounds);
         }
     }
     markDirty();
@@ -60,7 +60,7 @@ void TextField::setSize(double width, double height)
         return;
     m_width = width;
     m_height = height;
-    invalidateBounds();
+    invalidate(kBounds);
     changed();
 }
 

@@ -50,13 +50,13 @@ class TextField final : public InteractiveObject {
     void setSelectable(bool on)
     {
         m_selectable = on;
-        invalidateInteractive();
+        invalidate(kInteractive);
     }
     bool selectable() const { return m_selectable; }
     void setEditable(bool on)
     {
         m_editable = on;
-        invalidateInteractive();
+        invalidate(kInteractive);
     }
     bool isInteractive() const override { return m_selectable || m_editable; }
     // A field that can be selected or edited takes a press over its box, and with it the
