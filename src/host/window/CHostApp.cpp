@@ -31,8 +31,8 @@ class EnterEscapeFilter final : public QObject {
 
 } // namespace
 
-CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, EarlyStart& early)
-    : QApplication(argc, argv), m_lock(lock), m_early(early)
+CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch)
+    : QApplication(argc, argv), m_lock(lock), m_prefetch(prefetch)
 {
     setApplicationName("Horavel");
     setApplicationVersion(HORAVEL_VERSION);
@@ -43,7 +43,7 @@ CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, EarlyStart& early
 
 int CHostApp::InitInstance()
 {
-    CHostDlg dlg(m_early);
+    CHostDlg dlg(m_prefetch);
     // Watches `fd` while the window lives; nothing to watch when it is -1.
     auto watch = [&dlg](int fd, auto onReadable) {
         if (fd < 0)

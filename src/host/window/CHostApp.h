@@ -7,18 +7,18 @@
 #include <QApplication>
 
 class InstanceLock;
-class EarlyStart;
+class StartupPrefetch;
 
 class CHostApp final : public QApplication {
   public:
     // `lock` holds the start-up folder and outlives the application; the window takes
-    // over what `early` set going.
-    CHostApp(int& argc, char** argv, InstanceLock& lock, EarlyStart& early);
+    // over what `prefetch` set going.
+    CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch);
     // Builds the main window, runs it, and returns the process's exit code.
     int InitInstance();
 
   private:
     InstanceLock& m_lock;
-    EarlyStart& m_early;
+    StartupPrefetch& m_prefetch;
     ExitSignals m_signals;
 };

@@ -3,9 +3,9 @@
 #include "AssetLibrary.h"
 #include "CDataFile.h"
 #include "Data.h"
-#include "EarlyStart.h"
 #include "MainTimeline.h"
 #include "StageView.h"
+#include "StartupPrefetch.h"
 #include "Windows1252.h"
 #include "audio/AudioOutput.h"
 #include "screens/AppContext.h"
@@ -25,10 +25,10 @@
 
 #include <cstring>
 
-CHostDlg::CHostDlg(EarlyStart& early)
+CHostDlg::CHostDlg(StartupPrefetch& prefetch)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_bridge([this] { return askExportPath(); }), m_started(early.started())
+      m_bridge([this] { return askExportPath(); }), m_started(prefetch.started())
 {
     setObjectName("horavel");
     setWindowTitle("Horavel");
@@ -52,13 +52,13 @@ CHostDlg::CHostDlg(EarlyStart& early)
     // `input` with them go to the start-up script.
     m_dataFilePath = QDir::current().absoluteFilePath(CCommandBridge::kDataFileName);
     m_bridge.setLog([](const std::string& line) { qWarning("Horavel: %s", line.c_str()); });
-    EarlyStart::Startup startup = early.takeStartup();
-    m_bridge.startupWas(startup.dataFile);
-    m_stage->setStartupVariables(std::move(startup.variables));
+    StartupPrefetch::DataFile dataFile = prefetch.takeDataFile();
+    m_bridge.startupWas(dataFile.howFound);
+    m_stage->setStartupVariables(std::move(dataFile.variables));
     std::shared_ptr<horavel::app::ReadAhead> readAhead;
-    if (startup.records)
+    if (dataFile.records)
         readAhead = std::make_shared<horavel::app::ReadAhead>(
-            horavel::app::ReadAhead{m_stage->root().sharedVariable(u"input"), std::move(*startup.records)});
+            horavel::app::ReadAhead{m_stage->root().sharedVariable(u"input"), std::move(*dataFile.records)});
     m_stage->start(horavel::app::makeMainTimeline(*m_assets, std::move(readAhead)));
 
     centreOnWorkArea();

@@ -23,7 +23,7 @@ class AssetLibrary;
 }
 } // namespace horavel
 class StageView;
-class EarlyStart;
+class StartupPrefetch;
 
 class CHostDlg final : public QWidget,
                        private horavel::Clock,
@@ -31,9 +31,9 @@ class CHostDlg final : public QWidget,
                        private horavel::Clipboard,
                        private horavel::TickTimer {
   public:
-    // The interface's clock counts from `early.started()`; the start-up text is taken
-    // from `early`.
-    explicit CHostDlg(EarlyStart& early);
+    // The interface's clock counts from `prefetch.started()`; the start-up text is taken
+    // from `prefetch`.
+    explicit CHostDlg(StartupPrefetch& prefetch);
     ~CHostDlg() override;
 
     // A command of the interface, already in 8-bit text.

@@ -1,8 +1,8 @@
 // Horavel: a desktop time tracker.
 #include "CHostApp.h"
 #include "CommandLine.h"
-#include "EarlyStart.h"
 #include "InstanceLock.h"
+#include "StartupPrefetch.h"
 
 #include <chrono>
 #include <cstdio>
@@ -73,7 +73,7 @@ std::thread readFontConfiguration()
 
 int main(int argc, char** argv)
 {
-    EarlyStart early; // the interface's clock starts with the process
+    StartupPrefetch prefetch; // the interface's clock starts with the process
     // The command line first: it may end the process, or change the folder that
     // everything below works in (the lock, data.tlg).
     if (const std::optional<int> status = takeCommandLine(argc, argv))
@@ -104,9 +104,9 @@ int main(int argc, char** argv)
                    "noticed, and temporary files of other processes are left alone\n",
                    stderr);
     // The folder is ours: its data file is read while the application starts.
-    early.startReading(folderLocked);
+    prefetch.prefetchDataFile(folderLocked);
     std::thread fontConfiguration = readFontConfiguration();
-    CHostApp app(argc, argv, lock, early);
+    CHostApp app(argc, argv, lock, prefetch);
     if (fontConfiguration.joinable())
         fontConfiguration.join();
     return app.InitInstance();

@@ -11,35 +11,35 @@
 #include <optional>
 #include <thread>
 
-class EarlyStart {
+class StartupPrefetch {
   public:
     // The start-up variables, decoded, and the store's records read from `input`.
-    struct Startup {
+    struct DataFile {
         std::map<horavel::Text, horavel::Text> variables;
         std::optional<horavel::Data::Records> records;
         // How data.tlg was found: what the saves may do to it.
-        CCommandBridge::StartupRead dataFile = CCommandBridge::StartupRead::Unknown;
+        CCommandBridge::StartupRead howFound = CCommandBridge::StartupRead::Unknown;
     };
 
-    EarlyStart() = default;
-    ~EarlyStart();
-    EarlyStart(const EarlyStart&) = delete;
-    EarlyStart& operator=(const EarlyStart&) = delete;
+    StartupPrefetch() = default;
+    ~StartupPrefetch();
+    StartupPrefetch(const StartupPrefetch&) = delete;
+    StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
     // The interface's clock counts from here: when this was made.
     std::chrono::steady_clock::time_point started() const { return m_started; }
     // Reads data.tlg of the current directory on another thread. Without the folder's
     // lock, temporary files another process may be writing are left alone.
-    void startReading(bool folderLocked = true);
+    void prefetchDataFile(bool folderLocked = true);
     // Waits for that reading (or reads now, if it was never started) and hands the
     // result over. Once.
-    Startup takeStartup();
+    DataFile takeDataFile();
 
   private:
-    static Startup read(bool folderLocked);
+    static DataFile readDataFile(bool folderLocked);
 
     std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     std::thread m_reader;
     bool m_folderLocked = true;
-    Startup m_startup;
+    DataFile m_dataFile;
 };
