@@ -31,8 +31,9 @@ class EnterEscapeFilter final : public QObject {
 
 } // namespace
 
-CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch)
-    : QApplication(argc, argv), m_lock(lock), m_prefetch(prefetch)
+CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
+                   std::chrono::steady_clock::time_point started)
+    : QApplication(argc, argv), m_lock(lock), m_prefetch(prefetch), m_started(started)
 {
     setApplicationName("Horavel");
     setApplicationVersion(HORAVEL_VERSION);
@@ -43,7 +44,7 @@ CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& 
 
 int CHostApp::InitInstance()
 {
-    CHostDlg dlg(m_prefetch);
+    CHostDlg dlg(m_prefetch, m_started);
     // Watches `fd` while the window lives; nothing to watch when it is -1.
     auto watch = [&dlg](int fd, auto onReadable) {
         if (fd < 0)

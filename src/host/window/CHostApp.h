@@ -6,19 +6,23 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 class InstanceLock;
 class StartupPrefetch;
 
 class CHostApp final : public QApplication {
   public:
     // `lock` holds the start-up folder and outlives the application; the window takes
-    // over what `prefetch` set going.
-    CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch);
+    // over what `prefetch` read, and its clock counts from `started`.
+    CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
+             std::chrono::steady_clock::time_point started);
     // Builds the main window, runs it, and returns the process's exit code.
     int InitInstance();
 
   private:
     InstanceLock& m_lock;
     StartupPrefetch& m_prefetch;
+    std::chrono::steady_clock::time_point m_started;
     ExitSignals m_signals;
 };

@@ -25,10 +25,10 @@
 
 #include <cstring>
 
-CHostDlg::CHostDlg(StartupPrefetch& prefetch)
+CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_bridge([this] { return askExportPath(); }), m_started(prefetch.started())
+      m_bridge([this] { return askExportPath(); }), m_started(started)
 {
     setObjectName("horavel");
     setWindowTitle("Horavel");

@@ -31,9 +31,9 @@ class CHostDlg final : public QWidget,
                        private horavel::Clipboard,
                        private horavel::TickTimer {
   public:
-    // The interface's clock counts from `prefetch.started()`; the start-up text is taken
-    // from `prefetch`.
-    explicit CHostDlg(StartupPrefetch& prefetch);
+    // The interface's clock counts from `started`; the start-up data is taken from
+    // `prefetch`.
+    CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started);
     ~CHostDlg() override;
 
     // A command of the interface, already in 8-bit text.

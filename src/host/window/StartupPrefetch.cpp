@@ -3,10 +3,15 @@
 #include "StartupVariables.h"
 #include "Windows1252.h"
 
+#ifdef HORAVEL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 StartupPrefetch::~StartupPrefetch()
 {
     if (m_reader.joinable())
         m_reader.join();
+    awaitFontConfiguration();
 }
 
 void StartupPrefetch::prefetchDataFile(bool folderLocked)
@@ -37,4 +42,23 @@ StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
     if (const auto input = dataFile.variables.find(u"input"); input != dataFile.variables.end())
         dataFile.records = horavel::Data::read(input->second);
     return dataFile;
+}
+
+// fontconfig reads its whole configuration, dozens of XML files, when the first face is
+// loaded. Read on another core while Qt connects to the display, it is ready by then.
+// Should Qt ask for fonts while this thread still reads, that is safe: since 2.10.91
+// fontconfig installs its one configuration with an atomic compare-and-swap, and
+// whichever call loses the race frees what it built and takes the winner's
+// (FcConfigEnsure).
+void StartupPrefetch::prefetchFontConfiguration()
+{
+#ifdef HORAVEL_HAVE_FONTCONFIG
+    m_fontReader = std::thread([] { FcInit(); });
+#endif
+}
+
+void StartupPrefetch::awaitFontConfiguration()
+{
+    if (m_fontReader.joinable())
+        m_fontReader.join();
 }

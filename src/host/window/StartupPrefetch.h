@@ -1,12 +1,11 @@
 #pragma once
-// What main() sets going before the application object exists, for the window to take
-// over: the process's start, and data.tlg read on another core while Qt connects to
-// the display.
+// What the window needs at start, read ahead on other cores while Qt connects to the
+// display: data.tlg (its text, variables and the store's records), for the window to
+// take over, and fontconfig's configuration, which Qt's first font would otherwise read.
 #include "CCommandBridge.h"
 #include "Data.h"
 #include "Text.h"
 
-#include <chrono>
 #include <map>
 #include <optional>
 #include <thread>
@@ -26,8 +25,6 @@ class StartupPrefetch {
     StartupPrefetch(const StartupPrefetch&) = delete;
     StartupPrefetch& operator=(const StartupPrefetch&) = delete;
 
-    // The interface's clock counts from here: when this was made.
-    std::chrono::steady_clock::time_point started() const { return m_started; }
     // Reads data.tlg of the current directory on another thread. Without the folder's
     // lock, temporary files another process may be writing are left alone.
     void prefetchDataFile(bool folderLocked = true);
@@ -35,11 +32,16 @@ class StartupPrefetch {
     // result over. Once.
     DataFile takeDataFile();
 
+    // Reads fontconfig's configuration on another thread (nothing without fontconfig).
+    void prefetchFontConfiguration();
+    // Waits for that reading: called before any face is loaded.
+    void awaitFontConfiguration();
+
   private:
     static DataFile readDataFile(bool folderLocked);
 
-    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     std::thread m_reader;
+    std::thread m_fontReader;
     bool m_folderLocked = true;
     DataFile m_dataFile;
 };

@@ -9,11 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <thread>
-
-#ifdef HORAVEL_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace {
 
@@ -54,26 +49,12 @@ bool haveDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// fontconfig reads its whole configuration, dozens of XML files, when the first face is
-// loaded. Read on another core while Qt connects to the display, it is ready by then.
-// The caller joins the thread before any face is loaded. Should Qt ask for fonts while
-// this thread still reads, that is safe: since 2.10.91 fontconfig installs its one
-// configuration with an atomic compare-and-swap, and whichever call loses the race
-// frees what it built and takes the winner's (FcConfigEnsure).
-std::thread readFontConfiguration()
-{
-#ifdef HORAVEL_HAVE_FONTCONFIG
-    return std::thread([] { FcInit(); });
-#else
-    return {};
-#endif
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    StartupPrefetch prefetch; // the interface's clock starts with the process
+    // The interface's clock starts with the process.
+    const auto started = std::chrono::steady_clock::now();
     // The command line first: it may end the process, or change the folder that
     // everything below works in (the lock, data.tlg).
     if (const std::optional<int> status = takeCommandLine(argc, argv))
@@ -103,11 +84,12 @@ int main(int argc, char** argv)
         std::fputs("horavel: this folder cannot be locked; another Horavel started here would not be "
                    "noticed, and temporary files of other processes are left alone\n",
                    stderr);
-    // The folder is ours: its data file is read while the application starts.
+    // The folder is ours: its data file, and fontconfig's set-up, are read while the
+    // application starts.
+    StartupPrefetch prefetch;
     prefetch.prefetchDataFile(folderLocked);
-    std::thread fontConfiguration = readFontConfiguration();
-    CHostApp app(argc, argv, lock, prefetch);
-    if (fontConfiguration.joinable())
-        fontConfiguration.join();
+    prefetch.prefetchFontConfiguration();
+    CHostApp app(argc, argv, lock, prefetch, started);
+    prefetch.awaitFontConfiguration();
     return app.InitInstance();
 }
