@@ -1,5 +1,6 @@
 #include "CCommandBridge.h"
 #include "CDataFile.h"
+#include "StartupTextOf.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(CommandBridge, EveryNameButExportWritesTheDataFile)
     bridge.OnFSCommand("flush", "");
     EXPECT_EQ(dir.read("data.tlg"), "");
     bridge.OnFSCommand("flush", "input=");
-    EXPECT_EQ(bridge.StartupText(), "input=void");
+    EXPECT_EQ(startupTextOf(bridge), "input=void");
 }
 
 TEST(CommandBridge, ExportWritesTheChosenFileOnly)
@@ -130,7 +131,7 @@ TEST(CommandBridge, DataFileStaysInTheStartDirectory)
     {
         ScopedCwd moved(elsewhere.path);
         bridge.OnFSCommand("flush", "input=x");
-        EXPECT_EQ(bridge.StartupText(), "input=x");
+        EXPECT_EQ(startupTextOf(bridge), "input=x");
     }
     EXPECT_EQ(start.read("data.tlg"), "input=x");
     EXPECT_EQ(elsewhere.entries(), 0u);
@@ -161,7 +162,7 @@ TEST(CommandBridge, NoBackupWithoutAFile)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     CCommandBridge bridge(nullptr);
-    EXPECT_EQ(bridge.StartupText(), "input=void");
+    EXPECT_EQ(startupTextOf(bridge), "input=void");
     EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_OK);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
 }
@@ -204,7 +205,7 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
         std::vector<std::string> logged;
         CCommandBridge bridge(nullptr);
         bridge.setLog([&](const std::string& line) { logged.push_back(line); });
-        (void)bridge.StartupText();
+        (void)startupTextOf(bridge);
         EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), c.result);
         EXPECT_EQ(dir.read("data.tlg"), c.result == DF_OK ? "input=changed" : startup);
         if (c.backupIn) {
@@ -239,7 +240,7 @@ TEST(CommandBridge, AFileTooLargeToReadIsLeftUntouched)
     if (ec)
         GTEST_SKIP() << "no sparse file here: " << ec.message();
     CCommandBridge bridge(nullptr);
-    EXPECT_EQ(bridge.StartupText(), "input=void");
+    EXPECT_EQ(startupTextOf(bridge), "input=void");
     EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_FAILED);
     EXPECT_EQ(bridge.lastError(), EFBIG);
     EXPECT_EQ(std::filesystem::file_size(dir.path / "data.tlg"), (std::uintmax_t{1} << 32) + 100);
@@ -258,7 +259,7 @@ TEST(CommandBridge, StartRemovesWhatACrashedSaveLeft)
     dir.write(".data.tlg.4242.0.tmp", "input=wh");
     dir.write(".data.tlg.bak.4242.3.tmp", "input=whole");
     CCommandBridge bridge(nullptr);
-    EXPECT_EQ(bridge.StartupText(), "input=whole");
+    EXPECT_EQ(startupTextOf(bridge), "input=whole");
     EXPECT_EQ(dir.entries(), 1u);
 }
 

@@ -23,14 +23,6 @@ int CCommandBridge::dirFd() const
     return m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD;
 }
 
-std::string CCommandBridge::StartupText()
-{
-    std::string text;
-    m_startup = StartupText([&text](std::size_t size) { text.reserve(size); },
-                            [&text](std::string_view piece) { text.append(piece); });
-    return text;
-}
-
 CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void(std::size_t)>& expect,
                                                         const std::function<void(std::string_view)>& take,
                                                         bool folderLocked)

@@ -28,14 +28,14 @@ class CCommandBridge {
         TooLarge,   // it is larger than a read can take: the text is "input=void"
     };
 
-    // "input=void" when data.tlg is missing, not a regular file, too large or exactly
-    // six bytes long; otherwise the file's bytes up to the first zero byte (8-bit
-    // text). Also clears away what saves interrupted by a crash left behind (only those
-    // of ended processes when `folderLocked` is false: another Horavel may be saving).
-    std::string StartupText();
-    // The same text, handed over as it is read rather than whole, so that a large file
-    // is converted without a copy of its bytes: `expect` first receives the most bytes
-    // that can follow, then `take` each piece in order. Returns how the file was found.
+    // The start-up text: "input=void" when data.tlg is missing, not a regular file, too
+    // large or exactly six bytes long; otherwise the file's bytes up to the first zero
+    // byte (8-bit text). Handed over as it is read rather than whole, so that a large
+    // file is converted without a copy of its bytes: `expect` first receives the most
+    // bytes that can follow, then `take` each piece in order. Returns how the file was
+    // found, for startupWas() of the bridge that saves. Also clears away what saves
+    // interrupted by a crash left behind (only those of ended processes when
+    // `folderLocked` is false: another Horavel may be saving).
     StartupRead StartupText(const std::function<void(std::size_t)>& expect,
                             const std::function<void(std::string_view)>& take, bool folderLocked = true);
     // What start-up found, when another bridge read it: decides what the saves of this

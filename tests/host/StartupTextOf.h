@@ -1,0 +1,22 @@
+#pragma once
+// The start-up text a bridge hands over, whole, for the tests: read through the call the
+// window's start-up makes, and the outcome handed back to the bridge as the window does,
+// so that its saves know how data.tlg was found.
+#include "CCommandBridge.h"
+
+#include <string>
+#include <string_view>
+
+namespace horavel::test {
+
+inline std::string startupTextOf(CCommandBridge& bridge, bool folderLocked = true)
+{
+    std::string text;
+    const CCommandBridge::StartupRead read =
+        bridge.StartupText([&text](std::size_t size) { text.reserve(size); },
+                           [&text](std::string_view piece) { text.append(piece); }, folderLocked);
+    bridge.startupWas(read);
+    return text;
+}
+
+} // namespace horavel::test
