@@ -127,9 +127,9 @@ int CDataFile::failed(int result)
 int CDataFile::QuerySize(const std::string& name, std::uint64_t& size)
 {
     struct stat st {};
-    m_hFile = openRegularForReading(m_dirFd, name, st);
-    HandleCloser closer{m_hFile};
-    if (m_hFile < 0)
+    int file = openRegularForReading(m_dirFd, name, st);
+    HandleCloser closer{file};
+    if (file < 0)
         return failed(DF_NO_FILE);
     size = static_cast<std::uint64_t>(st.st_size);
     return DF_OK;
@@ -154,14 +154,14 @@ int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
     if (read)
         *read = 0;
     struct stat st {};
-    m_hFile = openRegularForReading(m_dirFd, name, st);
-    HandleCloser closer{m_hFile};
-    if (m_hFile < 0)
+    int file = openRegularForReading(m_dirFd, name, st);
+    HandleCloser closer{file};
+    if (file < 0)
         return failed(DF_NO_FILE);
     std::vector<char> piece(std::min(count, kPieceSize));
     std::uint32_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(m_hFile, piece.data(), std::min<std::size_t>(piece.size(), count - done));
+        const ssize_t n = ::read(file, piece.data(), std::min<std::size_t>(piece.size(), count - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -224,30 +224,31 @@ int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32
 int CDataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
 {
     std::string temp;
-    for (int attempt = 0; attempt < 100 && m_hFile < 0; ++attempt) {
+    int file = -1;
+    for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
         temp = temporaryName(name, attempt); // hidden, beside the file it replaces
-        m_hFile = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_hFile < 0 && errno != EEXIST)
+        file = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file < 0 && errno != EEXIST)
             break;
     }
-    if (m_hFile < 0)
+    if (file < 0)
         return failed(DF_FAILED);
 
     bool ok = true;
     {
-        HandleCloser closer{m_hFile};
-        ok = writeAll(m_hFile, data, count);
+        HandleCloser closer{file};
+        ok = writeAll(file, data, count);
         if (ok && mode != ~0u)
-            ok = ::fchmod(m_hFile, mode) == 0;
+            ok = ::fchmod(file, mode) == 0;
         // On disk before it takes the old file's place.
-        ok = ok && ::fsync(m_hFile) == 0;
+        ok = ok && ::fsync(file) == 0;
         if (!ok)
             failed(DF_FAILED);
-        if (::close(m_hFile) != 0 && ok) {
+        if (::close(file) != 0 && ok) {
             ok = false;
             failed(DF_FAILED);
         }
-        m_hFile = -1;
+        file = -1;
     }
     if (ok && ::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) != 0) {
         ok = false;

@@ -1,5 +1,6 @@
 #pragma once
-// The host's file access: each operation opens the file, does one thing and closes it.
+// The host's file access: each operation opens the file, does one thing and closes it;
+// the handle lives only in that operation.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,5 @@ class CDataFile {
     int failed(int result);
 
     int m_dirFd;
-    int m_hFile = -1;
     int m_error = 0;
 };
