@@ -7,6 +7,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// What an empty store saves: a data file of exactly these six bytes holds no data.
+constexpr std::string_view kEmptyStoreText = "input=";
+// The start-up text when there is no data to hand over.
+constexpr std::string_view kNoDataText = "input=void";
+
+} // namespace
+
 CCommandBridge::CCommandBridge(SaveAsPrompt saveAs) : m_saveAs(std::move(saveAs))
 {
     m_startDirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -31,10 +40,9 @@ CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void
     // Whatever an earlier run was writing when it died is of no use now.
     CDataFile(dir).RemoveStaleTemporaries(kDataFileName, folderLocked);
     CDataFile(dir).RemoveStaleTemporaries(kBackupFileName, folderLocked);
-    constexpr std::string_view noData = "input=void";
     auto handOverNoData = [&] {
-        expect(noData.size());
-        take(noData);
+        expect(kNoDataText.size());
+        take(kNoDataText);
     };
     CDataFile file(dir);
     std::uint64_t size = 0;
@@ -48,9 +56,9 @@ CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void
         handOverNoData();
         return StartupRead::TooLarge;
     }
-    // A six-byte file is what an empty store saves ("input="): no data. Its bytes are
-    // not looked at, so it counts as not read.
-    if (size == 6) {
+    // A file the size of what an empty store saves is taken for no data, whatever its
+    // bytes: they are not looked at, so it counts as not read.
+    if (size == kEmptyStoreText.size()) {
         handOverNoData();
         return StartupRead::Partial;
     }

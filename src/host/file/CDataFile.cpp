@@ -27,6 +27,16 @@ struct HandleCloser {
 
 // Symbolic links followed before giving up, as the kernel does.
 constexpr int kMaxLinkDepth = 40;
+// Temporary names tried (one per attempt number) before a save gives up: each is taken
+// only by a save of this process that is still going, or one that a crash left.
+constexpr int kTemporaryNameAttempts = 100;
+// The most digits of a process id in a temporary name: more would not fit a pid_t.
+constexpr std::size_t kMaxProcessIdDigits = 9;
+// A new file's permissions before the umask: read and write for everyone, as any
+// program creates its files.
+constexpr mode_t kNewFilePermissions = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+// The bits of a file's mode that a replacement keeps: permissions, set-id and sticky.
+constexpr mode_t kModeBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 
 std::string folderOf(const std::string& name)
 {
@@ -72,7 +82,7 @@ long temporaryOwner(const std::string& entry, const std::string& base)
     for (std::size_t i = 0; i < middle.size(); ++i)
         if (i != dot && (middle[i] < '0' || middle[i] > '9'))
             return -1;
-    if (dot > 9)
+    if (dot > kMaxProcessIdDigits)
         return -1; // longer than any process id
     return std::stol(middle.substr(0, dot));
 }
@@ -218,16 +228,16 @@ int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32
         errno = EACCES;
         return failed(DF_FAILED);
     }
-    return writeReplacing(file, data, count, exists ? (target.st_mode & 07777) : ~0u);
+    return writeReplacing(file, data, count, exists ? (target.st_mode & kModeBits) : kModeOfANewFile);
 }
 
 int CDataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
 {
     std::string temp;
     int file = -1;
-    for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && file < 0; ++attempt) {
         temp = temporaryName(name, attempt); // hidden, beside the file it replaces
-        file = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFilePermissions);
         if (file < 0 && errno != EEXIST)
             break;
     }
@@ -238,7 +248,7 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
     {
         HandleCloser closer{file};
         ok = writeAll(file, data, count);
-        if (ok && mode != ~0u)
+        if (ok && mode != kModeOfANewFile)
             ok = ::fchmod(file, mode) == 0;
         // On disk before it takes the old file's place.
         ok = ok && ::fsync(file) == 0;
@@ -275,7 +285,7 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
 
     // A hard link to the file itself (through any symbolic link), under a temporary name
     // first so that an older backup is replaced in one step.
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         const std::string temp = temporaryName(backup, attempt);
         if (::linkat(m_dirFd, name.c_str(), m_dirFd, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
@@ -306,7 +316,7 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
     const auto count = static_cast<std::uint32_t>(size);
     if (ReadWhole(name, content.data(), count) != DF_OK)
         return DF_FAILED;
-    return writeReplacing(backup, content.data(), count, st.st_mode & 07777);
+    return writeReplacing(backup, content.data(), count, st.st_mode & kModeBits);
 }
 
 void CDataFile::RemoveStaleTemporaries(const std::string& name, bool folderLocked)

@@ -2,6 +2,7 @@
 // The host's file access: each operation opens the file, does one thing and closes it;
 // the handle lives only in that operation.
 #include <cstdint>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ enum DataFileResult : int {
 class CDataFile {
   public:
     // Relative names are resolved against `dirFd` (a directory descriptor the caller
-    // keeps open), or against the current directory when it is -100 (AT_FDCWD).
-    explicit CDataFile(int dirFd = -100) : m_dirFd(dirFd) {}
+    // keeps open), or against the current directory when it is AT_FDCWD.
+    explicit CDataFile(int dirFd = AT_FDCWD) : m_dirFd(dirFd) {}
 
     // Only regular files are read: anything else (a FIFO, a device, a folder) is
     // DF_NO_FILE, and opening never waits for a writer or a device.
@@ -56,7 +57,10 @@ class CDataFile {
     // The path of the file that `name` finally points to, following symbolic links;
     // empty when the chain is too long to follow.
     std::string resolveLinks(const std::string& name) const;
+    // `mode` is the replaced file's permission bits, or kModeOfANewFile.
     int writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
+    // For writeReplacing: there was no file, so the new one gets what the umask leaves.
+    static constexpr unsigned kModeOfANewFile = ~0u;
 
     // Remembers errno when an operation fails, and returns `result`.
     int failed(int result);

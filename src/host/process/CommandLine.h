@@ -11,8 +11,12 @@ struct CommandLine {
         Run,         // start the window
         ShowHelp,    // print usageText() and end
         ShowVersion, // print the version and end
-        Reject,      // print `error` and end with status 2
+        Reject,      // print `error` and end with kRejectedStatus
     };
+    // The exit status after a command line that was rejected, or a FOLDER that cannot
+    // be entered: what command-line programs use for a mistake in how they were called.
+    static constexpr int kRejectedStatus = 2;
+
     Action action = Action::Run;
     std::optional<std::string> folder; // Run: where to start; none for the current directory
     std::string error;                 // one line, without its newline

@@ -20,6 +20,13 @@ namespace {
 
 constexpr char kAnswer[] = "shown\n";
 constexpr std::size_t kAnswerSize = sizeof kAnswer - 1;
+// Later starts that may wait to be answered at once; more are refused and ask again.
+constexpr int kPendingStarts = 8;
+// How long a later start waits at a time for the holder's answer or its lock, so that
+// a holder that ends meanwhile is noticed soon.
+constexpr std::chrono::milliseconds kWaitSlice{50};
+// The record lock's file is the user's alone.
+constexpr mode_t kLockFilePermissions = S_IRUSR | S_IWUSR;
 
 // The socket's address for a folder and the current user. `path` receives the file's
 // name where the address is a file; it stays empty for an abstract name.
@@ -115,7 +122,8 @@ void InstanceLock::listen()
     // A file left by a holder killed earlier is stale: only the lock's holder binds.
     if (!path.empty())
         ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0 ||
+        ::listen(fd, kPendingStarts) != 0) {
         ::close(fd);
         return;
     }
@@ -173,7 +181,7 @@ InstanceLock::Attempt InstanceLock::tryRecordLock()
         std::snprintf(path, sizeof path, "%s/horavel-%lu-%llx-%llx.lock",
                       runtime && *runtime ? runtime : "/tmp", static_cast<unsigned long>(::getuid()),
                       static_cast<unsigned long long>(m_dev), static_cast<unsigned long long>(m_ino));
-        const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFilePermissions);
         struct stat st = {};
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
             if (fd >= 0)
@@ -205,7 +213,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
     const Clock::time_point deadline = Clock::now() + wait;
     auto sliceMs = [&] {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        return static_cast<int>(std::clamp<long long>(left.count(), 0, 50));
+        return static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSlice.count()));
     };
     sockaddr_un addr;
     socklen_t length = 0;

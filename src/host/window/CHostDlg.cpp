@@ -25,6 +25,15 @@
 
 #include <cstring>
 
+namespace {
+
+// The Notify call's replaces_id and expire_timeout: a new notification, shown for as
+// long as the notification service shows one.
+constexpr quint32 kNewNotification = 0;
+constexpr qint32 kServiceTimeout = -1;
+
+} // namespace
+
 CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -214,8 +223,8 @@ void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
     QDBusMessage notify =
         QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                        "org.freedesktop.Notifications", "Notify");
-    notify << QString("Horavel") << 0u << QString(HORAVEL_APP_ID) << title << body << QStringList()
-           << QVariantMap() << -1;
+    notify << QString("Horavel") << kNewNotification << QString(HORAVEL_APP_ID) << title << body
+           << QStringList() << QVariantMap() << kServiceTimeout;
     QDBusConnection::sessionBus().send(notify);
 }
 

@@ -13,6 +13,16 @@
 #include <ctime>
 #include <utility>
 
+namespace {
+
+// A wheel's notch, in the eighths of a degree that angleDelta() counts.
+constexpr double kAngleDeltaPerNotch = 120.0;
+// Widget pixels added on each side of a changed area: how the window system rounds a
+// fractional device pixel ratio is its own affair.
+constexpr int kRoundingMargin = 1;
+
+} // namespace
+
 QEvent::Type StageView::firstFramePaintedEvent()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -44,13 +54,17 @@ void StageView::present()
         return;
     }
     // Device pixels to the widget's: a device pixel that straddles two widget pixels
-    // needs both, and one more on each side keeps clear of how the window system rounds.
+    // needs both, and a margin on each side keeps clear of how the window system rounds.
     QRegion widgetArea;
-    for (const QRect& r : changed)
-        widgetArea += QRect(QPoint(static_cast<int>(std::floor(r.left() / ratio)) - 1,
-                                   static_cast<int>(std::floor(r.top() / ratio)) - 1),
-                            QPoint(static_cast<int>(std::ceil((r.right() + 1) / ratio)),
-                                   static_cast<int>(std::ceil((r.bottom() + 1) / ratio))));
+    for (const QRect& r : changed) {
+        // QRect's right and bottom are inclusive: the area ends a pixel before the
+        // rounded-up end of the last device pixel.
+        const int left = static_cast<int>(std::floor(r.left() / ratio)) - kRoundingMargin;
+        const int top = static_cast<int>(std::floor(r.top() / ratio)) - kRoundingMargin;
+        const int right = static_cast<int>(std::ceil((r.right() + 1) / ratio)) - 1 + kRoundingMargin;
+        const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) / ratio)) - 1 + kRoundingMargin;
+        widgetArea += QRect(QPoint(left, top), QPoint(right, bottom));
+    }
     update(widgetArea.intersected(rect()));
 }
 
@@ -151,7 +165,7 @@ void StageView::wheelEvent(QWheelEvent* e)
     if (!e->pixelDelta().isNull())
         delta.pixels = e->pixelDelta().y();
     else
-        delta.lines = e->angleDelta().y() / 120.0 * QApplication::wheelScrollLines();
+        delta.lines = e->angleDelta().y() / kAngleDeltaPerNotch * QApplication::wheelScrollLines();
     e->accept();
     if (delta.lines == 0 && delta.pixels == 0)
         return;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// How long a later start waits for the folder's holder to show its window.
+constexpr std::chrono::seconds kHolderAnswerWait{3};
+
 // Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
 // when the process ends here; nothing when the window is to start.
 std::optional<int> takeCommandLine(int argc, char** argv)
@@ -26,14 +29,14 @@ std::optional<int> takeCommandLine(int argc, char** argv)
         return 0;
     case CommandLine::Action::Reject:
         std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
-        return 2;
+        return CommandLine::kRejectedStatus;
     case CommandLine::Action::Run:
         break;
     }
     if (line.folder) {
         if (const std::string why = enterFolder(*line.folder); !why.empty()) {
             std::fprintf(stderr, "horavel: %s\n", why.c_str());
-            return 2;
+            return CommandLine::kRejectedStatus;
         }
     }
     return std::nullopt;
@@ -64,18 +67,18 @@ int main(int argc, char** argv)
     if (lock.state() == InstanceLock::State::HeldElsewhere) {
         // Another Horavel owns this folder: its window comes forward instead of a
         // second list that would overwrite the first's saves.
-        if (lock.askHolderToShow(std::chrono::seconds(3)))
+        if (lock.askHolderToShow(kHolderAnswerWait))
             return 0;
         // Unless it ended meanwhile and the folder is ours now, it is stuck.
         if (lock.state() != InstanceLock::State::Ours) {
             std::fputs("Horavel is already running in this folder and does not answer.\n", stderr);
-            return 1;
+            return EXIT_FAILURE;
         }
     }
     if (!haveDisplay()) {
         std::fputs("Horavel needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
                    stderr);
-        return 1;
+        return EXIT_FAILURE;
     }
     // Where the folder cannot be locked at all, Horavel runs, but another one may be
     // saving here: its temporary files must stay.
