@@ -9,8 +9,12 @@ ExitSave* g_armed = nullptr;
 
 ExitSave::ExitSave(std::function<void()> save) : m_save(std::move(save)), m_owner(std::this_thread::get_id())
 {
-    static const bool registered = std::atexit(&ExitSave::atProcessExit) == 0;
-    (void)registered;
+    // Registered by every arming, not once per process: exit() runs the hooks and the
+    // destructors of static objects in the reverse order of their registration and
+    // construction, so only the latest registration comes before the destructors of
+    // what was built up to this arming. The hooks registered by earlier armings then
+    // find this save done, or nothing armed.
+    std::atexit(&ExitSave::atProcessExit);
     g_armed = this;
 }
 

@@ -9,7 +9,12 @@
 
 class ExitSave {
   public:
-    // Arms the process-exit hook with `save`. One instance at a time.
+    // Arms the process-exit hook with `save`. One instance at a time. The hook runs
+    // before the destructors of the static objects (function-local statics, Qt's global
+    // statics, loggers) built before this arming, and after those of the ones built
+    // later: arm it once everything the save uses exists, never ahead of it (at the
+    // start of main(), say, every static that Qt and the window build would be gone
+    // before the save runs).
     explicit ExitSave(std::function<void()> save);
     // Disarms the hook: after this, exit() runs nothing of ours.
     ~ExitSave();

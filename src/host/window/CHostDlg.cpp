@@ -79,6 +79,10 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     // The first frame was entered when the process started; the second is due a tick
     // after that, or as soon as the first has been painted if that takes longer.
     m_driver->start(*m_view);
+
+    // Armed last: the process-exit hook then runs before the destructors of the statics
+    // built for all of the above (the assets, the stage, Qt's own).
+    m_exitSave.emplace([this] { saveNow(); });
 }
 
 CHostDlg::~CHostDlg() = default;

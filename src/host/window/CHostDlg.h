@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace horavel {
 class AudioOutput;
@@ -47,7 +48,11 @@ class CHostDlg final : public QWidget,
     // saveNow() whenever asked. One asked for from the Save As dialog's event loop, in the
     // middle of the tick that opened it, finds the store between its steps: the store is
     // stepped first in every tick, and the export comes later in it.
-    void saveForExit() { m_exitSave.run(); }
+    void saveForExit()
+    {
+        if (m_exitSave)
+            m_exitSave->run();
+    }
     void saveNow();
 
   protected:
@@ -98,6 +103,7 @@ class CHostDlg final : public QWidget,
     // The frame's size is known only once the window manager has decorated the window:
     // until then the window was centred as if it had no frame.
     bool m_centredWithFrame = false;
-    // Last, so it is disarmed before anything the save reads goes away.
-    ExitSave m_exitSave{[this] { saveNow(); }};
+    // Armed at the end of the constructor, once everything the save uses exists; last,
+    // so it is disarmed before anything the save reads goes away.
+    std::optional<ExitSave> m_exitSave;
 };
