@@ -147,9 +147,16 @@ TEST(AudioOutput, WithoutAUsableModuleStaysSilent)
             }
             AudioOutput out(library, opening);
             out.setModuleFolders({dir.path()});
-            EXPECT_NO_THROW(out.play("TICK_SND"));
-            EXPECT_NO_THROW(out.openNow());
-            EXPECT_NO_THROW(out.play("TICK_SND"));
+            // The first sound asks for the device, unless the output waits to be asked.
+            out.play("TICK_SND");
+            EXPECT_EQ(out.hasTried(), opening == AudioOutput::Opening::OnFirstSound);
+            EXPECT_FALSE(out.isOpen());
+            out.openNow();
+            EXPECT_TRUE(out.hasTried());
+            EXPECT_FALSE(out.isOpen());
+            // Silent for good: a later sound does not ask again, nor open anything.
+            out.play("TICK_SND");
+            EXPECT_TRUE(out.hasTried());
             EXPECT_FALSE(out.isOpen());
         }
     }
@@ -180,10 +187,16 @@ TEST(AudioOutput, OpensSoonWithoutWaitingAndEndsAsOpeningNowWould)
     soon.openSoon();
     soon.openSoon(); // a second ask changes nothing
     EXPECT_FALSE(soon.hasTried());
-    EXPECT_NO_THROW(soon.play("TICK_SND"));
+    // A sound while the module loads waits for it: it does not open the device here.
+    soon.play("TICK_SND");
+    EXPECT_FALSE(soon.hasTried());
+    EXPECT_FALSE(soon.isOpen());
     ASSERT_TRUE(waitUntilTried(soon));
     EXPECT_EQ(soon.isOpen(), now.isOpen());
-    EXPECT_NO_THROW(soon.play("TICK_SND"));
+    // Once the device was asked for, a sound plays on what it gave, and asks nothing more.
+    soon.play("TICK_SND");
+    EXPECT_TRUE(soon.hasTried());
+    EXPECT_EQ(soon.isOpen(), now.isOpen());
 }
 
 // Without a module, opening soon ends silent; and an output that goes while its module is
@@ -201,7 +214,12 @@ TEST(AudioOutput, OpeningSoonWithoutAModuleOrCutShortIsHarmless)
         out.openSoon();
         ASSERT_TRUE(waitUntilTried(out));
         EXPECT_FALSE(out.isOpen());
-        EXPECT_NO_THROW(out.play("TICK_SND"));
+        // Silent for good: a later sound opens nothing, not even with the module's
+        // folder set now.
+        out.setModuleFolders({HORAVEL_TEST_AUDIO_MODULE_DIR});
+        out.play("TICK_SND");
+        EXPECT_TRUE(out.hasTried());
+        EXPECT_FALSE(out.isOpen());
     }
     for (int i = 0; i < 3; ++i) {
         auto out = std::make_unique<AudioOutput>(library, AudioOutput::Opening::WhenAsked);
