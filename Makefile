@@ -2,18 +2,18 @@
 # there); `make test` builds and runs every test, in a Release build and again in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer. Both install what is
 # missing first.
-BUILD ?= build
-SANITIZE_BUILD ?= build-sanitize
-JOBS ?= 2
+#
+# The builds are CMakePresets.json's: `release` in build/ and `asan` in build-sanitize/,
+# with their build types, options, parallel jobs and the sanitizers' run-time settings.
+# Only what the presets cannot know is set here.
+BUILD = build
 # CI builds with every compiler warning an error and checks the formatting first.
 WERROR ?= $(if $(CI),ON,OFF)
+# Parallel jobs instead of the presets' (JOBS=4), for the build, the tests and lint.
+JOBS ?=
 FUZZ_SECONDS ?= 1800
 
-# Findings of either sanitizer fail the test that meets them; leaks of system
-# libraries that live until exit are not ours to mend.
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+jobs = $(if $(JOBS),-j $(JOBS))
 
 .PHONY: all deps configure build run test test-release test-sanitize bench shots fuzz package format \
 	format-check lint clean
@@ -24,10 +24,10 @@ deps:
 	@./scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_WERROR=$(WERROR) >/dev/null
+	@cmake --preset release -DHORAVEL_WERROR=$(WERROR) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build --preset release $(jobs)
 
 run: build
 	@$(BUILD)/src/host/horavel
@@ -35,15 +35,15 @@ run: build
 test: $(if $(CI),format-check) test-release test-sanitize
 
 test-release: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@ctest --preset release $(jobs)
 
-# The same suite under the sanitizers, with warnings as errors in CI as in the Release
-# build; the fuzzing run is the Release build's.
+# The same suite under the sanitizers (the asan preset, which also sets their run-time
+# options), with warnings as errors in CI as in the Release build; the fuzzing run is
+# the Release build's.
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHORAVEL_SANITIZE=ON \
-		-DHORAVEL_BENCH=OFF -DHORAVEL_FUZZ=OFF -DHORAVEL_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@cmake --preset asan -DHORAVEL_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset asan $(jobs)
+	@ctest --preset asan $(jobs)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -69,9 +69,10 @@ format: deps
 format-check: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# clang-tidy's bug-prone and performance checks (.clang-tidy) over every source in src/.
+# clang-tidy's bug-prone and performance checks (.clang-tidy) over every source in src/:
+# shows what it finds, and fails when it finds anything or cannot check a file.
 lint: configure
-	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '$(CURDIR)/src/' 2>/dev/null
+	@scripts/lint $(BUILD) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf build build-sanitize
