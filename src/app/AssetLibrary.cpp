@@ -51,11 +51,10 @@ SymbolRef pictureSymbol(PictureRef picture)
 struct CommandButton {
     const char* linkage;
     int id;
-    double stageY;
     int pressedY; // the Delete button's press picture starts one pixel lower
 };
 const CommandButton kCommandButtons[] = {
-    {"BTN_0_MCL", 0, 12, 0}, {"BTN_1_MCL", 1, 74, 0}, {"BTN_2_MCL", 2, 130, 1}, {"BTN_3_MCL", 3, 189, 0}};
+    {"BTN_0_MCL", 0, 0}, {"BTN_1_MCL", 1, 0}, {"BTN_2_MCL", 2, 1}, {"BTN_3_MCL", 3, 0}};
 
 } // namespace
 
@@ -224,11 +223,14 @@ void AssetLibrary::defineSymbols()
     for (const CommandButton& b : kCommandButtons) {
         const std::string n = std::to_string(b.id);
         const PictureRef overlay = picture("btn" + n + "_active");
-        // The same composition at any scale, from the two pictures' variants.
-        auto compose = [y = static_cast<int>(b.stageY)](const QImage& under, const QImage& over, int scale) {
+        // The same composition at any scale, from the two pictures' variants: the
+        // panel under the button where the screens place it.
+        auto compose = [x = static_cast<int>(ui::MenuButton::kStageX),
+                        y = static_cast<int>(ui::MenuButton::kStageY[b.id])](const QImage& under,
+                                                                             const QImage& over, int scale) {
             if (under.isNull() || over.isNull())
                 return QImage();
-            QImage out = under.copy(18 * scale, y * scale, over.width(), over.height());
+            QImage out = under.copy(x * scale, y * scale, over.width(), over.height());
             out.setDevicePixelRatio(1);
             QImage top = over;
             top.setDevicePixelRatio(1);

@@ -5,6 +5,8 @@
 #include "Stage.h"
 #include "screens/AppContext.h"
 #include "screens/projects/LayoutRule.h"
+#include "screens/projects/List.h"
+#include "screens/projects/MenuButton.h"
 #include "screens/projects/ProjectList.h"
 #include "screens/tracking/Header.h"
 
@@ -12,6 +14,21 @@ namespace horavel::app {
 namespace {
 
 constexpr int kBackgroundDepth = 1;
+// The command buttons stand eight depths apart on both projects screens.
+constexpr int kCommandButtonDepthStep = 8;
+
+// The four command buttons in their column, the first at `firstDepth`.
+std::vector<Placement> commandButtons(int firstDepth)
+{
+    std::vector<Placement> buttons;
+    for (int id = 0; id < ui::MenuButton::kCount; ++id) {
+        const std::string n = std::to_string(id);
+        buttons.push_back(placement(firstDepth + kCommandButtonDepthStep * id, "BTN_" + n + "_MCL",
+                                    u"btn_" + asciiText(n) + u"_mcl", ui::MenuButton::kStageX,
+                                    ui::MenuButton::kStageY[id]));
+    }
+    return buttons;
+}
 
 void initList(Clip& root)
 {
@@ -66,13 +83,12 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead
     {
         auto& f = main->frame(3);
         f.place = {placement(kBackgroundDepth, assets.picture("bg_projects_large")),
-                   placement(2, std::string("LARGE_LIST_MCL"), u"list_mcl", 96, 23),
-                   placement(4, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
-                   placement(12, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
-                   placement(20, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
-                   placement(28, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
-                   placement(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
-                   placement(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl")};
+                   placement(2, std::string("LARGE_LIST_MCL"), u"list_mcl", ui::ProjectList::kStageX,
+                             ui::ProjectList::kStageY)};
+        for (Placement& button : commandButtons(4))
+            f.place.push_back(std::move(button));
+        f.place.push_back(placement(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"));
+        f.place.push_back(placement(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"));
         f.script = initList;
         main->label("projects_large", 3);
     }
@@ -80,7 +96,7 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead
     {
         auto& f = main->frame(4);
         f.remove = leavingDepths(main->frame(3));
-        Placement mask = placement(2, ShapeDef{QRectF(96, 24, 399, 227)}, u"");
+        Placement mask = placement(2, ShapeDef{ui::List::kWindow}, u"");
         mask.clipDepth = 5;
         TextFieldDef debug;
         debug.width = 104;
@@ -89,17 +105,15 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead
         debug.format = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF};
         debug.selectable = true;
         debug.variable = u"debug";
-        f.place = {placement(kBackgroundDepth, assets.picture("bg_projects")),
-                   mask,
-                   placement(3, std::string("LIST_MCL"), u"list_mcl", 96, 23),
-                   placement(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11),
-                   placement(12, std::string("BTN_0_MCL"), u"btn_0_mcl", 18, 12),
-                   placement(20, std::string("BTN_1_MCL"), u"btn_1_mcl", 18, 74),
-                   placement(28, std::string("BTN_2_MCL"), u"btn_2_mcl", 18, 130),
-                   placement(36, std::string("BTN_3_MCL"), u"btn_3_mcl", 18, 189),
-                   placement(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"),
-                   placement(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"),
-                   placement(72, debug, u"debug_tf", 10, -4.35)};
+        f.place = {placement(kBackgroundDepth, assets.picture("bg_projects")), mask,
+                   placement(3, std::string("LIST_MCL"), u"list_mcl", ui::ProjectList::kStageX,
+                             ui::ProjectList::kStageY),
+                   placement(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11)};
+        for (Placement& button : commandButtons(12))
+            f.place.push_back(std::move(button));
+        f.place.push_back(placement(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"));
+        f.place.push_back(placement(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"));
+        f.place.push_back(placement(72, debug, u"debug_tf", 10, -4.35));
         f.script = initList;
         main->label("projects", 4);
     }

@@ -11,7 +11,7 @@ namespace horavel::ui {
 const ListLayout& List::layout() const
 {
     static const ListLayout scrolling{
-        399, "LIGHT_PANEL_MCL", "DARK_PANEL_MCL", "SELECTED_PANEL_MCL", 182, 202, 295, 352, 193};
+        kRowWidth, "LIGHT_PANEL_MCL", "DARK_PANEL_MCL", "SELECTED_PANEL_MCL", 182, 202, 295, 352, 193};
     return scrolling;
 }
 
@@ -62,8 +62,8 @@ std::pair<int, int> List::rowsThatCanShow() const
 {
     // A row's texts reach a pixel above it and four below; one more row each way is
     // spare. The window is where the list's parent (the root) shows it.
-    const double top = kWindowTop - _y();
-    const double bottom = kWindowBottom - _y();
+    const double top = kWindow.top() - _y();
+    const double bottom = kWindow.bottom() - _y();
     const int first = static_cast<int>(std::floor((top - kRowHeight - 4) / kRowHeight));
     const int last = static_cast<int>(std::ceil((bottom + 1) / kRowHeight)) + 1;
     return {std::max(first, 0), std::min(last, rowCount())};
@@ -72,7 +72,8 @@ std::pair<int, int> List::rowsThatCanShow() const
 bool List::pointerReachesRows(QPointF p) const
 {
     // Rows scrolled out of the window do not answer under the headings or below it.
-    return p.x() >= kWindowLeft && p.x() < kWindowRight && p.y() >= kWindowTop && p.y() < kWindowBottom;
+    return p.x() >= kWindow.left() && p.x() < kWindow.right() && p.y() >= kWindow.top() &&
+           p.y() < kWindow.bottom();
 }
 
 } // namespace horavel::ui

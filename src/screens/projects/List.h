@@ -9,9 +9,13 @@ namespace horavel::ui {
 class List final : public ProjectList {
   public:
     static constexpr int kVisibleRows = kRowsWithoutScrolling;
-    static constexpr double kTopY = 23;
-    // The clipping window on the stage; the pointer reaches rows only through it.
-    static constexpr double kWindowLeft = 96, kWindowTop = 24, kWindowRight = 495, kWindowBottom = 251;
+    // Where the list stands with its first row at the top of the window.
+    static constexpr double kTopY = kStageY;
+    static constexpr double kRowWidth = 399;
+    // The clipping window on the stage, which the screen masks the list with: the panels
+    // of kVisibleRows rows, which lie from y 1 to 12 of their rows. The pointer reaches
+    // rows only through it.
+    static constexpr QRectF kWindow{kStageX, kTopY + 1, kRowWidth, kVisibleRows* kRowHeight - 1};
 
     // Moves the list to `y` and gives the rows that come into the window their objects.
     void scrollTo(double y);

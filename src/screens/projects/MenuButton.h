@@ -1,49 +1,41 @@
 #pragma once
 // A command button of the projects screens (New Task, Continue, Delete, Export): shown
 // while its command is offered, deaf while a popup holds the screen, acting 14 ticks
-// after a press when its press highlight has faded.
+// after a press when its press highlight has faded. The pointer reaches it through its
+// hit area, which plays the button's sounds and is enabled only while the button answers.
 #include "Clip.h"
-#include "easing/Tween.h"
-
-namespace horavel {
-class SimpleButton;
-}
+#include "screens/FadingButton.h"
 
 namespace horavel::ui {
 
-class MenuButton final : public Clip {
+class MenuButton final : public Clip, public FadingButton {
   public:
+    // The four command buttons, by the id in their instance names.
+    enum Id : int { kNewTask = 0, kContinue = 1, kDelete = 2, kExport = 3 };
+    static constexpr int kCount = 4;
+    // Where the buttons stand on both projects screens: one column, each picture
+    // ending where the next one begins.
+    static constexpr double kStageX = 18;
+    static constexpr double kStageY[kCount] = {12, 74, 130, 189};
+
+    MenuButton();
+
     // Calls `fn` on each of the four command buttons of the screen `from` is on.
     template <typename Fn> static void forEachOnScreen(const DisplayObject& from, Fn&& fn)
     {
-        for (int id = 0; id < 4; ++id)
+        for (int id = 0; id < kCount; ++id)
             if (auto b = onScreen(from, id))
                 fn(*b);
     }
     static std::shared_ptr<MenuButton> onScreen(const DisplayObject& from, int id);
 
     int getID() const;
-    void activate();
-    void deactivate();
-    void block();
-    void unblock();
-    void interruptEasing();
-    void press();
-    void rollOver();
-    void rollOut();
-    void action();
-
-    bool isActive() const { return active; }
-    bool isBlocked() const { return blocked; }
+    void action() override;
     void onConstruct() override;
 
-  private:
-    std::shared_ptr<Clip> part(const char16_t* name) const { return child<Clip>(name); }
-    void enableHit(bool on);
-
-    bool active = false;
-    bool blocked = false;
-    std::shared_ptr<Easing::Tween> easing;
+  protected:
+    Clip& holder() override { return *this; }
+    void pointerReaches(bool on) override;
 };
 
 } // namespace horavel::ui

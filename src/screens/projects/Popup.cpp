@@ -4,14 +4,9 @@
 #include "ProjectList.h"
 #include "Scrollbar.h"
 #include "SimpleButton.h"
-#include "easing/Type1.h"
-#include "easing/Type2Out.h"
-#include "easing/Type3Out.h"
 #include "screens/Interface.h"
 
 namespace horavel::ui {
-
-using Easing::Property;
 
 void Popup::onLoad()
 {
@@ -30,10 +25,27 @@ void Popup::onLoad()
     }
 }
 
-std::shared_ptr<Clip> Popup::picture(const char* kind, int _j) const
+namespace {
+
+constexpr FadingButton::Motion kMotion{12, FadingButton::Curve::Type2Out, 14, FadingButton::Curve::Type1};
+// The capsules have no face: the popup's background shows them.
+constexpr FadingButton::Pictures kPictures[] = {{nullptr, u"btn_1_hovered_mcl", u"btn_1_pressed_mcl"},
+                                                {nullptr, u"btn_2_hovered_mcl", u"btn_2_pressed_mcl"}};
+
+} // namespace
+
+Popup::Button::Button(Popup& popup, int _j)
+    : FadingButton(kMotion, kPictures[_j == 1 ? 0 : 1], {.active = true, .blocked = false}), m_popup(popup),
+      m_j(_j)
 {
-    const Text name = u"btn_" + asciiText(std::to_string(_j)) + u"_" + asciiText(kind) + u"_mcl";
-    return child<Clip>(name);
+}
+
+void Popup::Button::action()
+{
+    if (m_j == 1)
+        m_popup.action_1();
+    else
+        m_popup.action_2();
 }
 
 void Popup::deploy()
@@ -43,39 +55,24 @@ void Popup::deploy()
 
 void Popup::interruptEasing(int _j)
 {
-    ui::interrupt(*this, handle(_j));
+    button(_j).interruptEasing();
 }
 
 void Popup::rollOverBtn(int _j)
 {
-    interruptEasing(_j);
-    auto lit = picture("hovered", _j);
-    const double a = lit ? lit->_alpha() : 0;
-    handle(_j) = tween<Easing::Type3Out>(*this, lit, Property::_alpha, a, 100 - a, 12);
+    // The hover highlights answer whether or not a press is pending.
+    button(_j).rollOver();
 }
 
 void Popup::rollOutBtn(int _j)
 {
-    if (auto glow = picture("pressed", _j))
-        glow->set_alpha(0);
-    interruptEasing(_j);
-    auto lit = picture("hovered", _j);
-    const double a = lit ? lit->_alpha() : 0;
-    handle(_j) = tween<Easing::Type2Out>(*this, lit, Property::_alpha, a, -a, 12);
+    button(_j).rollOut();
 }
 
 void Popup::pressBtn(int _j)
 {
-    // One press per opening reaches an action.
-    if (block_buttons)
-        return;
-    // The hover highlight stays where it is.
-    block_buttons = true;
-    interruptEasing(_j);
-    // The glow fades evenly; the action follows on its last tick.
-    auto done = _j == 1 ? callback(*this, &Popup::action_1) : callback(*this, &Popup::action_2);
-    tween<Easing::Type1>(*this, picture("pressed", _j), Property::_alpha, 100, -100, 14, std::move(done),
-                         100);
+    // One press per opening reaches an action; the hover highlight stays where it is.
+    button(_j).press();
 }
 
 void Popup::action_2()

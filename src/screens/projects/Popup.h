@@ -3,7 +3,7 @@
 // buttons with hover and press highlights, one press per opening, and the way back to
 // the screen (rebuilt in place, or the other layout when the count crosses 19).
 #include "Clip.h"
-#include "easing/Tween.h"
+#include "screens/FadingButton.h"
 
 namespace horavel::ui {
 
@@ -31,11 +31,27 @@ class Popup : public Clip {
     bool block_buttons = false;
 
   private:
-    std::shared_ptr<Easing::Tween>& handle(int _j) { return _j == 1 ? easing_1 : easing_2; }
-    std::shared_ptr<Clip> picture(const char* kind, int _j) const;
+    // One of the two capsule buttons: always offered, its pictures are the popup's own
+    // children, and a press on either ignores further presses on both until the popup
+    // closes or rebuilds the screen.
+    class Button final : public FadingButton {
+      public:
+        Button(Popup& popup, int _j);
+        void action() override;
 
-    std::shared_ptr<Easing::Tween> easing_1;
-    std::shared_ptr<Easing::Tween> easing_2;
+      protected:
+        Clip& holder() override { return m_popup; }
+        bool takesPress() const override { return !m_popup.block_buttons; }
+        void pressed() override { m_popup.block_buttons = true; }
+
+      private:
+        Popup& m_popup;
+        int m_j;
+    };
+    Button& button(int _j) { return _j == 1 ? button_1 : button_2; }
+
+    Button button_1{*this, 1};
+    Button button_2{*this, 2};
 };
 
 } // namespace horavel::ui

@@ -78,12 +78,12 @@ double ProjectList::rowAlpha(int j, RowPart part) const
         return -1;
     if (auto panel = rowPanel(j, part))
         return panel->_alpha();
-    const RowLook& look = m_looks[j];
+    const RowState& look = m_states[j];
     switch (part) {
     case RowPart::DarkPanel:
-        return look.dark;
+        return look.darkAlpha;
     case RowPart::SelectedPanel:
-        return look.selected;
+        return look.selectedAlpha;
     case RowPart::LightPanel:
     case RowPart::Colons:
         break;
@@ -93,7 +93,7 @@ double ProjectList::rowAlpha(int j, RowPart part) const
 
 bool ProjectList::rowTextWhite(int j) const
 {
-    return j >= 0 && j < rowCount() && m_looks[j].ink == Ink::White;
+    return j >= 0 && j < rowCount() && m_states[j].ink == Ink::White;
 }
 
 std::vector<int> ProjectList::boundRows() const
@@ -125,7 +125,7 @@ ProjectList::Row* ProjectList::bindRow(int i)
     if (!data || i >= data->getNumberOfProjects())
         return nullptr;
     const ListLayout& geometry = layout();
-    const RowLook& look = m_looks[i];
+    const RowState& look = m_states[i];
     const double shownAlpha = look.shown ? 100 : 0;
     // Eight children a row, at depths in row order, so that rows draw over the rows
     // above them as they would with every row present.
@@ -141,8 +141,8 @@ ProjectList::Row* ProjectList::bindRow(int i)
         return holder;
     };
     row.lightPanel = panel("lp_", geometry.lightPanel, 0, shownAlpha);
-    row.darkPanel = panel("dp_", geometry.darkPanel, 1, look.dark);
-    row.selectedPanel = panel("sp_", geometry.selectedPanel, 2, look.selected);
+    row.darkPanel = panel("dp_", geometry.darkPanel, 1, look.darkAlpha);
+    row.selectedPanel = panel("sp_", geometry.selectedPanel, 2, look.selectedAlpha);
     const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i), data->getPaused(i)};
     const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
     const double xs[4] = {3, geometry.startedX, geometry.runtimeX, geometry.pausedX};
@@ -181,9 +181,9 @@ void ProjectList::releaseRow(int i)
     Row& row = it->second;
     // Only the panels that fade change on their own; the rest is in the look already.
     if (auto darkPanel = row.darkPanel.lock())
-        m_looks[i].dark = darkPanel->_alpha();
+        m_states[i].darkAlpha = darkPanel->_alpha();
     if (auto selectedPanel = row.selectedPanel.lock())
-        m_looks[i].selected = selectedPanel->_alpha();
+        m_states[i].selectedAlpha = selectedPanel->_alpha();
     for (const auto* o : {&row.lightPanel, &row.darkPanel, &row.selectedPanel, &row.colons})
         if (auto clip = o->lock())
             removeChild(*clip);
@@ -195,7 +195,7 @@ void ProjectList::releaseRow(int i)
 
 void ProjectList::bindVisibleRows()
 {
-    if (m_looks.empty())
+    if (m_states.empty())
         return;
     const auto [first, last] = rowsThatCanShow();
     // Out of the window and at rest: the row keeps only its look.
@@ -213,7 +213,7 @@ void ProjectList::bindVisibleRows()
 
 void ProjectList::setInk(int i, Ink ink)
 {
-    m_looks[i].ink = ink;
+    m_states[i].ink = ink;
     const auto it = m_rows.find(i);
     if (it == m_rows.end())
         return;
@@ -229,15 +229,16 @@ void ProjectList::setPanelAlpha(int i, RowPart part, double alpha)
     if (auto panel = rowPanel(i, part))
         panel->set_alpha(alpha);
     else if (part == RowPart::DarkPanel)
-        m_looks[i].dark = alpha;
+        m_states[i].darkAlpha = alpha;
     else if (part == RowPart::SelectedPanel)
-        m_looks[i].selected = alpha;
+        m_states[i].selectedAlpha = alpha;
 }
 
 void ProjectList::setHovered(int i, bool on)
 {
-    hovered[i] = on;
-    if (on || selected[i])
+    RowState& state = m_states[i];
+    state.hovered = on;
+    if (on || state.selected)
         m_marked.insert(i);
     else
         m_marked.erase(i);
@@ -245,10 +246,11 @@ void ProjectList::setHovered(int i, bool on)
 
 void ProjectList::setSelected(int i, bool on)
 {
-    if (selected[i] != on)
+    RowState& state = m_states[i];
+    if (state.selected != on)
         m_selectedCount += on ? 1 : -1;
-    selected[i] = on;
-    if (on || hovered[i])
+    state.selected = on;
+    if (on || state.hovered)
         m_marked.insert(i);
     else
         m_marked.erase(i);
@@ -277,9 +279,7 @@ void ProjectList::init()
     tf_white = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF, false, false};
     // Every row, invisible; the rows that can show get their panels, texts and colons.
     const int n = data->getNumberOfProjects();
-    m_looks.assign(static_cast<std::size_t>(n), RowLook{});
-    for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})
-        flags->assign(static_cast<std::size_t>(n), false);
+    m_states.assign(static_cast<std::size_t>(n), RowState{});
     bindVisibleRows();
     // The layout starts the reveal.
     startReveal();
@@ -289,7 +289,7 @@ void ProjectList::showRow(int k)
 {
     if (k < 0 || k >= rowCount())
         return;
-    m_looks[k].shown = true;
+    m_states[k].shown = true;
     const auto it = m_rows.find(k);
     if (it == m_rows.end())
         return;
@@ -360,24 +360,21 @@ void ProjectList::onMouseMove()
         return;
     // At most the row under the pointer takes the highlight, never a selected one.
     const int r = rowUnderPointer();
-    if (r >= 0 && !hovered[r] && !selected[r])
-        hover[r] = true;
+    const bool rowTakesHighlight = r >= 0 && !m_states[r].hovered && !m_states[r].selected;
     // The highlight moves; rows neither hovered nor selected have nothing to change.
     for (int i : rowsToVisit(r)) {
-        if (hovered[i] && i != r && !selected[i])
-            unhover[i] = true;
-        if (hover[i]) {
+        const bool hover = i == r && rowTakesHighlight;
+        const bool unhover = m_states[i].hovered && i != r && !m_states[i].selected;
+        if (hover) {
             setHovered(i, true);
-            hover[i] = false;
             Row* row = bindRow(i);
             row->fade_in =
                 tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, 100, 12);
             textWhite(i);
             roll_over_snd.start();
         }
-        if (unhover[i]) {
+        if (unhover) {
             setHovered(i, false);
-            unhover[i] = false;
             if (const auto it = m_rows.find(i); it != m_rows.end())
                 interrupt(*this, it->second.fade_in);
             setPanelAlpha(i, RowPart::DarkPanel, 0);
@@ -398,20 +395,15 @@ void ProjectList::onMouseDown()
         openOnTrackingScreen(double_click_prj);
         return;
     }
-    // The pressed row toggles.
-    if (!selected[r])
-        select[r] = true;
-    else
-        unselect[r] = true;
-    // Without Ctrl every other selected row lets go; rows neither hovered nor selected
-    // have nothing to change.
+    // The pressed row toggles; without Ctrl every other selected row lets go. Rows
+    // neither hovered nor selected have nothing to change.
+    const bool pressedWasSelected = m_states[r].selected;
     const bool ctrl = stage() && stage()->isCtrlDown();
     for (int i : rowsToVisit(r)) {
-        if (i != r && selected[i] && !ctrl)
-            unselect[i] = true;
-        if (select[i]) {
+        const bool select = i == r && !pressedWasSelected;
+        const bool unselect = i == r ? pressedWasSelected : m_states[i].selected && !ctrl;
+        if (select) {
             setSelected(i, true);
-            select[i] = false;
             Row* row = bindRow(i);
             interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
             interrupt(*this, row->unselect);
@@ -422,9 +414,8 @@ void ProjectList::onMouseDown()
             double_click_prj = i;
             selectionSound();
         }
-        if (unselect[i]) {
+        if (unselect) {
             setSelected(i, false);
-            unselect[i] = false;
             const auto it = m_rows.find(i);
             if (it != m_rows.end())
                 interrupt(*this, it->second.select);
@@ -496,7 +487,7 @@ void ProjectList::deleteSelectedProjects()
     // The selection fades stop.
     std::vector<int> chosen;
     for (int i : m_marked) {
-        if (!selected[i])
+        if (!m_states[i].selected)
             continue;
         chosen.push_back(i);
         if (const auto it = m_rows.find(i); it != m_rows.end())
@@ -513,7 +504,7 @@ void ProjectList::deleteSelectedProjects()
 void ProjectList::trackSelectedProject()
 {
     for (int i : m_marked) {
-        if (selected[i]) {
+        if (m_states[i].selected) {
             openOnTrackingScreen(i);
             return;
         }
@@ -541,10 +532,8 @@ void ProjectList::clear()
         interrupt(*this, row.select);
     removeAllChildren();
     m_rows.clear();
-    m_looks.clear();
     // No row is hovered or selected any more.
-    for (auto* flags : {&hover, &hovered, &unhover, &select, &selected, &unselect})
-        flags->clear();
+    m_states.clear();
     m_marked.clear();
     m_selectedCount = 0;
     m_boundOutside = 0;

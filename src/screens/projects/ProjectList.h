@@ -3,10 +3,11 @@
 // hovered and selected with the pointer, opened with a double press. What the two
 // layouts share lives here; List and LargeList say how they differ.
 //
-// Every row keeps its look (which panels show how strongly, black or white text) in a
-// few bytes; only the rows that can show, and those whose fades still run, have display
-// objects, made from that look when they come into the window and dropped, their look
-// kept, when they leave it. A list of any length costs about what a screenful costs.
+// Every row keeps its state (hovered, selected) and its look (which panels show how
+// strongly, black or white text) in a few bytes; only the rows that can show, and those
+// whose fades still run, have display objects, made from that look when they come into
+// the window and dropped, their look kept, when they leave it. A list of any length
+// costs about what a screenful costs.
 #include "Clip.h"
 #include "Sound.h"
 #include "TextField.h"
@@ -32,6 +33,8 @@ struct ListLayout {
 class ProjectList : public Clip {
   public:
     static constexpr double kRowHeight = 12;
+    // Where both layouts place the list on the stage: just under the column headings.
+    static constexpr double kStageX = 96, kStageY = 23;
 
     void init();
     void deploy();
@@ -51,9 +54,9 @@ class ProjectList : public Clip {
     void onEnterFrame() override;
 
     // For tests and the scrollbar: the state of row j.
-    int rowCount() const { return static_cast<int>(m_looks.size()); }
-    bool isHovered(int j) const { return j >= 0 && j < rowCount() && hovered[j]; }
-    bool isSelected(int j) const { return j >= 0 && j < static_cast<int>(selected.size()) && selected[j]; }
+    int rowCount() const { return static_cast<int>(m_states.size()); }
+    bool isHovered(int j) const { return j >= 0 && j < rowCount() && m_states[j].hovered; }
+    bool isSelected(int j) const { return j >= 0 && j < rowCount() && m_states[j].selected; }
     // The parts of a row that show with an opacity: its three stacked panels (light
     // below, dark for hover and the reveal's flare, selected on top) and its colons.
     enum class RowPart { LightPanel, DarkPanel, SelectedPanel, Colons };
@@ -98,12 +101,15 @@ class ProjectList : public Clip {
     Sound roll_over_snd;
 
   private:
-    // What a row shows, kept for every row. The light panel, the colons and the texts
-    // show together (`shown`); the colons are untinted until a row first turns black or white.
+    // What a row is and shows, kept for every row. The light panel, the colons and the
+    // texts show together (`shown`); the colons are untinted until a row first turns
+    // black or white.
     enum class Ink : unsigned char { Untinted, Black, White };
-    struct RowLook {
-        double dark = 0;     // the dark panel's opacity
-        double selected = 0; // the selected panel's opacity
+    struct RowState {
+        bool hovered = false;
+        bool selected = false;
+        double darkAlpha = 0;     // the dark panel's opacity
+        double selectedAlpha = 0; // the selected panel's opacity
         bool shown = false;
         Ink ink = Ink::Untinted;
     };
@@ -118,7 +124,9 @@ class ProjectList : public Clip {
     // Selects the project in the store, clears the list and goes to the tracking screen.
     void openOnTrackingScreen(int project);
     void offerCommands();
-    // Row i's display objects, made from its look if it has none; null for no such row.
+    // Row i's display objects, made from its look if it has none; null when it has none
+    // and cannot have them: no such row, or no project behind it any more (the store lost
+    // projects that the list shows until it is rebuilt), or no store.
     Row* bindRow(int i);
     // Keeps what the row's objects show in its look and removes them.
     void releaseRow(int i);
@@ -131,8 +139,7 @@ class ProjectList : public Clip {
     std::vector<int> rowsToVisit(int r) const;
 
     TextFormat tf_black, tf_white;
-    std::vector<bool> hover, hovered, unhover, select, selected, unselect;
-    std::vector<RowLook> m_looks;
+    std::vector<RowState> m_states;
     std::map<int, Row> m_rows; // the rows with display objects, by index
     std::set<int> m_marked;    // the rows hovered or selected
     int m_selectedCount = 0;

@@ -1,42 +1,43 @@
 #pragma once
 // One of the four buttons of the tracking screen: start or resume, pause, stop, back.
 // Acts 20 ticks after a press, when its press highlight has faded; the status
-// indicators activate and unblock the buttons valid in each state.
+// indicators activate and unblock the buttons valid in each state. The pointer reaches
+// the button itself, over its whole box; it plays its own sounds.
 #include "Clip.h"
 #include "Sound.h"
-#include "easing/Tween.h"
+#include "screens/FadingButton.h"
 
 namespace horavel::ui {
 
-class TrackingButton final : public Clip {
+class TrackingButton final : public Clip, public FadingButton {
   public:
+    // The four buttons, by the id in their instance names.
+    enum Id : int { kStart = 0, kPause = 1, kStop = 2, kBack = 3 };
+
+    TrackingButton();
+
     // Button `id` (0 to 3) of the screen `from` is on, if it is there.
     static std::shared_ptr<TrackingButton> onScreen(const DisplayObject& from, int id);
 
     int getID() const;
-    void activate();
-    void deactivate();
-    void block();
-    void unblock();
-    void interruptEasing();
-    void action();
+    void action() override;
 
     void onConstruct() override;
-    void onPress() override;
-    void onRollOver() override;
-    void onRollOut() override;
+    void onPress() override { press(); }
+    void onRollOver() override { rollOver(); }
+    void onRollOut() override { rollOut(); }
 
-    bool isActive() const { return active; }
-    bool isBlocked() const { return blocked; }
+  protected:
+    Clip& holder() override { return *this; }
+    // Withdrawn or blocked alike: only unblock lets the pointer in again, an offered
+    // button staying blocked until then.
+    void pointerReaches(bool on) override;
+    // A button unblocked under a resting pointer lights up without waiting for a move.
+    void unblocked() override { becameUsable(); }
+    void rolledOver() override { roll_over_snd.start(); }
+    void pressed() override { press_snd.start(); }
 
   private:
-    std::shared_ptr<Clip> part(const char16_t* name) const { return child<Clip>(name); }
-    // A Type3Out fade of a part to `to` from where it stands.
-    void fade(const char16_t* partName, double to, int ticks);
-
-    bool active = false;
-    bool blocked = true;
-    std::shared_ptr<Easing::Tween> easing;
     Sound roll_over_snd;
     Sound press_snd;
 };
