@@ -365,9 +365,10 @@ void ProjectList::onMouseMove()
     for (int i : rowsToVisit(r)) {
         const bool hover = i == r && rowTakesHighlight;
         const bool unhover = m_states[i].hovered && i != r && !m_states[i].selected;
-        if (hover) {
+        // A row whose project the store no longer holds (until the list is rebuilt)
+        // takes no highlight.
+        if (Row* row = hover ? bindRow(i) : nullptr) {
             setHovered(i, true);
-            Row* row = bindRow(i);
             row->fade_in =
                 tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, 100, 12);
             textWhite(i);
@@ -402,9 +403,9 @@ void ProjectList::onMouseDown()
     for (int i : rowsToVisit(r)) {
         const bool select = i == r && !pressedWasSelected;
         const bool unselect = i == r ? pressedWasSelected : m_states[i].selected && !ctrl;
-        if (select) {
+        // Nor is it selected: there is nothing to open or delete.
+        if (Row* row = select ? bindRow(i) : nullptr) {
             setSelected(i, true);
-            Row* row = bindRow(i);
             interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
             interrupt(*this, row->unselect);
             row->select =
@@ -419,17 +420,17 @@ void ProjectList::onMouseDown()
             const auto it = m_rows.find(i);
             if (it != m_rows.end())
                 interrupt(*this, it->second.select);
-            if (i != r) {
-                textBlack(i);
-                setPanelAlpha(i, RowPart::DarkPanel, 0);
-                setPanelAlpha(i, RowPart::SelectedPanel, 0);
-            } else {
-                // The pressed row goes back to its hovered look.
-                Row* row = bindRow(i);
+            // The pressed row goes back to its hovered look; any other, and a pressed
+            // row whose project is gone, lets go at once.
+            if (Row* row = i == r ? bindRow(i) : nullptr) {
                 row->unselect =
                     tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha, 60, -60, 12);
                 textWhite(i);
                 selectionSound();
+            } else {
+                textBlack(i);
+                setPanelAlpha(i, RowPart::DarkPanel, 0);
+                setPanelAlpha(i, RowPart::SelectedPanel, 0);
             }
         }
     }
