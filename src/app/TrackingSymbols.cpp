@@ -59,8 +59,8 @@ void defineTrackingSymbols(Library& library, const std::map<std::string, Picture
         auto& first = def->frame(1);
         first.place.push_back(placement(1, symbolHolding(sharp), u"normal_mcl"));
         first.place.push_back(placement(2, symbolHolding(blurredAllRound(sharp, 3)), u"blurred_mcl"));
-        first.place.push_back(
-            placement(3, symbolHolding(whiteText(ind.label, 80, 22)), u"label_mcl", 63, 19));
+        first.place.push_back(placement(3, symbolHolding(whiteText(ind.label, 80, 22)), u"label_mcl",
+                                        ui::Icon::kLabelX, ui::Icon::kLabelY));
         using namespace ui::icon_frame;
         for (int frame = kRest; frame <= kHandOver; ++frame)
             def->frame(frame).script = [frame](Clip& self) {

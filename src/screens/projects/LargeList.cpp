@@ -26,10 +26,10 @@ bool LargeList::initWithoutProjects()
     if (!data || data->getNumberOfProjects() > 0)
         return false;
     // Only New Task is offered; the list stays blocked.
-    if (auto b = MenuButton::onScreen(*this, 0))
+    if (auto b = MenuButton::onScreen(*this, MenuButton::kNewTask))
         b->activate();
-    for (const char16_t* name : {u"btn_1_mcl", u"btn_2_mcl", u"btn_3_mcl"})
-        if (auto b = onRoot<MenuButton>(*this, name))
+    for (int id : {MenuButton::kContinue, MenuButton::kDelete, MenuButton::kExport})
+        if (auto b = MenuButton::onScreen(*this, id))
             b->deactivate();
     return true;
 }
@@ -37,19 +37,16 @@ bool LargeList::initWithoutProjects()
 Easing::Callback LargeList::revealCallback(int k, int n, std::optional<double>& percent)
 {
     if (k < n - 1) {
-        percent = 12; // the next row shows on this fade's third tick
+        percent = kNextRowPercent;
         return callback(*this, &LargeList::deploy);
     }
-    percent = 50;
+    percent = kLastRowPercent;
     return callback(*this, &LargeList::setupButtons);
 }
 
 void LargeList::setupButtons()
 {
-    if (auto b = MenuButton::onScreen(*this, 0))
-        b->activate();
-    if (auto b = onRoot<MenuButton>(*this, u"btn_3_mcl"))
-        b->activate();
+    MenuButton::offerListCommands(*this);
     unblock();
 }
 

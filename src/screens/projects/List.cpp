@@ -39,14 +39,14 @@ void List::startReveal()
 Easing::Callback List::revealCallback(int k, int n, std::optional<double>& percent)
 {
     if (k < kVisibleRows) {
-        percent = 12;
+        percent = kNextRowPercent;
         return callback(*this, &List::deploy);
     }
     // The twentieth row: every row below it shows at once, and the scrollbar fades in
     // half-way through this fade.
     for (int j = k + 1; j < n; ++j)
         showRow(j);
-    percent = 50;
+    percent = kLastRowPercent;
     if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
         return callback(*bar, &Scrollbar::deploy);
     return {};
@@ -61,11 +61,14 @@ void List::scrollTo(double y)
 std::pair<int, int> List::rowsThatCanShow() const
 {
     // A row's texts reach a pixel above it and four below; one more row each way is
-    // spare. The window is where the list's parent (the root) shows it.
+    // spare (the first row taken is one whose texts end above the window). The window
+    // is where the list's parent (the root) shows it.
+    constexpr double kTextAbove = 1, kTextBelow = 4;
+    constexpr int kSpareRows = 1;
     const double top = kWindow.top() - _y();
     const double bottom = kWindow.bottom() - _y();
-    const int first = static_cast<int>(std::floor((top - kRowHeight - 4) / kRowHeight));
-    const int last = static_cast<int>(std::ceil((bottom + 1) / kRowHeight)) + 1;
+    const int first = static_cast<int>(std::floor((top - kRowHeight - kTextBelow) / kRowHeight));
+    const int last = static_cast<int>(std::ceil((bottom + kTextAbove) / kRowHeight)) + kSpareRows;
     return {std::max(first, 0), std::min(last, rowCount())};
 }
 

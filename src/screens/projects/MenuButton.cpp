@@ -37,6 +37,13 @@ std::shared_ptr<MenuButton> MenuButton::onScreen(const DisplayObject& from, int 
     return onRoot<MenuButton>(from, u"btn_" + asciiText(std::to_string(id)) + u"_mcl");
 }
 
+void MenuButton::offerListCommands(const DisplayObject& from)
+{
+    for (int id : {kNewTask, kExport})
+        if (auto b = onScreen(from, id))
+            b->activate();
+}
+
 int MenuButton::getID() const
 {
     return numberInName(_name(), 1);

@@ -28,6 +28,8 @@ class MenuButton final : public Clip, public FadingButton {
                 fn(*b);
     }
     static std::shared_ptr<MenuButton> onScreen(const DisplayObject& from, int id);
+    // The commands a list offers once it is ready, whatever it holds: New Task and Export.
+    static void offerListCommands(const DisplayObject& from);
 
     int getID() const;
     void action() override;

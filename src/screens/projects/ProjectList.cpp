@@ -16,6 +16,32 @@ using Easing::Property;
 
 namespace {
 
+// A row's eight children, at these depths among the row's own eight: the three panels,
+// the four texts, then the colons over them.
+constexpr int kChildrenPerRow = 8;
+constexpr int kLightPanelDepth = 0, kDarkPanelDepth = 1, kSelectedPanelDepth = 2, kFirstFieldDepth = 3,
+              kColonsDepth = 7;
+// The texts' boxes: the name from x 3, each time 90 px wide, all 16 px high from a
+// pixel above the row.
+constexpr double kNameX = 3, kTimeWidth = 90, kFieldHeight = 16, kFieldRise = 1;
+constexpr double kFontSize = 10;
+constexpr QRgb kBlackInk = 0x000000, kWhiteInk = 0xFFFFFF;
+constexpr double kOpaque = 100;
+// The fades of a row, in ticks. The selected panel runs from 60 by 100: it shows at 60 %
+// at once and is solid from its eighth tick on; toggled off it fades from 60 to 0.
+constexpr int kRevealTicks = 18; // the black flare fading off a row as it shows
+constexpr int kHoverTicks = 12;
+constexpr double kSelectFrom = 60, kSelectBy = 100;
+constexpr int kSelectTicks = 64;
+constexpr int kUnselectTicks = 12;
+// A second press on the row just selected opens it within this many ticks.
+constexpr int kDoublePressTicks = 10;
+
+QRgb inkColour(bool white)
+{
+    return white ? kWhiteInk : kBlackInk;
+}
+
 // prefix + i + suffix, e.g. "lp_12_mcl", without temporaries: a list builds many.
 Text rowName(std::string_view prefix, int i, std::string_view suffix)
 {
@@ -67,7 +93,7 @@ std::shared_ptr<Clip> ProjectList::rowPanel(int j, RowPart part) const
 std::shared_ptr<TextField> ProjectList::rowField(int j, int column) const
 {
     const auto it = m_rows.find(j);
-    if (it == m_rows.end() || column < 0 || column > 3)
+    if (it == m_rows.end() || column < 0 || column >= kColumns)
         return nullptr;
     return it->second.fields[column].lock();
 }
@@ -88,7 +114,7 @@ double ProjectList::rowAlpha(int j, RowPart part) const
     case RowPart::Colons:
         break;
     }
-    return look.shown ? 100 : 0;
+    return look.shown ? kOpaque : 0;
 }
 
 bool ProjectList::rowTextWhite(int j) const
@@ -126,10 +152,10 @@ ProjectList::Row* ProjectList::bindRow(int i)
         return nullptr;
     const ListLayout& geometry = layout();
     const RowState& look = m_states[i];
-    const double shownAlpha = look.shown ? 100 : 0;
-    // Eight children a row, at depths in row order, so that rows draw over the rows
-    // above them as they would with every row present.
-    const int depth = 8 * i;
+    const double shownAlpha = look.shown ? kOpaque : 0;
+    // The children at depths in row order, so that rows draw over the rows above them
+    // as they would with every row present.
+    const int depth = kChildrenPerRow * i;
     const double y = kRowHeight * i;
     Row row;
     auto panel = [&](const char* prefix, const char* symbol, int at, double alpha) {
@@ -140,16 +166,17 @@ ProjectList::Row* ProjectList::bindRow(int i)
         holder->set_alpha(alpha);
         return holder;
     };
-    row.lightPanel = panel("lp_", geometry.lightPanel, 0, shownAlpha);
-    row.darkPanel = panel("dp_", geometry.darkPanel, 1, look.darkAlpha);
-    row.selectedPanel = panel("sp_", geometry.selectedPanel, 2, look.selectedAlpha);
-    const Text texts[4] = {data->getName(i), data->getStarted(i), data->getRuntime(i), data->getPaused(i)};
-    const char* prefixes[4] = {"names_", "started_", "runtime_", "paused_"};
-    const double xs[4] = {3, geometry.startedX, geometry.runtimeX, geometry.pausedX};
-    const double widths[4] = {geometry.nameWidth, 90, 90, 90};
-    for (int c = 0; c < 4; ++c) {
-        auto field =
-            createTextField(rowName(prefixes[c], i, "_tf"), depth + 3 + c, xs[c], y - 1, widths[c], 16);
+    row.lightPanel = panel("lp_", geometry.lightPanel, kLightPanelDepth, shownAlpha);
+    row.darkPanel = panel("dp_", geometry.darkPanel, kDarkPanelDepth, look.darkAlpha);
+    row.selectedPanel = panel("sp_", geometry.selectedPanel, kSelectedPanelDepth, look.selectedAlpha);
+    const Text texts[kColumns] = {data->getName(i), data->getStarted(i), data->getRuntime(i),
+                                  data->getPaused(i)};
+    const char* prefixes[kColumns] = {"names_", "started_", "runtime_", "paused_"};
+    const double xs[kColumns] = {kNameX, geometry.startedX, geometry.runtimeX, geometry.pausedX};
+    const double widths[kColumns] = {geometry.nameWidth, kTimeWidth, kTimeWidth, kTimeWidth};
+    for (int c = 0; c < kColumns; ++c) {
+        auto field = createTextField(rowName(prefixes[c], i, "_tf"), depth + kFirstFieldDepth + c, xs[c],
+                                     y - kFieldRise, widths[c], kFieldHeight);
         field->multiline = false;
         field->setEmbedFonts(true);
         field->setSelectable(false);
@@ -162,13 +189,13 @@ ProjectList::Row* ProjectList::bindRow(int i)
         row.fields[c] = field;
     }
     Text colonsName = rowName("colons_", i, "_mcl");
-    auto colons = createEmptyMovieClip(colonsName, depth + 7);
+    auto colons = createEmptyMovieClip(colonsName, depth + kColonsDepth);
     colons->attachMovie("COLONS_MCL", std::move(colonsName), 0);
     colons->set_x(geometry.colonsX);
     colons->set_y(y);
     colons->set_alpha(shownAlpha);
     if (look.ink != Ink::Untinted)
-        colons->setRGB(look.ink == Ink::White ? 0xFFFFFF : 0x000000);
+        colons->setRGB(inkColour(look.ink == Ink::White));
     row.colons = colons;
     return &m_rows.emplace(i, std::move(row)).first->second;
 }
@@ -218,7 +245,7 @@ void ProjectList::setInk(int i, Ink ink)
     if (it == m_rows.end())
         return;
     if (auto c = it->second.colons.lock())
-        c->setRGB(ink == Ink::White ? 0xFFFFFF : 0x000000);
+        c->setRGB(inkColour(ink == Ink::White));
     for (auto& f : it->second.fields)
         if (auto field = f.lock())
             field->setTextFormat(ink == Ink::White ? tf_white : tf_black);
@@ -275,8 +302,8 @@ void ProjectList::init()
     if (initWithoutProjects())
         return;
     // Black and white DIN at 10 px.
-    tf_black = TextFormat{u"DINMittelschrift", 10, 0x000000, false, false};
-    tf_white = TextFormat{u"DINMittelschrift", 10, 0xFFFFFF, false, false};
+    tf_black = TextFormat{u"DINMittelschrift", kFontSize, kBlackInk, false, false};
+    tf_white = TextFormat{u"DINMittelschrift", kFontSize, kWhiteInk, false, false};
     // Every row, invisible; the rows that can show get their panels, texts and colons.
     const int n = data->getNumberOfProjects();
     m_states.assign(static_cast<std::size_t>(n), RowState{});
@@ -294,10 +321,10 @@ void ProjectList::showRow(int k)
     if (it == m_rows.end())
         return;
     Row& r = it->second;
-    setAlpha(r.lightPanel, 100);
-    setAlpha(r.colons, 100);
+    setAlpha(r.lightPanel, kOpaque);
+    setAlpha(r.colons, kOpaque);
     for (auto& f : r.fields)
-        setAlpha(f, 100);
+        setAlpha(f, kOpaque);
 }
 
 void ProjectList::deploy()
@@ -305,10 +332,9 @@ void ProjectList::deploy()
     const int k = deployment_idx;
     const int n = rowCount();
     // Continue and Delete are withdrawn while rows appear.
-    if (auto b = onRoot<MenuButton>(*this, u"btn_1_mcl"))
-        b->deactivate();
-    if (auto b = onRoot<MenuButton>(*this, u"btn_2_mcl"))
-        b->deactivate();
+    for (int id : {MenuButton::kContinue, MenuButton::kDelete})
+        if (auto b = MenuButton::onScreen(*this, id))
+            b->deactivate();
     if (k >= n)
         return;
     // The row shows, under its black flare.
@@ -317,8 +343,8 @@ void ProjectList::deploy()
     // The flare fades; its callback takes the cascade on.
     std::optional<double> percent;
     Easing::Callback next = revealCallback(k, n, percent);
-    auto flare = tween<Easing::Type2Out>(*this, row ? row->darkPanel.lock() : nullptr, Property::_alpha, 100,
-                                         -100, 18, std::move(next), percent);
+    auto flare = tween<Easing::Type2Out>(*this, row ? row->darkPanel.lock() : nullptr, Property::_alpha,
+                                         kOpaque, -kOpaque, kRevealTicks, std::move(next), percent);
     if (row)
         row->flare = std::move(flare);
     afterRevealStep();
@@ -369,8 +395,8 @@ void ProjectList::onMouseMove()
         // takes no highlight.
         if (Row* row = hover ? bindRow(i) : nullptr) {
             setHovered(i, true);
-            row->fade_in =
-                tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, 100, 12);
+            row->fade_in = tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, kOpaque,
+                                                   kHoverTicks);
             textWhite(i);
             roll_over_snd.start();
         }
@@ -408,8 +434,8 @@ void ProjectList::onMouseDown()
             setSelected(i, true);
             interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
             interrupt(*this, row->unselect);
-            row->select =
-                tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha, 60, 100, 64);
+            row->select = tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha,
+                                                  kSelectFrom, kSelectBy, kSelectTicks);
             textBlack(i);
             double_click = true;
             double_click_prj = i;
@@ -423,8 +449,8 @@ void ProjectList::onMouseDown()
             // The pressed row goes back to its hovered look; any other, and a pressed
             // row whose project is gone, lets go at once.
             if (Row* row = i == r ? bindRow(i) : nullptr) {
-                row->unselect =
-                    tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha, 60, -60, 12);
+                row->unselect = tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha,
+                                                       kSelectFrom, -kSelectFrom, kUnselectTicks);
                 textWhite(i);
                 selectionSound();
             } else {
@@ -441,8 +467,8 @@ void ProjectList::onMouseDown()
 void ProjectList::offerCommands()
 {
     const int count = getNumberOfSelectedProjects();
-    auto cont = onRoot<MenuButton>(*this, u"btn_1_mcl");
-    auto del = onRoot<MenuButton>(*this, u"btn_2_mcl");
+    auto cont = MenuButton::onScreen(*this, MenuButton::kContinue);
+    auto del = MenuButton::onScreen(*this, MenuButton::kDelete);
     if (count == 0) {
         if (cont)
             cont->deactivate();
@@ -467,7 +493,7 @@ void ProjectList::onEnterFrame()
         return;
     if (double_click)
         ++double_click_tick;
-    if (double_click_tick > 10) {
+    if (double_click_tick > kDoublePressTicks) {
         double_click_tick = 0;
         double_click = false;
     }

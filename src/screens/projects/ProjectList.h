@@ -33,6 +33,8 @@ struct ListLayout {
 class ProjectList : public Clip {
   public:
     static constexpr double kRowHeight = 12;
+    // A row's texts: name, started, running total, paused total.
+    static constexpr int kColumns = 4;
     // Where both layouts place the list on the stage: just under the column headings.
     static constexpr double kStageX = 96, kStageY = 23;
 
@@ -62,7 +64,7 @@ class ProjectList : public Clip {
     enum class RowPart { LightPanel, DarkPanel, SelectedPanel, Colons };
     // Row j's display objects; null while the row has none (out of the window).
     std::shared_ptr<Clip> rowPanel(int j, RowPart part) const;
-    std::shared_ptr<TextField> rowField(int j, int column) const; // 0 name .. 3 paused
+    std::shared_ptr<TextField> rowField(int j, int column) const; // a column of kColumns
     // The opacity row j shows for a part, with or without display objects; -1 for no
     // such row.
     double rowAlpha(int j, RowPart part) const;
@@ -77,6 +79,10 @@ class ProjectList : public Clip {
     bool doubleClickOpen() const { return double_click; }
 
   protected:
+    // Where in a row's reveal fade the cascade goes on: the next row shows on the fade's
+    // third tick, and the end of the cascade comes half-way through the last fade.
+    static constexpr double kNextRowPercent = 12, kLastRowPercent = 50;
+
     virtual const ListLayout& layout() const = 0;
     // Lets a layout handle an empty store itself, first thing in init; true when done.
     virtual bool initWithoutProjects() { return false; }
@@ -116,7 +122,7 @@ class ProjectList : public Clip {
     // The display objects of a row that has them, and the fades started on them.
     struct Row {
         std::weak_ptr<Clip> lightPanel, darkPanel, selectedPanel, colons;
-        std::weak_ptr<TextField> fields[4];
+        std::weak_ptr<TextField> fields[kColumns];
         std::shared_ptr<Easing::Tween> flare, fade_in, select, unselect;
         bool fading() const;
     };

@@ -13,6 +13,12 @@
 namespace horavel::ui {
 namespace {
 
+// Every tick the list, and a thumb gliding after an arrow press, go this share of the
+// way that is left; the list lands once it is this close.
+constexpr double kGlide = 0.32;
+constexpr double kLandWithin = 0.4;
+constexpr int kFadeInTicks = 12;
+
 // To the nearest whole number, halves up.
 int roundHalfUp(double v)
 {
@@ -58,7 +64,7 @@ void Scrollbar::init()
     // Where the thumb can travel, given its height.
     eff_scroll_max_y = scroll_max_y - h;
     eff_scroll_interval = eff_scroll_max_y - scroll_min_y;
-    n_intermed = h - 4;
+    n_intermed = h - 2 * kCapHeight;
     // Two caps and one slice per pixel between them.
     auto piece = [&](const char* symbol, const Text& name, double y) {
         auto holder = scroller->createEmptyMovieClip(name, scroller->getNextHighestDepth());
@@ -66,9 +72,9 @@ void Scrollbar::init()
         holder->set_y(y);
     };
     piece("SCROLLER_UPPER_MCL", u"scroller_upper_mcl", 0);
-    for (int k = 0; k <= h - 5; ++k)
-        piece("SCROLLER_INTERMED_MCL", u"intermed_" + asciiText(std::to_string(k)) + u"_mcl", 2 + k);
-    piece("SCROLLER_DOWNER_MCL", u"scroller_downer_mcl", h - 2);
+    for (int k = 0; k < n_intermed; ++k)
+        piece("SCROLLER_INTERMED_MCL", u"intermed_" + asciiText(std::to_string(k)) + u"_mcl", kCapHeight + k);
+    piece("SCROLLER_DOWNER_MCL", u"scroller_downer_mcl", h - kCapHeight);
     // The list may show itself now that the bar is built.
     if (auto list = onRoot<List>(*this, u"list_mcl"))
         list->deploy();
@@ -76,16 +82,13 @@ void Scrollbar::init()
 
 void Scrollbar::deploy()
 {
-    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, 12,
+    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, kFadeInTicks,
                             callback(*this, &Scrollbar::setupButtons));
 }
 
 void Scrollbar::setupButtons()
 {
-    if (auto b = MenuButton::onScreen(*this, 0))
-        b->activate();
-    if (auto b = onRoot<MenuButton>(*this, u"btn_3_mcl"))
-        b->activate();
+    MenuButton::offerListCommands(*this);
     blocked = false;
     if (auto list = onRoot<List>(*this, u"list_mcl"))
         list->unblock();
@@ -143,15 +146,15 @@ void Scrollbar::onEnterFrame()
             idx = roundHalfUp((scroller->_y() - scroll_min_y) * offlist_projects / eff_scroll_interval);
         if (auto list = onRoot<List>(*this, u"list_mcl")) {
             const double target = List::kTopY - ProjectList::kRowHeight * idx;
-            double y = list->_y() + (target - list->_y()) * 0.32;
-            if (std::abs(target - y) < 0.4)
+            double y = list->_y() + (target - list->_y()) * kGlide;
+            if (std::abs(target - y) < kLandWithin)
                 y = target;
             list->scrollTo(y);
         }
     }
     // The thumb glides after an arrow press, in whole pixels.
     if (scrolling) {
-        scroller_y_shad = scroller_y_shad + (scroller_dest_y - scroller_y_shad) * 0.32;
+        scroller_y_shad = scroller_y_shad + (scroller_dest_y - scroller_y_shad) * kGlide;
         scroller->set_y(roundHalfUp(scroller_y_shad));
         if (scroller->_y() == scroller_dest_y)
             scrolling = false;

@@ -13,6 +13,8 @@ class Scrollbar final : public Clip {
     static constexpr double scroll_min_y = 11;
     static constexpr double scroll_max_y = 230;
     static constexpr int scroller_height_min = 32;
+    // The thumb's two caps; one slice a pixel between them.
+    static constexpr int kCapHeight = 2;
 
     void init();
     void deploy();
@@ -33,7 +35,7 @@ class Scrollbar final : public Clip {
     void onWheel(const WheelDelta& delta) override { wheel(delta); }
 
     int index() const { return idx; }
-    int thumbHeight() const { return n_intermed + 4; }
+    int thumbHeight() const { return n_intermed + 2 * kCapHeight; }
     double effScrollMaxY() const { return eff_scroll_max_y; }
     double effScrollInterval() const { return eff_scroll_interval; }
     bool isGliding() const { return scrolling; }
@@ -48,8 +50,8 @@ class Scrollbar final : public Clip {
     double eff_scroll_max_y = scroll_max_y;
     double eff_scroll_interval = 0;
     int n_intermed = 0;
-    int scroller_dest_y = 11;
-    double scroller_y_shad = 11;
+    int scroller_dest_y = static_cast<int>(scroll_min_y);
+    double scroller_y_shad = scroll_min_y;
     double wheel_rows = 0; // turned but not yet a whole row; positive towards the top
 };
 

@@ -31,7 +31,7 @@ void Header::enter()
     setVariable(u"total", data->getRuntime(j, DurationForm::Colons));
     setVariable(u"paused", data->getPaused(j, DurationForm::Colons));
     // The header fades in.
-    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, 14);
+    tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, kFadeInTicks);
 }
 
 void Header::onEnterFrame()

@@ -8,6 +8,7 @@ namespace horavel::ui {
 class Header final : public Clip {
   public:
     static constexpr int kSaveEveryTicks = 92;
+    static constexpr int kFadeInTicks = 14;
 
     // The entry step when the tracking screen is reached.
     void enter();

@@ -129,13 +129,13 @@ void Icon::frameScript(int frame)
     case icon_frame::kLabelOut: // the label leaves to the right, accelerating
         if (label)
             tween<Easing::Type4In>(*this, label, Property::_x, label->_x(), label->_x() + d_label,
-                                   t_label + 2);
+                                   t_label + kLabelOutExtraTicks);
         break;
     case icon_frame::kFadeOut: // icon and label fade away
         if (normal)
             normal->set_visible(false);
         tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 100, -100, t1_blurred);
-        tween<Easing::Type3Out>(*this, label, Property::_alpha, 100, -100, 12);
+        tween<Easing::Type3Out>(*this, label, Property::_alpha, 100, -100, kLabelFadeOutTicks);
         break;
     case icon_frame::kHandOver: // hand over to the indicator of the new state; the timeline wraps to frame 1
         if (label)

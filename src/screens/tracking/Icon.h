@@ -26,6 +26,11 @@ class Icon final : public Clip {
     static constexpr int t1_blurred = 2;
     static constexpr int t2_blurred = 10;
     static constexpr int t_label = 12;
+    // The label slides out two ticks slower than it came in, and fades out meanwhile.
+    static constexpr int kLabelOutExtraTicks = 2;
+    static constexpr int kLabelFadeOutTicks = 12;
+    // Where the label rests in every indicator.
+    static constexpr double kLabelX = 63, kLabelY = 19;
 
     void onConstruct() override;
     // The script of frame `frame` of the indicator's timeline.
@@ -39,7 +44,7 @@ class Icon final : public Clip {
     void unblockButtons();
     void startNext();
 
-    double label_x = 63;
+    double label_x = kLabelX;
 };
 
 } // namespace horavel::ui
