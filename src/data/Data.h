@@ -40,6 +40,9 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // Indexes outside 0 .. count-1 give an empty text and change nothing.
     Text getName(int j) const;
     Text getStarted(int j) const;
+    // The started text as the header and the CSV show it: the blank between hour and
+    // minute becomes a colon (a short, damaged text gives what it has).
+    static Text startedWithColon(const Text& started);
     void addProject(const Text& _prj_name); // does not save
     void deleteProject(int j);              // does not save; `prj` is left as it is
     void selectProject(int _prj);

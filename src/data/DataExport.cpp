@@ -22,6 +22,11 @@ Text Data::searchAndReplace(const Text& _string, const Text& _search, const Text
     return out;
 }
 
+Text Data::startedWithColon(const Text& when)
+{
+    return when.substr(0, 13) + u":" + (when.size() > 14 ? when.substr(14, 2) : Text());
+}
+
 Text Data::csvText() const
 {
     const Text quote = u"\"";
@@ -34,10 +39,7 @@ Text Data::csvText() const
     Text out;
     out.reserve(size);
     for (int j = 0; j < getNumberOfProjects(); ++j) {
-        const Text& when = started[j];
-        // The blank between hour and minute becomes a colon; a short damaged text
-        // simply contributes what it has.
-        const Text stamp = when.substr(0, 13) + u":" + (when.size() > 14 ? when.substr(14, 2) : Text());
+        const Text stamp = startedWithColon(started[j]);
         out += quote;
         out += searchAndReplace(names[j], quote, twoQuotes);
         out += between;

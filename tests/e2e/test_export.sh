@@ -1,6 +1,6 @@
 #!/bin/bash
 # Export through the real Save As dialog: the typed name gets ".csv", the file holds
-# the CSV text, cancelling writes nothing, a path longer than 512 bytes is written too,
+# the CSV text (and `horavel --csv` prints the same bytes), cancelling writes nothing, a path longer than 512 bytes is written too,
 # and data.tlg stays as it was.
 set -u
 APP="$1"
@@ -36,6 +36,11 @@ for _ in $(seq 1 50); do [ -e report.csv ] && break; sleep 0.1; done
 [ -e report.csv ] || fail "report.csv not written: $(ls)"
 expected=$(printf '"Alpha","10/20/2005 19:45","01:02:03","00:01:00"\r\n"Say ""hi"", go","01/03/2006 09:05","00:00:00","00:00:00"\r\n')
 [ "$(cat report.csv)" = "$expected" ] || fail "unexpected CSV: $(od -c report.csv | head)"
+# From a terminal, while the window runs: the very bytes Export wrote.
+cli=$(mktemp)
+"$APP" --csv "$work" > "$cli" || fail "horavel --csv ended with $?"
+cmp -s "$cli" report.csv || fail "horavel --csv differs from Export: $(od -c "$cli" | head)"
+rm -f "$cli"
 
 # A second export, cancelled: nothing new is written.
 sleep 1

@@ -29,8 +29,8 @@ TEST(StartupHandOver, ByFileContent)
     };
     const Case cases[] = {
         {"missing file", false, "", "input=void", Read::NoFile},
-        {"empty store", true, "input=", "input=void", Read::Partial},
-        {"any six bytes", true, "abcdef", "input=void", Read::Partial},
+        {"empty store", true, "input=", "input=void", Read::EmptySize},
+        {"any six bytes", true, "abcdef", "input=void", Read::EmptySize},
         {"five bytes", true, "abcde", "abcde", Read::Whole},
         {"seven bytes", true, "abcdefg", "abcdefg", Read::Whole},
         {"empty file", true, "", "", Read::Whole},

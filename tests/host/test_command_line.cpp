@@ -35,6 +35,13 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         {{"--help", "--bogus"}, Action::ShowHelp, std::nullopt},
         {{"work", "--version"}, Action::ShowVersion, std::nullopt},
         {{"--bogus", "--help"}, Action::Reject, std::nullopt, "'--bogus'"},
+        {{"--report"}, Action::Report, std::nullopt},
+        {{"--csv", "work"}, Action::Csv, "work"},
+        {{"work", "--report"}, Action::Report, "work"},
+        {{"--report", "--csv"}, Action::Reject, std::nullopt, "only one of --report and --csv"},
+        {{"--csv", "--csv"}, Action::Reject, std::nullopt, "only one of --report and --csv"},
+        {{"--csv", "--help"}, Action::ShowHelp, std::nullopt},
+        {{"--report", "a", "b"}, Action::Reject, std::nullopt, "'a' and 'b'"},
         {{"--bogus"}, Action::Reject, std::nullopt, "unknown option '--bogus'"},
         {{"-x"}, Action::Reject, std::nullopt, "'-x'"},
         {{"--helpme"}, Action::Reject, std::nullopt, "'--helpme'"},
@@ -77,6 +84,8 @@ TEST(CommandLine, HelpShowsUsageAndBothOptions)
     EXPECT_EQ(text.rfind("Usage: horavel [FOLDER]\n", 0), 0u) << text;
     EXPECT_NE(text.find("--help"), std::string::npos);
     EXPECT_NE(text.find("--version"), std::string::npos);
+    EXPECT_NE(text.find("horavel --report [FOLDER]"), std::string::npos);
+    EXPECT_NE(text.find("horavel --csv [FOLDER]"), std::string::npos);
     EXPECT_NE(text.find("data.tlg"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
 }

@@ -40,6 +40,13 @@ CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void
     // Whatever an earlier run was writing when it died is of no use now.
     CDataFile(dir).RemoveStaleTemporaries(kDataFileName, folderLocked);
     CDataFile(dir).RemoveStaleTemporaries(kBackupFileName, folderLocked);
+    return ReadDataFile(expect, take);
+}
+
+CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<void(std::size_t)>& expect,
+                                                         const std::function<void(std::string_view)>& take)
+{
+    const int dir = dirFd();
     auto handOverNoData = [&] {
         expect(kNoDataText.size());
         take(kNoDataText);
@@ -60,7 +67,7 @@ CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void
     // bytes: they are not looked at, so it counts as not read.
     if (size == kEmptyStoreText.size()) {
         handOverNoData();
-        return StartupRead::Partial;
+        return StartupRead::EmptySize;
     }
     expect(size);
     // Should the read come back short, the bytes that did arrive are handed over. A zero
@@ -121,9 +128,14 @@ bool CCommandBridge::keepBackup()
     return false;
 }
 
+std::string_view CCommandBridge::writtenPart(const std::string& argument)
+{
+    return std::string_view(argument.c_str(), std::strlen(argument.c_str()));
+}
+
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
 {
-    const std::size_t length = std::strlen(argument.c_str());
+    const std::size_t length = writtenPart(argument).size();
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
         if (!keepBackup())

@@ -24,6 +24,7 @@ class CCommandBridge {
         NoFile,     // there was none
         Whole,      // every byte of it is in the start-up text
         Partial,    // it was not read to its end, or a zero byte cut the text short
+        EmptySize,  // it has the size of what an empty store saves: its bytes are not read
         Unreadable, // it is there but cannot be read (no permission, not a regular file)
         TooLarge,   // it is larger than a read can take: the text is "input=void"
     };
@@ -38,6 +39,9 @@ class CCommandBridge {
     // `folderLocked` is false: another Horavel may be saving).
     StartupRead StartupText(const std::function<void(std::size_t)>& expect,
                             const std::function<void(std::string_view)>& take, bool folderLocked = true);
+    // The same reading without clearing anything away: it writes nothing at all.
+    StartupRead ReadDataFile(const std::function<void(std::size_t)>& expect,
+                             const std::function<void(std::string_view)>& take);
     // What start-up found, when another bridge read it: decides what the saves of this
     // one may do to data.tlg.
     void startupWas(StartupRead read) { m_startup = read; }
@@ -51,6 +55,8 @@ class CCommandBridge {
     // the write's DF_ code (DF_OK for a cancelled export), for the caller to log with
     // lastError().
     int OnFSCommand(const std::string& command, const std::string& argument);
+    // The bytes of a command's argument that it writes: those before the first zero byte.
+    static std::string_view writtenPart(const std::string& argument);
     // The system's error number for the last command that failed.
     int lastError() const { return m_lastError; }
     // Where the bridge says what it did about the backup; nowhere when not set.

@@ -57,6 +57,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             line.action = CommandLine::Action::ShowVersion;
             return line;
         }
+        if (arg == "--report" || arg == "--csv") {
+            if (line.action != CommandLine::Action::Run)
+                return reject("only one of --report and --csv can be given");
+            line.action = arg == "--report" ? CommandLine::Action::Report : CommandLine::Action::Csv;
+            continue;
+        }
         // A Qt option: `-name`, `--name`, `-name value` or `-name=value`.
         std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
         const std::size_t equals = name.find('=');
@@ -78,12 +84,24 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
 std::string usageText()
 {
     return "Usage: horavel [FOLDER]\n"
+           "       horavel --report [FOLDER]\n"
+           "       horavel --csv [FOLDER]\n"
            "A desktop time tracker. Its projects live in data.tlg in FOLDER, or in the\n"
            "current folder when none is given; FOLDER must exist. One Horavel runs per\n"
            "folder: starting it again there brings its window forward.\n"
            "\n"
+           "  --report       print the projects (name, started, running and paused\n"
+           "                 totals) as columns, then their sums, and end\n"
+           "  --csv          print the projects exactly as Export writes them, and end\n"
            "  -h, --help     show this help and end\n"
            "  -v, --version  show the version and end\n"
+           "\n"
+           "--report and --csv need no display and change nothing; they may run while\n"
+           "Horavel runs in the same folder, and then show its last save, at most one\n"
+           "autosave (about 4 seconds) old. Damaged totals show as NaN and are left out\n"
+           "of the sums. Exit status: 0, 1 when data.tlg cannot be read or only in\n"
+           "part (what could be read is still printed), 2 for a wrong command line or\n"
+           "a FOLDER that cannot be entered.\n"
            "\n"
            "Qt's own options, such as -platform or -style, are passed on to Qt.\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Horavel's command line: `horavel [FOLDER]`, `--help`, `--version`. It is read before
+// Horavel's command line: `horavel [FOLDER]`, `--report [FOLDER]`, `--csv [FOLDER]`,
+// `--help`, `--version`. It is read before
 // anything else happens (before the folder's lock, and without a display), so it is
 // plain C++. Qt's own options (`-platform xcb`, `-session ID`, ...) are left for
 // QApplication, which reads them later; their values are never taken for a FOLDER.
@@ -11,6 +12,8 @@ struct CommandLine {
         Run,         // start the window
         ShowHelp,    // print usageText() and end
         ShowVersion, // print the version and end
+        Report,      // print FOLDER's projects as columns and end
+        Csv,         // print FOLDER's projects as Export writes them and end
         Reject,      // print `error` and end with kRejectedStatus
     };
     // The exit status after a command line that was rejected, or a FOLDER that cannot
@@ -18,7 +21,7 @@ struct CommandLine {
     static constexpr int kRejectedStatus = 2;
 
     Action action = Action::Run;
-    std::optional<std::string> folder; // Run: where to start; none for the current directory
+    std::optional<std::string> folder; // Run, Report, Csv: where; none for the current directory
     std::string error;                 // one line, without its newline
 };
 

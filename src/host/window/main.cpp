@@ -1,10 +1,12 @@
 // Horavel: a desktop time tracker.
 #include "CHostApp.h"
 #include "CommandLine.h"
+#include "DataFileReport.h"
 #include "InstanceLock.h"
 #include "StartupPrefetch.h"
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,20 @@ namespace {
 
 // How long a later start waits for the folder's holder to show its window.
 constexpr std::chrono::seconds kHolderAnswerWait{3};
+
+// --report and --csv: the data file of the folder entered, on standard output.
+int printReport(const CommandLine& line)
+{
+    // Names are written in the terminal's encoding.
+    std::setlocale(LC_CTYPE, "");
+    const horavel::Report report = horavel::reportDataFile(
+        line.action == CommandLine::Action::Csv ? horavel::ReportForm::Csv : horavel::ReportForm::Columns);
+    std::fwrite(report.out.data(), 1, report.out.size(), stdout);
+    if (!report.error.empty())
+        std::fprintf(stderr, "horavel: %s%s\n", line.folder ? (*line.folder + ": ").c_str() : "",
+                     report.error.c_str());
+    return std::fflush(stdout) == 0 ? report.status : horavel::kUnreadableStatus;
+}
 
 // Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
 // when the process ends here; nothing when the window is to start.
@@ -31,6 +47,8 @@ std::optional<int> takeCommandLine(int argc, char** argv)
         std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
         return CommandLine::kRejectedStatus;
     case CommandLine::Action::Run:
+    case CommandLine::Action::Report:
+    case CommandLine::Action::Csv:
         break;
     }
     if (line.folder) {
@@ -39,7 +57,9 @@ std::optional<int> takeCommandLine(int argc, char** argv)
             return CommandLine::kRejectedStatus;
         }
     }
-    return std::nullopt;
+    if (line.action == CommandLine::Action::Run)
+        return std::nullopt;
+    return printReport(line);
 }
 
 bool haveDisplay()
