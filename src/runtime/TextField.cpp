@@ -237,7 +237,7 @@ void TextField::render(Renderer& r, const RenderState& state) const
             QRectF(x0, lineTop, x1 - x0, lineHeight)
                 .intersected(QRectF(seen.left() - reach, lineTop, seen.width() + 2 * reach, lineHeight));
         if (!band.isEmpty())
-            r.fillRect(s, band, 0x3A6EA5);
+            r.fillRect(s, band, kSelectionColour);
     }
     if (f && m_embedFonts && !m_text->empty()) {
         // Before scrolling: only glyphs starting within the box's scrolled width, and near

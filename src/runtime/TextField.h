@@ -96,8 +96,9 @@ class TextField final : public InteractiveObject {
     void render(Renderer& r, const RenderState& state) const override;
 
   private:
-    static constexpr std::size_t kBlock = 64;      // characters between two running sums
-    static constexpr double kFarPositions = 65536; // scrolled this far, glyphs are placed from the box
+    static constexpr QRgb kSelectionColour = 0x3A6EA5; // behind selected text, as desktops mark it
+    static constexpr std::size_t kBlock = 64;          // characters between two running sums
+    static constexpr double kFarPositions = 65536;     // scrolled this far, glyphs are placed from the box
 
     void changed();
     // The whole text was replaced.
