@@ -304,6 +304,12 @@ std::optional<std::vector<QRectF>> Stage::takeDamage()
 {
     std::vector<QRectF> areas;
     areas.swap(m_damage);
+    // The ring goes from where it was to where its object lies now.
+    if (const QRectF ring = focusRing(); ring != m_ringDrawn) {
+        areas.push_back(m_ringDrawn);
+        areas.push_back(ring);
+        m_ringDrawn = ring;
+    }
     for (const auto& weak : m_damaged) {
         const auto object = weak.lock();
         if (!object)
@@ -374,6 +380,18 @@ void Stage::renderArea(Renderer& renderer, const QRectF& area)
     m_root->setLastDrawn(state.transform.mapRect(m_root->cachedBounds()));
     if (m_root->_visible() && state.opacity > 0)
         m_root->render(renderer, state);
+    // The focus ring, over everything: two pixels of the selection's blue, a pixel
+    // clear of what it surrounds.
+    if (const QRectF ring = focusRing(); !ring.isEmpty() && ring.intersects(area)) {
+        RenderState flat;
+        flat.clip = area;
+        constexpr QRgb kRingColour = 0x3A6EA5;
+        constexpr double kLine = 2;
+        renderer.fillRect(flat, QRectF(ring.left(), ring.top(), ring.width(), kLine), kRingColour);
+        renderer.fillRect(flat, QRectF(ring.left(), ring.bottom() - kLine, ring.width(), kLine), kRingColour);
+        renderer.fillRect(flat, QRectF(ring.left(), ring.top(), kLine, ring.height()), kRingColour);
+        renderer.fillRect(flat, QRectF(ring.right() - kLine, ring.top(), kLine, ring.height()), kRingColour);
+    }
 }
 
 void Stage::render(Renderer& renderer)
@@ -447,28 +465,31 @@ void Stage::startSound(const std::string& linkageName)
     }
 }
 
-void Stage::setFocus(TextField* field)
+void Stage::setFocus(InteractiveObject* object)
 {
-    TextField* old = focusedField();
-    if (old == field)
+    InteractiveObject* old = focused();
+    if (old == object)
         return;
-    if (field)
-        m_focus = field->shared_from_this();
+    if (object)
+        m_focus = std::shared_ptr<InteractiveObject>(object->shared_from_this(), object);
     else
         m_focus.reset();
-    // Only a focused field draws its caret and selection.
+    // A focused field draws its caret and selection; anything else its ring.
     if (old)
         damage(*old);
-    if (field)
-        damage(*field);
+    if (object)
+        damage(*object);
+}
+
+InteractiveObject* Stage::focused() const
+{
+    const auto f = m_focus.lock();
+    return f && !f->isRemoved() ? f.get() : nullptr;
 }
 
 TextField* Stage::focusedField() const
 {
-    const auto f = m_focus.lock();
-    if (!f || f->isRemoved())
-        return nullptr;
-    return static_cast<TextField*>(f.get());
+    return dynamic_cast<TextField*>(focused());
 }
 
 bool Stage::caretVisible() const

@@ -117,9 +117,23 @@ class Stage final {
 
     // Sounds by library name; a missing name is silent.
     void startSound(const std::string& linkageName);
-    // Keyboard focus for text fields.
-    void setFocus(TextField* field);
+    // The keyboard focus: a text field (which takes typing) or, once Tab has moved it,
+    // any interactive object in the Tab order. Null for none.
+    void setFocus(InteractiveObject* object);
+    InteractiveObject* focused() const;
     TextField* focusedField() const;
+    // A key that presses an object as Space would when it is focused: only while the
+    // object is enabled and shows, and never while a focused text field takes the key.
+    // The first one registered for a key that can act does.
+    struct Shortcut {
+        int key = 0; // a Qt key code
+        bool ctrl = false;
+        bool alt = false;
+    };
+    void addShortcut(Shortcut shortcut, InteractiveObject& target);
+    // Whether the focus is shown by a ring: from the first Tab until the next press of
+    // the pointer.
+    bool focusShown() const { return m_focusShown; }
     bool caretVisible() const;
 
     // The time in whole milliseconds since start; while a late tick runs, the time it
@@ -170,6 +184,18 @@ class Stage final {
     void dispatchRollOut(InteractiveObject* target);
     void dispatchRelease(InteractiveObject* target, bool inside);
     void updateHover();
+    // Tab and Shift+Tab: the next or previous object of the Tab order (visible,
+    // enabled, tab-enabled interactive objects in reading order, top to bottom, then
+    // left to right), round to the first or last.
+    void moveFocus(bool backwards);
+    std::vector<InteractiveObject*> tabOrder() const;
+    // Space on a focused object: a pointer's press and release over it.
+    void pressWithKeys(InteractiveObject& object);
+    // The object a shortcut for `key` presses now, if any.
+    InteractiveObject* shortcutTarget(const KeyEvent& key);
+    // Where the focus ring lies on the stage now; empty when none shows.
+    QRectF focusRing() const;
+    void showFocus(bool on);
     void updateDrag();
     void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
     void runHeldFrameScripts();
@@ -210,7 +236,10 @@ class Stage final {
     bool m_ctrl = false;
     std::weak_ptr<InteractiveObject> m_hovered;
     std::weak_ptr<InteractiveObject> m_pressed;
-    std::weak_ptr<DisplayObject> m_focus;
+    std::weak_ptr<InteractiveObject> m_focus;
+    bool m_focusShown = false;
+    std::vector<std::pair<Shortcut, std::weak_ptr<InteractiveObject>>> m_shortcuts;
+    QRectF m_ringDrawn; // where the ring was on the last frame
 
     std::weak_ptr<Clip> m_drag;
     QRectF m_dragBounds;

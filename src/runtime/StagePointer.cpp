@@ -4,6 +4,7 @@
 #include "TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace horavel {
 namespace {
@@ -62,6 +63,15 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
         }
     }
     return false;
+}
+
+// Whether an object and every clip above it show.
+bool showsOnStage(const DisplayObject& object)
+{
+    for (const DisplayObject* o = &object; o; o = o->parent())
+        if (!o->_visible())
+            return false;
+    return true;
 }
 
 // The target as something the pointer may act on now: still on the stage and enabled;
@@ -180,6 +190,8 @@ void Stage::mouseMove(QPointF p)
 void Stage::mouseDown(QPointF p)
 {
     noteEvent();
+    // The pointer is in use again: the focus ring goes until the next Tab.
+    showFocus(false);
     m_mouse = p;
     updateHover();
     m_mouseDown = true;
@@ -239,8 +251,139 @@ void Stage::keyDown(const KeyEvent& key)
         m_ctrl = true;
     else
         m_ctrl = key.ctrl;
-    if (TextField* f = focusedField())
-        f->handleKey(key, m_clipboard);
+    if ((key.key == Qt::Key_Tab || key.key == Qt::Key_Backtab) && !key.ctrl) {
+        moveFocus(key.key == Qt::Key_Backtab || key.shift);
+        return;
+    }
+    TextField* field = focusedField();
+    if (!key.repeat && !m_mouseDown && !(field && field->takesKey(key)))
+        if (InteractiveObject* target = shortcutTarget(key)) {
+            pressWithKeys(*target);
+            return;
+        }
+    if (field) {
+        field->handleKey(key, m_clipboard);
+        return;
+    }
+    // A key held down presses once.
+    if (key.key == Qt::Key_Space && !key.repeat && m_focusShown && !m_mouseDown)
+        if (InteractiveObject* object = usable(focused()); object && showsOnStage(*object))
+            pressWithKeys(*object);
+}
+
+void Stage::addShortcut(Shortcut shortcut, InteractiveObject& target)
+{
+    m_shortcuts.emplace_back(shortcut,
+                             std::shared_ptr<InteractiveObject>(target.shared_from_this(), &target));
+}
+
+InteractiveObject* Stage::shortcutTarget(const KeyEvent& key)
+{
+    std::erase_if(m_shortcuts, [](const auto& s) {
+        const auto target = s.second.lock();
+        return !target || target->isRemoved();
+    });
+    for (const auto& [shortcut, weak] : m_shortcuts) {
+        if (shortcut.key != key.key || shortcut.ctrl != key.ctrl || shortcut.alt != key.alt)
+            continue;
+        if (InteractiveObject* target = usable(weak.lock().get()); target && showsOnStage(*target))
+            return target;
+    }
+    return nullptr;
+}
+
+void Stage::showFocus(bool on)
+{
+    if (m_focusShown == on)
+        return;
+    m_focusShown = on;
+    m_dirty = true; // the ring's place is added when the frame is drawn
+    ++m_effects;
+}
+
+QRectF Stage::focusRing() const
+{
+    InteractiveObject* object = m_focusShown ? usable(focused()) : nullptr;
+    if (!object || object->stage() != this || !showsOnStage(*object))
+        return {};
+    constexpr double kClearance = 3; // the ring's outer edge, outside the object's box
+    return object->stageBounds().adjusted(-kClearance, -kClearance, kClearance, kClearance);
+}
+
+namespace {
+
+void collectTabStops(const Clip& clip, std::vector<InteractiveObject*>& stops)
+{
+    for (const auto& c : clip.children()) {
+        if (c->isMask() || !c->_visible() || !c->hasInteractive())
+            continue;
+        InteractiveObject* object = c->interactive();
+        if (object && object->isInteractive()) {
+            if (object->tabEnabled() && object->enabled())
+                stops.push_back(object);
+            continue; // what takes the pointer answers for what it holds
+        }
+        if (const Clip* sub = c->container())
+            collectTabStops(*sub, stops);
+    }
+}
+
+} // namespace
+
+std::vector<InteractiveObject*> Stage::tabOrder() const
+{
+    std::vector<InteractiveObject*> stops;
+    if (m_root->_visible())
+        collectTabStops(*m_root, stops);
+    // Reading order: by the top edge, rows within two pixels of each other counting as
+    // one line, then from left to right.
+    std::vector<std::pair<QRectF, InteractiveObject*>> placed;
+    placed.reserve(stops.size());
+    for (InteractiveObject* object : stops)
+        placed.emplace_back(object->stageBounds(), object);
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        constexpr double kSameLine = 2;
+        if (std::abs(a.first.top() - b.first.top()) > kSameLine)
+            return a.first.top() < b.first.top();
+        return a.first.left() < b.first.left();
+    });
+    std::vector<InteractiveObject*> order;
+    order.reserve(placed.size());
+    for (const auto& p : placed)
+        order.push_back(p.second);
+    return order;
+}
+
+void Stage::moveFocus(bool backwards)
+{
+    const std::vector<InteractiveObject*> order = tabOrder();
+    showFocus(true);
+    if (order.empty())
+        return;
+    const auto at = std::find(order.begin(), order.end(), focused());
+    std::size_t next = 0;
+    if (at == order.end())
+        next = backwards ? order.size() - 1 : 0;
+    else {
+        const auto i = static_cast<std::size_t>(at - order.begin());
+        next = backwards ? (i + order.size() - 1) % order.size() : (i + 1) % order.size();
+    }
+    setFocus(order[next]);
+}
+
+void Stage::pressWithKeys(InteractiveObject& object)
+{
+    // As a pointer pressed and released over its middle, without moving the pointer.
+    const auto target = std::shared_ptr<InteractiveObject>(object.shared_from_this(), &object);
+    const QPointF middle = object.stageTransform().inverted().map(object.stageBounds().center());
+    m_pressed = target;
+    if (!object.onPressAt(middle)) {
+        m_pressed.reset();
+        return;
+    }
+    m_pressed.reset();
+    if (usable(&object))
+        object.onRelease();
 }
 
 void Stage::keyUp(const KeyEvent& key)

@@ -42,6 +42,8 @@ struct KeyEvent {
     Text text;
     bool ctrl = false;
     bool shift = false;
+    bool repeat = false; // sent again by a key held down
+    bool alt = false;
 };
 
 } // namespace horavel

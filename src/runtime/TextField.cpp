@@ -338,6 +338,15 @@ void TextField::setEmbedFonts(bool on)
     markDirty();
 }
 
+bool TextField::takesKey(const KeyEvent& key) const
+{
+    if (key.alt)
+        return false;
+    if (key.ctrl)
+        return key.key == Qt::Key_A || key.key == Qt::Key_C || key.key == Qt::Key_V || key.key == Qt::Key_X;
+    return true;
+}
+
 bool TextField::onPressAt(QPointF local)
 {
     if (Stage* s = stage())

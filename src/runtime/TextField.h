@@ -88,6 +88,9 @@ class TextField final : public InteractiveObject {
     std::size_t selectionEnd() const { return std::max(m_caret, m_anchor); }
     void setSelection(std::size_t anchor, std::size_t caret);
     void handleKey(const KeyEvent& key, Clipboard* clipboard);
+    // Whether handleKey acts on the key: typing and the editing keys do, as do Ctrl with
+    // A, C, V or X; other combinations with Ctrl or Alt are left to others.
+    bool takesKey(const KeyEvent& key) const;
     // A press at a point: the caret goes there, and Extend keeps the selection's anchor.
     enum class Press { Place, Extend };
     void pressAt(QPointF local, Press press);

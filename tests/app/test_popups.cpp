@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 #include "FakeDataHost.h"
+#include "SimpleButton.h"
 #include "StartupVariables.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/PopupDelete.h"
@@ -8,6 +9,8 @@
 #include "screens/projects/Scrollbar.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace horavel::test {
 namespace {
@@ -72,6 +75,100 @@ TEST_F(Popups, NewTaskFocusesItsFieldAndCreateAddsTheTypedName)
     EXPECT_EQ(list()->rowCount(), 6);
     h->settle();
     EXPECT_EQ(list()->rowField(5, 0)->text(), u"Write the report");
+}
+
+// Every command of the projects screens from the keyboard: Ctrl+N, Alt+C and Alt+A in
+// the New Task popup, Delete, Tab and Space in the delete popup, Ctrl+E and Ctrl+O. Each
+// acts on the tick a press of its button would, with the button's sound, and leaves the
+// same commands and saves; a key whose button is not offered, or that the name field
+// takes, does nothing else.
+TEST_F(Popups, KeysReachEveryCommandAsThePointerDoes)
+{
+    struct Run {
+        std::vector<Text> commands;
+        std::vector<std::string> pressSounds;
+        std::string screen;
+        std::vector<Text> names;
+    };
+    auto press = [&](bool keys, int key, bool ctrl, bool alt, const std::function<void()>& pointer) {
+        if (keys) {
+            h->stage->keyDown({key, {}, ctrl, false, false, alt});
+            h->stage->keyUp({key, {}, ctrl, false, false, alt});
+            h->ticks(14);
+        } else {
+            pointer();
+        }
+    };
+    auto run = [&](bool keys) {
+        open(5);
+        if (keys) {
+            // Continue is not offered while nothing is selected.
+            h->stage->keyDown({Qt::Key_O, {}, true, false});
+            h->ticks(30);
+            EXPECT_TRUE(h->host.commands.empty());
+        }
+        press(keys, Qt::Key_N, true, false, [&] { pressCommand(0); });
+        EXPECT_TRUE(newTask()->_visible());
+        h->type(u"Keyboards");
+        if (keys) {
+            // The field takes Delete as editing: the popup stays, nothing else opens.
+            h->key(Qt::Key_End);
+            h->key(Qt::Key_Backspace);
+            h->key(Qt::Key_Left);
+            h->key(Qt::Key_Delete);
+            EXPECT_EQ(newTask()->nameField()->text(), u"Keyboar");
+            EXPECT_FALSE(remove()->_visible());
+            h->type(u"d");
+        } else {
+            for (int i = 0; i < 2; ++i)
+                h->key(Qt::Key_Backspace);
+            h->type(u"d");
+        }
+        press(keys, Qt::Key_C, false, true, [&] { pressPopupButton(1); });
+        h->settle();
+        // Cancelled, a second New Task leaves nothing behind.
+        press(keys, Qt::Key_N, true, false, [&] { pressCommand(0); });
+        press(keys, Qt::Key_A, false, true, [&] { pressPopupButton(2); });
+        h->settle();
+        EXPECT_FALSE(newTask()->_visible());
+        selectRows({1});
+        press(keys, Qt::Key_Delete, false, false, [&] { pressCommand(2); });
+        EXPECT_TRUE(remove()->_visible());
+        if (keys) {
+            auto confirm = remove()->child<SimpleButton>(u"hit_1_btn");
+            for (int tabs = 0; tabs < 10 && h->stage->focused() != confirm.get(); ++tabs)
+                h->key(Qt::Key_Tab);
+            EXPECT_EQ(h->stage->focused(), confirm.get());
+            h->key(Qt::Key_Space, u" ");
+            h->ticks(14);
+        } else {
+            pressPopupButton(1);
+        }
+        h->settle();
+        press(keys, Qt::Key_E, true, false, [&] { pressCommand(3); });
+        selectRows({0});
+        press(keys, Qt::Key_O, true, false, [&] { pressCommand(1); });
+        h->ticks(30);
+        Run r;
+        for (const auto& c : h->host.commands)
+            r.commands.push_back(c.name + u"=" + c.argument);
+        for (const auto& sound : h->sounds.started)
+            if (sound.find("ROLL_OVER") == std::string::npos)
+                r.pressSounds.push_back(sound);
+        r.screen = h->screen();
+        for (int j = 0; j < h->data().getNumberOfProjects(); ++j)
+            r.names.push_back(h->data().getName(j));
+        return r;
+    };
+    const Run pointer = run(false);
+    const Run keys = run(true);
+    EXPECT_EQ(pointer.screen, "tracking");
+    EXPECT_EQ(pointer.names.size(), 5u); // one made, one deleted
+    EXPECT_EQ(pointer.names.back(), u"Keyboard");
+    EXPECT_EQ(keys.commands, pointer.commands);
+    EXPECT_EQ(keys.pressSounds, pointer.pressSounds);
+    EXPECT_EQ(keys.screen, pointer.screen);
+    EXPECT_EQ(keys.names, pointer.names);
 }
 
 TEST_F(Popups, CreateWithAnEmptyFieldMakesAnEmptyName)

@@ -109,6 +109,56 @@ TEST_F(Tracking, StartRunsThePausePausesAndTimeIsCreditedByTheClock)
     EXPECT_FALSE(button(1)->isActive());
 }
 
+// Start, pause and stop made from the keyboard (Tab to the button, then Space) act on
+// the same ticks, send the same commands and save the same bytes as the pointer's
+// presses; only the pointer's hover sounds are its own.
+TEST_F(Tracking, TabAndSpaceDoWhatThePointerDoes)
+{
+    struct Run {
+        std::vector<Text> commands;
+        int pressSounds = 0;
+        std::vector<bool> runningAfter;
+        double runtime = 0, paused = 0;
+    };
+    auto run = [&](bool keys) {
+        enter();
+        h->ticks(30);
+        Run r;
+        for (int id : {0, 1, 2}) {
+            if (keys) {
+                for (int tabs = 0; tabs < 10 && h->stage->focused() != button(id).get(); ++tabs)
+                    h->key(Qt::Key_Tab);
+                EXPECT_EQ(h->stage->focused(), button(id).get()) << "Tab does not reach button " << id;
+                EXPECT_TRUE(h->stage->focusShown());
+                h->key(Qt::Key_Space, u" ");
+            } else {
+                pressButton(id);
+            }
+            h->ticks(19);
+            r.runningAfter.push_back(h->data().isRunning());
+            h->ticks(1);
+            r.runningAfter.push_back(h->data().isRunning());
+            h->ticks(41);
+        }
+        for (const auto& c : h->host.commands)
+            r.commands.push_back(c.name + u"=" + c.argument);
+        r.pressSounds = h->sounds.count("BUTTON_PRESS_SND");
+        r.runtime = h->data().runtimeTotal(1);
+        r.paused = h->data().pausedTotal(1);
+        return r;
+    };
+    const Run pointer = run(false);
+    const Run keys = run(true);
+    EXPECT_EQ(pointer.runningAfter, (std::vector<bool>{false, true, true, true, true, false}));
+    EXPECT_EQ(keys.runningAfter, pointer.runningAfter);
+    EXPECT_EQ(keys.commands, pointer.commands);
+    EXPECT_FALSE(pointer.commands.empty());
+    EXPECT_EQ(keys.pressSounds, 3);
+    EXPECT_EQ(keys.pressSounds, pointer.pressSounds);
+    EXPECT_EQ(keys.runtime, pointer.runtime);
+    EXPECT_EQ(keys.paused, pointer.paused);
+}
+
 TEST_F(Tracking, StopWhilePausedBringsTheStoppedIndicator)
 {
     enter();

@@ -106,6 +106,99 @@ TEST_F(PointerTest, HandOnlyOverWhatWantsItAndIsUsable)
     }
 }
 
+// Tab visits what the pointer could press and is in the Tab order, in reading order,
+// round and round; Shift+Tab goes back. Hidden, disabled and tab-disabled objects are
+// passed over, and so is what lies inside something that takes the pointer.
+TEST_F(PointerTest, TabGoesRoundTheTabStopsInReadingOrder)
+{
+    auto stop = [&](const char16_t* name, double x, double y) {
+        auto b = std::dynamic_pointer_cast<ButtonClip>(
+            h.stage->root().attachMovie("BOX_MCL", name, h.stage->root().getNextHighestDepth()));
+        b->set_x(x);
+        b->set_y(y);
+        return b;
+    };
+    auto right = stop(u"right", 300, 11); // on the first button's line
+    auto hidden = stop(u"hidden", 100, 10);
+    hidden->set_visible(false);
+    auto disabled = stop(u"disabled", 150, 10);
+    disabled->setEnabled(false);
+    auto untabbed = stop(u"untabbed", 250, 10);
+    untabbed->setTabEnabled(false);
+    auto field =
+        h.stage->root().createTextField(u"field", h.stage->root().getNextHighestDepth(), 20, 200, 80, 20);
+    field->setEditable(true);
+    const std::vector<InteractiveObject*> forwards{button.get(), right.get(), simple.get(), field.get()};
+    EXPECT_EQ(h.stage->focused(), nullptr);
+    EXPECT_FALSE(h.stage->focusShown());
+    for (int round = 0; round < 2; ++round)
+        for (InteractiveObject* expected : forwards) {
+            h.key(Qt::Key_Tab);
+            EXPECT_EQ(h.stage->focused(), expected);
+        }
+    for (auto it = forwards.rbegin() + 1; it != forwards.rend(); ++it) {
+        h.key(Qt::Key_Tab, {}, false, true);
+        EXPECT_EQ(h.stage->focused(), *it);
+    }
+    h.key(Qt::Key_Backtab, {}, false, true);
+    EXPECT_EQ(h.stage->focused(), field.get());
+    EXPECT_TRUE(h.stage->focusShown());
+}
+
+// Space presses the focused object as the pointer would, with its sound, without a
+// roll-over; a held key presses once, and a text field takes the space as typing.
+TEST_F(PointerTest, SpacePressesTheFocusedObjectOnce)
+{
+    h.key(Qt::Key_Space, u" "); // nothing focused: nothing
+    EXPECT_TRUE(button->events.empty());
+    h.key(Qt::Key_Tab);
+    h.key(Qt::Key_Space, u" ");
+    EXPECT_EQ(button->events, (std::vector<std::string>{"press", "release"}));
+    h.stage->keyDown({Qt::Key_Space, u" ", false, false, true}); // repeated while held
+    EXPECT_EQ(button->events.size(), 2u);
+    h.key(Qt::Key_Tab);
+    ASSERT_EQ(h.stage->focused(), simple.get());
+    h.key(Qt::Key_Space, u" ");
+    EXPECT_EQ(simpleEvents, (std::vector<std::string>{"press"}));
+    EXPECT_EQ(h.sounds.count("PRESS_SND"), 1);
+    EXPECT_EQ(h.sounds.count("OVER_SND"), 0);
+    auto field =
+        h.stage->root().createTextField(u"field", h.stage->root().getNextHighestDepth(), 20, 200, 80, 20);
+    field->setEditable(true);
+    h.key(Qt::Key_Tab);
+    ASSERT_EQ(h.stage->focused(), field.get());
+    h.key(Qt::Key_Space, u" ");
+    EXPECT_EQ(field->text(), Text(u" "));
+    EXPECT_EQ(h.sounds.count("PRESS_SND"), 1);
+}
+
+// The ring shows only after Tab, around the focused object, and a press of the pointer
+// takes it away: the frame is then as it was before.
+TEST_F(PointerTest, FocusRingShowsAfterTabUntilThePointerPresses)
+{
+    const QImage before = h.stage->renderImage();
+    h.key(Qt::Key_Tab);
+    ASSERT_EQ(h.stage->focused(), button.get());
+    const QImage ringed = h.stage->renderImage();
+    const QRectF box = button->stageBounds();
+    // Above the button's top-left corner, clear of it, in the ring's colour.
+    EXPECT_EQ(ringed.pixel(static_cast<int>(box.left()), static_cast<int>(box.top()) - 2) & 0xFFFFFF,
+              0x3A6EA5u);
+    EXPECT_NE(before.pixel(static_cast<int>(box.left()), static_cast<int>(box.top()) - 2) & 0xFFFFFF,
+              0x3A6EA5u);
+    EXPECT_GT(differingPixels(before, ringed), 0);
+    // Drawn only where something changed, the next frame brings the ring along too.
+    h.key(Qt::Key_Tab);
+    QImage kept = ringed;
+    h.stage->renderChangesInto(kept);
+    EXPECT_EQ(differingPixels(kept, h.stage->renderImage()), 0);
+    h.press(450, 200);
+    h.release(450, 200);
+    EXPECT_FALSE(h.stage->focusShown());
+    h.stage->renderChangesInto(kept);
+    EXPECT_EQ(differingPixels(kept, before), 0);
+}
+
 TEST_F(PointerTest, LeavingWhileHeldIsNoRollOutAndReleaseOutsideFollows)
 {
     h.press(20, 20);

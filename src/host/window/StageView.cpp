@@ -174,9 +174,12 @@ void StageView::wheelEvent(QWheelEvent* e)
 
 void StageView::keyPressEvent(QKeyEvent* e)
 {
-    const horavel::KeyEvent key{e->key(), e->text().toStdU16String(),
+    const horavel::KeyEvent key{e->key(),
+                                e->text().toStdU16String(),
                                 bool(e->modifiers() & Qt::ControlModifier),
-                                bool(e->modifiers() & Qt::ShiftModifier)};
+                                bool(e->modifiers() & Qt::ShiftModifier),
+                                e->isAutoRepeat(),
+                                bool(e->modifiers() & Qt::AltModifier)};
     m_driver.deliver([&](horavel::Stage& stage) { stage.keyDown(key); });
 }
 

@@ -10,6 +10,11 @@ namespace horavel::ui {
 namespace {
 
 constexpr FadingButton::Motion kMotion{12, FadingButton::Curve::Type2Out, 14, FadingButton::Curve::Type1};
+// By id: New Task, Continue, Delete, Export.
+constexpr Stage::Shortcut kShortcuts[] = {{.key = Qt::Key_N, .ctrl = true},
+                                          {.key = Qt::Key_O, .ctrl = true},
+                                          {.key = Qt::Key_Delete},
+                                          {.key = Qt::Key_E, .ctrl = true}};
 constexpr FadingButton::Pictures kPictures{u"active_mcl", u"hovered_mcl", u"pressed_mcl"};
 
 } // namespace
@@ -30,6 +35,9 @@ void MenuButton::onConstruct()
     hit->on.rollOver = whileAlive(*this, &MenuButton::rollOver);
     hit->on.rollOut = whileAlive(*this, &MenuButton::rollOut);
     hit->on.releaseOutside = whileAlive(*this, &MenuButton::rollOut);
+    // The keyboard's way to each command, acting only while the pointer could press it.
+    if (Stage* s = stage(); s && getID() >= 0 && getID() < static_cast<int>(std::size(kShortcuts)))
+        s->addShortcut(kShortcuts[getID()], *hit);
 }
 
 std::shared_ptr<MenuButton> MenuButton::onScreen(const DisplayObject& from, int id)

@@ -22,6 +22,8 @@ void Popup::onLoad()
         hit->on.rollOut = whileAlive(*this, &Popup::rollOutBtn, j);
         hit->on.releaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);
         hit->on.press = whileAlive(*this, &Popup::pressBtn, j);
+        if (const auto shortcut = shortcutOf(j); shortcut && stage())
+            stage()->addShortcut(*shortcut, *hit);
     }
 }
 

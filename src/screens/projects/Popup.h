@@ -3,7 +3,10 @@
 // buttons with hover and press highlights, one press per opening, and the way back to
 // the screen (rebuilt in place, or the other layout when the count crosses 19).
 #include "Clip.h"
+#include "Stage.h"
 #include "screens/FadingButton.h"
+
+#include <optional>
 
 namespace horavel::ui {
 
@@ -23,6 +26,12 @@ class Popup : public Clip {
   protected:
     // Whether the hit areas stay in the Tab order.
     virtual bool hitAreasTabEnabled() const = 0;
+    // The key that presses button _j (1 or 2) while the popup shows, if any.
+    virtual std::optional<Stage::Shortcut> shortcutOf(int _j) const
+    {
+        static_cast<void>(_j);
+        return std::nullopt;
+    }
     // The end of the first button's action, once the store changed and was saved: the
     // other layout takes over, or this one rebuilds in place.
     void switchOrRebuild(bool moveToOtherLayout, const char* otherLabel);

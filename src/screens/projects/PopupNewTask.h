@@ -16,6 +16,12 @@ class PopupNewTask final : public Popup {
 
   protected:
     bool hitAreasTabEnabled() const override { return false; }
+    // Out of the Tab order, the two buttons have keys of their own: Alt+C creates, Alt+A
+    // cancels (Enter and Escape change nothing in the window).
+    std::optional<Stage::Shortcut> shortcutOf(int _j) const override
+    {
+        return Stage::Shortcut{.key = _j == 1 ? Qt::Key_C : Qt::Key_A, .alt = true};
+    }
     void closing() override;
 };
 
