@@ -86,6 +86,8 @@ TEST(CommandLine, HelpShowsUsageAndBothOptions)
     EXPECT_NE(text.find("--version"), std::string::npos);
     EXPECT_NE(text.find("horavel --report [FOLDER]"), std::string::npos);
     EXPECT_NE(text.find("horavel --csv [FOLDER]"), std::string::npos);
+    for (const char* key : {"Tab", "Space", "Ctrl+N", "Ctrl+O", "Delete", "Ctrl+E", "Alt+C", "Alt+A"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
     EXPECT_NE(text.find("data.tlg"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
 }

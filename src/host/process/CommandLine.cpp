@@ -103,7 +103,12 @@ std::string usageText()
            "part (what could be read is still printed), 2 for a wrong command line or\n"
            "a FOLDER that cannot be entered.\n"
            "\n"
-           "Qt's own options, such as -platform or -style, are passed on to Qt.\n";
+           "Qt's own options, such as -platform or -style, are passed on to Qt.\n"
+           "\n"
+           "Keys in the window: Tab and Shift+Tab move the focus, Space presses what has\n"
+           "it; Ctrl+N New Task, Ctrl+O Continue, Delete, Ctrl+E Export; in the New Task\n"
+           "popup Alt+C creates and Alt+A cancels. Each acts only while its button is\n"
+           "offered.\n";
 }
 
 std::string enterFolder(const std::string& folder)
