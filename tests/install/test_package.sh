@@ -53,6 +53,9 @@ echo "Depends: $depends"
 echo "$depends" | tr ',' '\n' | grep -v '(>= ' | grep -q . &&
     fail "Depends has an entry without a version: $depends"
 
+# Recommends: the Wayland platform plugin, which no library of the executable pulls in.
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
+
 lintian --fail-on error "$deb" >"$T/lintian.log" 2>&1
 status=$?
 grep -v 'running with root privileges' "$T/lintian.log"

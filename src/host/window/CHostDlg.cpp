@@ -32,6 +32,13 @@ namespace {
 constexpr quint32 kNewNotification = 0;
 constexpr qint32 kServiceTimeout = -1;
 
+// A Wayland client cannot place its top-level windows: the compositor does, and a
+// move() only changes what Qt believes the position to be.
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
 } // namespace
 
 CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
@@ -117,6 +124,8 @@ void CHostDlg::showTrayIcon()
 
 void CHostDlg::centreOnWorkArea()
 {
+    if (compositorPlacesWindows())
+        return;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -136,8 +145,10 @@ bool CHostDlg::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // Framing moves the client area by the frame's edges (the frame's corner stays where
     // it was asked to be), so the first move that shows a frame is the moment to centre
-    // the whole window. Later moves are the user's.
-    if (event->type() == QEvent::Move && !m_centredWithFrame && frameGeometry().size() != size()) {
+    // the whole window. Later moves are the user's. Where the compositor places windows
+    // there is nothing to correct.
+    if (event->type() == QEvent::Move && !m_centredWithFrame && !compositorPlacesWindows() &&
+        frameGeometry().size() != size()) {
         m_centredWithFrame = true;
         centreOnWorkArea();
     }

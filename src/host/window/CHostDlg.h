@@ -85,7 +85,8 @@ class CHostDlg final : public QWidget,
     void afterFirstFrame();
     void showTrayIcon();
     // Places the frame (the whole window as the desktop shows it) at the centre of the
-    // work area of the window's screen.
+    // work area of the window's screen; does nothing under Wayland, where the
+    // compositor places windows.
     void centreOnWorkArea();
 
     std::shared_ptr<horavel::app::AssetLibrary> m_assets;

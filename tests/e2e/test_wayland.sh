@@ -1,0 +1,130 @@
+#!/bin/bash
+# The real binary as a Wayland client of weston's headless compositor: the projects
+# screen it shows is, pixel for pixel, the one the same binary shows under Xvfb,
+# wherever the compositor put the window; a second start in its folder exits 0 and
+# leaves it shown; SIGTERM ends it the orderly way (exit 0) with data.tlg whole.
+# The headless compositor has no input devices, so nothing here is clicked or typed.
+#
+# weston 10 offers its screenshot protocol only to the client it starts itself for the
+# screenshot key, unless started with --debug; its headless backend draws nothing
+# unless asked for a renderer (--use-pixman).
+set -u
+APP="$1" FIND="$2" QT_PLUGINS="$3"
+
+for tool in weston weston-screenshooter Xvfb; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -e "$QT_PLUGINS/platforms/libqwayland-generic.so" ] ||
+    { echo "SKIP: no Qt Wayland platform plugin in $QT_PLUGINS/platforms"; exit 77; }
+
+. "$(dirname "$0")/xsession.sh" || exit 1
+
+div=785c3a5154c293db7fa53cf
+blk=758849810f03f37fb788bef
+write_data() { # two stopped projects
+    printf 'input=Alpha%s10/20/2005 19 45%s3723000%s60000%sBeta%s01/03/2006 09 05%s0%s0' \
+        $div $div $div $blk $div $div $div >"$1/data.tlg"
+}
+shots=$(mktemp -d)
+
+# 1. The reference: the same binary and data under Xvfb, once the list has revealed
+# itself and two grabs half a second apart agree.
+start_x
+xdotool mousemove 0 0 # the pointer away from the window: nothing lit
+x11=$(mktemp -d)
+write_data "$x11"
+(cd "$x11" && exec "$APP") &
+APP_PID=$!
+win=$(wait_window) || fail "no window under Xvfb"
+sleep 2
+settled=
+for _ in $(seq 1 20); do
+    import -window "$win" "$shots/a.png" && sleep 0.5 && import -window "$win" "$shots/ref.png" || fail "no grab"
+    if [ "$(compare -metric AE "$shots/a.png" "$shots/ref.png" null: 2>&1)" = 0 ]; then
+        settled=1
+        break
+    fi
+done
+[ -n "$settled" ] || fail "the window under Xvfb never settled"
+close_app "$win" || fail "did not close under Xvfb"
+stop_x
+
+# 2. The compositor, in a runtime folder of its own.
+WL_RUNTIME=$(mktemp -d)
+chmod 700 "$WL_RUNTIME"
+SOCKET="horavel-test-$$"
+XDG_RUNTIME_DIR="$WL_RUNTIME" weston --backend=headless-backend.so --socket="$SOCKET" --width=1024 --height=768 --use-pixman \
+    --debug --no-config --idle-time=0 >"$shots/weston.log" 2>&1 &
+WESTON_PID=$!
+stop_wayland() {
+    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+    kill "$WESTON_PID" 2>/dev/null
+    wait "$WESTON_PID" 2>/dev/null
+    rm -rf "$WL_RUNTIME"
+    return 0
+}
+trap stop_wayland EXIT
+for _ in $(seq 1 50); do
+    [ -S "$WL_RUNTIME/$SOCKET" ] && break
+    sleep 0.1
+done
+[ -S "$WL_RUNTIME/$SOCKET" ] || fail "weston did not start: $(cat "$shots/weston.log")"
+
+# Everything below talks to the compositor only: no X display to fall back on.
+WL=(env -u DISPLAY XDG_RUNTIME_DIR="$WL_RUNTIME" WAYLAND_DISPLAY="$SOCKET" QT_QPA_PLATFORM=wayland)
+# Takes a screenshot of the whole output and looks for the reference in it; prints
+# where it is (and how many pixels differ), succeeds when it is there exactly.
+find_window() {
+    local dir
+    dir=$(mktemp -d -p "$shots")
+    (cd "$dir" && "${WL[@]}" weston-screenshooter) || return 1
+    cp "$dir"/wayland-screenshot-*.png "$shots/screen.png" || return 1
+    "$FIND" "$shots/screen.png" "$shots/ref.png"
+}
+# Retries find_window for up to ten seconds, while the app keeps running.
+wait_for_window() {
+    for _ in $(seq 1 20); do
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        found=$(find_window) && return 0
+        sleep 0.5
+    done
+    return 1
+}
+app_log() { echo "app: $(cat "$work/app.log"); weston: $(tail -n 5 "$shots/weston.log")"; }
+
+# 3. Horavel under Wayland: it starts, stays up, and shows the reference's pixels.
+work=$(mktemp -d)
+write_data "$work"
+before=$(md5sum <"$work/data.tlg")
+# The subshell becomes env, and env becomes Horavel: $APP_PID is Horavel's own.
+(cd "$work" && exec "${WL[@]}" "$APP" >app.log 2>&1) &
+APP_PID=$!
+wait_for_window || fail "the projects screen is not on the output (best place: ${found:-none}); $(app_log)"
+echo "window found at $found (x y differing-pixels) on the 1024x768 output"
+sleep 1
+kill -0 "$APP_PID" 2>/dev/null || fail "Horavel ended under Wayland; $(app_log)"
+
+# 4. A second start in the same folder hands over to the first and ends with 0; the
+# first stays up and shown.
+(cd "$work" && "${WL[@]}" timeout 10 "$APP" >second.log 2>&1)
+rc=$?
+[ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.log")"
+kill -0 "$APP_PID" 2>/dev/null || fail "the first Horavel ended after the second start; $(app_log)"
+wait_for_window || fail "the window is gone after the second start (${found:-none}); $(app_log)"
+
+# 5. SIGTERM: the orderly way out, not death by the signal (143); a stopped project's
+# file is not written, so data.tlg is still exactly what it was.
+kill -TERM "$APP_PID"
+for _ in $(seq 1 50); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "still running five seconds after SIGTERM"
+wait "$APP_PID"
+rc=$?
+APP_PID=
+[ "$rc" -eq 0 ] || fail "SIGTERM ended Horavel with $rc; $(app_log)"
+[ "$(md5sum <"$work/data.tlg")" = "$before" ] || fail "data.tlg changed: $(od -c "$work/data.tlg" | head)"
+grep -q Alpha "$work/data.tlg" && grep -q Beta "$work/data.tlg" || fail "a project is missing from data.tlg"
+rm -rf "$shots" "$x11" "$work"
+echo "wayland test passed"
