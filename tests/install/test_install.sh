@@ -1,8 +1,8 @@
 #!/bin/bash
 # `cmake --install` into a temporary DESTDIR: exactly the expected files, icons of the
 # sizes their folders name, a launcher and metadata that the desktop's own validators
-# accept, and an installed binary that answers --help, --version and mistakes without
-# a display and without writing anything.
+# accept, and an installed binary that answers --help, --version, --report, --csv and
+# mistakes without a display and without writing anything.
 set -u
 BUILD="$1" APP_ID="$2" VERSION="$3"
 . "$(dirname "$0")/common.sh"
@@ -68,6 +68,18 @@ rejected -x
 rejected "$T/missing"
 rejected "$BIN" # a file, not a folder
 rejected "$T" "$T/cwd"
+rejected --report --csv
+rejected --report "$T/missing"
 [ ! -e "$T/missing" ] || fail "a missing FOLDER was made"
 [ -z "$(ls -A "$T/cwd")" ] || fail "the start-up folder changed: $(ls -A "$T/cwd")"
+# --report and --csv of a folder's data.tlg, without a display, changing nothing in it.
+mkdir "$T/data"
+div=785c3a5154c293db7fa53cf
+printf 'input=Alpha%s10/20/2005 19 45%s3723000%s60000' $div $div $div >"$T/data/data.tlg"
+run 0 --csv "$T/data"
+[ "$(cat "$T/out")" = "$(printf '"Alpha","10/20/2005 19:45","01:02:03","00:01:00"\r\n')" ] ||
+    fail "--csv printed: $(od -c "$T/out" | head)"
+run 0 --report "$T/data"
+grep -q '^Alpha  *10/20/2005 19:45  01:02:03  00:01:00$' "$T/out" || fail "--report printed: $(cat "$T/out")"
+[ "$(ls -A "$T/data")" = "data.tlg" ] || fail "the reported folder changed: $(ls -A "$T/data")"
 echo "install test passed"
