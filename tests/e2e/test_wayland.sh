@@ -103,6 +103,12 @@ wait_for_window() {
     return 1
 }
 app_log() { echo "app: $(cat "$work/app.log"); weston: $(tail -n 5 "$shots/weston.log")"; }
+# In a sanitizer build, the leak check is left out here: the Wayland client library,
+# and a module Qt's Wayland plugin unloads before the process ends, keep memory to the
+# end that LeakSanitizer reports and cannot name a library for. The X11 tests keep it.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 # Starts Horavel in a new folder with two projects; sets $work and $APP_PID.
 start_app() {
     work=$(mktemp -d)
