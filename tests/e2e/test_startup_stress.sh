@@ -14,12 +14,24 @@ printf 'input=void' >data.tlg
 for i in $(seq 1 "$COUNT"); do
     HORAVEL_REPORT_FIRST_FRAME=1 "$APP" >out.txt 2>err.txt &
     APP_PID=$!
+    started=$SECONDS
     for _ in $(seq 1 300); do
         grep -q '^first-frame' out.txt && break
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.05
     done
-    grep -q '^first-frame' out.txt || fail "start $i showed no frame: $(cat err.txt)"
+    if ! grep -q '^first-frame' out.txt; then
+        # Say whether it ended (and how) or still runs (and where its threads wait).
+        if kill -0 "$APP_PID" 2>/dev/null; then
+            how="still running after $((SECONDS - started)) s; threads waiting in:"
+            for t in /proc/"$APP_PID"/task/*; do how="$how $(cat "$t/comm" 2>/dev/null)/$(cat "$t/wchan" 2>/dev/null)"; done
+        else
+            wait "$APP_PID"
+            how="ended with status $? after $((SECONDS - started)) s"
+        fi
+        APP_PID=
+        fail "start $i showed no frame, $how; stdout: $(cat out.txt); stderr: $(cat err.txt)"
+    fi
     kill -TERM "$APP_PID"
     wait "$APP_PID"
     status=$?
