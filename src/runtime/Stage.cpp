@@ -385,7 +385,7 @@ void Stage::renderArea(Renderer& renderer, const QRectF& area)
     if (const QRectF ring = focusRing(); !ring.isEmpty() && ring.intersects(area)) {
         RenderState flat;
         flat.clip = area;
-        constexpr QRgb kRingColour = 0x3A6EA5;
+        constexpr QRgb kRingColour = TextField::kSelectionColour;
         constexpr double kLine = 2;
         renderer.fillRect(flat, QRectF(ring.left(), ring.top(), ring.width(), kLine), kRingColour);
         renderer.fillRect(flat, QRectF(ring.left(), ring.bottom() - kLine, ring.width(), kLine), kRingColour);

@@ -26,6 +26,8 @@ class Face;
 class TextField final : public InteractiveObject {
   public:
     static constexpr double kInset = 2.0; // text starts this far inside the box
+    // Behind selected text; the focus ring shares it.
+    static constexpr QRgb kSelectionColour = 0x3A6EA5;
 
     // Text is pointed at with the arrow, not the hand.
     TextField() { setUseHandCursor(false); }
@@ -99,9 +101,8 @@ class TextField final : public InteractiveObject {
     void render(Renderer& r, const RenderState& state) const override;
 
   private:
-    static constexpr QRgb kSelectionColour = 0x3A6EA5; // behind selected text, as desktops mark it
-    static constexpr std::size_t kBlock = 64;          // characters between two running sums
-    static constexpr double kFarPositions = 65536;     // scrolled this far, glyphs are placed from the box
+    static constexpr std::size_t kBlock = 64;      // characters between two running sums
+    static constexpr double kFarPositions = 65536; // scrolled this far, glyphs are placed from the box
 
     void changed();
     // The whole text was replaced.
