@@ -30,6 +30,12 @@ void InteractiveObject::setTabEnabled(bool on)
     markDirty();
 }
 
+QRectF InteractiveObject::focusRingArea() const
+{
+    constexpr double kClearance = 3;
+    return stageBounds().adjusted(-kClearance, -kClearance, kClearance, kClearance);
+}
+
 void InteractiveObject::becameUsable()
 {
     if (Stage* s = stage(); s && !isRemoved())

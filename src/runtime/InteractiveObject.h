@@ -7,6 +7,8 @@
 
 namespace horavel {
 
+struct KeyEvent;
+
 // One turn of the wheel or a touchpad's scroll, as the stage hands it on: `lines` from
 // a notched wheel (notches times the desktop's lines per notch, fractions for a fine
 // wheel), `pixels` from a device that scrolls by pixels. Positive moves the content
@@ -34,6 +36,20 @@ class InteractiveObject : public DisplayObject {
     virtual bool takesFocusOnPress() const { return false; }
     // Whether it acts on the wheel, where it takes the wheel's point.
     virtual bool takesWheel() const { return false; }
+
+    // Whether Tab stops here (while it is enabled and tab-enabled): by default what a
+    // pointer can press.
+    virtual bool isTabStop() const { return isInteractive(); }
+    // A key while Tab has put the focus here and it shows; returns whether it used the
+    // key. Space, unused, presses the object as the pointer would.
+    virtual bool onKeyDown(const KeyEvent& key)
+    {
+        (void)key;
+        return false;
+    }
+    // The outer edge of its focus ring on the stage; empty for none. By default a little
+    // clear of its box.
+    virtual QRectF focusRingArea() const;
 
     // The pointer hooks, called by the stage only while enabled. A press comes with its
     // point; it returns whether the release is to be reported too (onRelease or

@@ -265,10 +265,18 @@ void Stage::keyDown(const KeyEvent& key)
         field->handleKey(key, m_clipboard);
         return;
     }
+    InteractiveObject* object = m_focusShown && !m_mouseDown ? usable(focused()) : nullptr;
+    if (!object || !showsOnStage(*object))
+        return;
+    if (object->onKeyDown(key)) {
+        // What it did may have moved its ring.
+        if (focusRing() != m_ringDrawn)
+            m_dirty = true;
+        return;
+    }
     // A key held down presses once.
-    if (key.key == Qt::Key_Space && !key.repeat && m_focusShown && !m_mouseDown)
-        if (InteractiveObject* object = usable(focused()); object && showsOnStage(*object))
-            pressWithKeys(*object);
+    if (key.key == Qt::Key_Space && !key.repeat)
+        pressWithKeys(*object);
 }
 
 void Stage::addShortcut(Shortcut shortcut, InteractiveObject& target)
@@ -306,8 +314,7 @@ QRectF Stage::focusRing() const
     InteractiveObject* object = m_focusShown ? usable(focused()) : nullptr;
     if (!object || object->stage() != this || !showsOnStage(*object))
         return {};
-    constexpr double kClearance = 3; // the ring's outer edge, outside the object's box
-    return object->stageBounds().adjusted(-kClearance, -kClearance, kClearance, kClearance);
+    return object->focusRingArea();
 }
 
 namespace {
@@ -315,14 +322,14 @@ namespace {
 void collectTabStops(const Clip& clip, std::vector<InteractiveObject*>& stops)
 {
     for (const auto& c : clip.children()) {
-        if (c->isMask() || !c->_visible() || !c->hasInteractive())
+        if (c->isMask() || !c->_visible())
             continue;
         InteractiveObject* object = c->interactive();
-        if (object && object->isInteractive()) {
-            if (object->tabEnabled() && object->enabled())
-                stops.push_back(object);
+        if (object && object->isTabStop() && object->tabEnabled() && object->enabled())
+            stops.push_back(object);
+        if (object && object->isInteractive())
             continue; // what takes the pointer answers for what it holds
-        }
+        // A stop need not take the pointer, so every branch is walked: only on Tab.
         if (const Clip* sub = c->container())
             collectTabStops(*sub, stops);
     }

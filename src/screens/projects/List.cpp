@@ -58,6 +58,22 @@ void List::scrollTo(double y)
     bindVisibleRows();
 }
 
+void List::bringIntoView(int j)
+{
+    auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl");
+    if (!bar)
+        return;
+    // Each arrow step moves the first row shown by one; past either end it does nothing.
+    for (int before = -1; j < bar->index() && bar->index() != before;) {
+        before = bar->index();
+        bar->scroll_up();
+    }
+    for (int before = -1; j >= bar->index() + kVisibleRows && bar->index() != before;) {
+        before = bar->index();
+        bar->scroll_down();
+    }
+}
+
 std::pair<int, int> List::rowsThatCanShow() const
 {
     // A row's texts reach a pixel above it and four below; one more row each way is

@@ -31,6 +31,10 @@ class List final : public ProjectList {
     bool pointerReachesRows(QPointF stagePoint) const override;
     std::pair<int, int> rowsThatCanShow() const override;
     void afterClear() override { set_y(kTopY); }
+    // Through the scrollbar, as its arrows scroll.
+    void bringIntoView(int j) override;
+    int rowsPerPage() const override { return kVisibleRows; }
+    QRectF rowsArea() const override { return kWindow; }
 };
 
 } // namespace horavel::ui

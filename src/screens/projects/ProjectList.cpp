@@ -1,6 +1,7 @@
 #include "ProjectList.h"
 
 #include "MenuButton.h"
+#include "Stage.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
 #include "easing/Type4Out.h"
@@ -352,8 +353,6 @@ void ProjectList::deploy()
     ++deployment_idx;
 }
 
-// --- pointer ---------------------------------------------------------------------------
-
 int ProjectList::rowUnderPointer() const
 {
     if (!stage() || !pointerReachesRows(stage()->mousePosition()))
@@ -379,6 +378,67 @@ void ProjectList::textBlack(int _j)
         return;
     setInk(_j, Ink::Black);
 }
+
+// --- keyboard --------------------------------------------------------------------------
+
+int ProjectList::currentRow() const
+{
+    return std::clamp(m_keyRow, 0, std::max(rowCount() - 1, 0));
+}
+
+bool ProjectList::onKeyDown(const KeyEvent& key)
+{
+    if (!isTabStop())
+        return false;
+    int row = currentRow();
+    switch (key.key) {
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    case Qt::Key_PageUp:
+        row -= rowsPerPage();
+        break;
+    case Qt::Key_PageDown:
+        row += rowsPerPage();
+        break;
+    case Qt::Key_Home:
+        row = 0;
+        break;
+    case Qt::Key_End:
+        row = rowCount() - 1;
+        break;
+    case Qt::Key_Space:
+        // A key held down presses once.
+        if (!key.repeat)
+            pressRow(currentRow());
+        return true;
+    default:
+        return false;
+    }
+    m_keyRow = std::clamp(row, 0, rowCount() - 1);
+    bringIntoView(m_keyRow);
+    return true;
+}
+
+QRectF ProjectList::focusRingArea() const
+{
+    if (!isTabStop())
+        return {};
+    // Inside the row's panels, which lie from a pixel under its top to its bottom.
+    constexpr double kPanelTop = 1;
+    const QRectF row(0, currentRow() * kRowHeight + kPanelTop, layout().rowWidth, kRowHeight - kPanelTop);
+    return stageTransform().mapRect(row).intersected(rowsArea());
+}
+
+QRectF ProjectList::rowsArea() const
+{
+    return {0, 0, Stage::kWidth, Stage::kHeight};
+}
+
+// --- pointer ---------------------------------------------------------------------------
 
 void ProjectList::onMouseMove()
 {
@@ -414,9 +474,14 @@ void ProjectList::onMouseDown()
 {
     if (blocked)
         return;
-    const int r = rowUnderPointer();
-    if (r < 0)
+    pressRow(rowUnderPointer());
+}
+
+void ProjectList::pressRow(int r)
+{
+    if (r < 0 || r >= rowCount())
         return;
+    m_keyRow = r;
     // The second press of a double press opens the project.
     if (double_click && double_click_prj == r && getNumberOfSelectedProjects() == 1) {
         openOnTrackingScreen(double_click_prj);
@@ -570,6 +635,7 @@ void ProjectList::clear()
     double_click = false;
     double_click_prj = -1;
     blocked = true;
+    m_keyRow = -1;
     // The layout's own part.
     afterClear();
 }

@@ -55,6 +55,16 @@ class ProjectList : public Clip {
     void onMouseDown() override;
     void onEnterFrame() override;
 
+    // The keyboard: Tab stops on the list while its rows can be used. Up, Down, Page Up,
+    // Page Down, Home and End move the current row, which the focus ring marks and the
+    // list scrolls to; Space presses it as the pointer would (Ctrl+Space keeps the other
+    // rows selected, and a second Space soon after opens the row).
+    bool isTabStop() const override { return !blocked && rowCount() > 0; }
+    bool onKeyDown(const KeyEvent& key) override;
+    QRectF focusRingArea() const override;
+    // The row the keyboard acts on: the last one moved to or pressed, else the first.
+    int currentRow() const;
+
     // For tests and the scrollbar: the state of row j.
     int rowCount() const { return static_cast<int>(m_states.size()); }
     bool isHovered(int j) const { return j >= 0 && j < rowCount() && m_states[j].hovered; }
@@ -97,6 +107,12 @@ class ProjectList : public Clip {
     // The rows [first, last) that may draw a pixel where the list stands now.
     virtual std::pair<int, int> rowsThatCanShow() const { return {0, rowCount()}; }
     virtual void afterClear() {}
+    // Scrolls, if need be, until row `j` shows.
+    virtual void bringIntoView(int j) { static_cast<void>(j); }
+    // How far Page Up and Page Down move.
+    virtual int rowsPerPage() const { return rowCount(); }
+    // Where on the stage rows can show.
+    virtual QRectF rowsArea() const;
     void showRow(int k); // light panel, colons and texts at full opacity
 
     int deployment_idx = 0;
@@ -127,6 +143,8 @@ class ProjectList : public Clip {
         bool fading() const;
     };
     int rowUnderPointer() const;
+    // A press on row r, from the pointer or the keyboard.
+    void pressRow(int r);
     // Selects the project in the store, clears the list and goes to the tracking screen.
     void openOnTrackingScreen(int project);
     void offerCommands();
@@ -150,6 +168,7 @@ class ProjectList : public Clip {
     std::set<int> m_marked;    // the rows hovered or selected
     int m_selectedCount = 0;
     int m_boundOutside = 0; // rows kept out of the window while they fade
+    int m_keyRow = -1;      // the current row; none yet
 };
 
 } // namespace horavel::ui
