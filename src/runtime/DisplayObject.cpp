@@ -1,6 +1,7 @@
 #include "DisplayObject.h"
 
 #include "Clip.h"
+#include "InteractiveObject.h"
 #include "Stage.h"
 #include "SymbolDef.h"
 
@@ -43,6 +44,24 @@ QRectF DisplayObject::cachedBounds() const
         m_stale &= ~kBounds;
     }
     return m_bounds;
+}
+
+AccessInfo DisplayObject::describe() const
+{
+    if (!m_described)
+        return {};
+    return {m_described->role, m_described->name};
+}
+
+void DisplayObject::describeAs(AccessRole role, Text name)
+{
+    m_described = std::make_unique<Described>(Described{role, std::move(name)});
+}
+
+InteractiveObject* DisplayObject::pressTarget()
+{
+    InteractiveObject* object = interactive();
+    return object && object->isInteractive() ? object : nullptr;
 }
 
 QRectF DisplayObject::stageBounds() const

@@ -2,6 +2,7 @@
 // Anything on the display list: position, opacity, visibility and scale in its parent,
 // a name, a depth. Owned by its parent; everything else refers to it weakly. A removed
 // object ignores every write and says so through isRemoved().
+#include "Accessible.h"
 #include "Text.h"
 
 #include <QPointF>
@@ -91,6 +92,29 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual const Clip* container() const { return nullptr; }
     virtual void render(Renderer& r, const RenderState& state) const = 0;
 
+    // What a screen reader is told of this object (see Accessible.h): by default what
+    // describeAs gave it, nothing when it was given nothing.
+    virtual AccessInfo describe() const;
+    void describeAs(AccessRole role, Text name);
+    // Its items and what each is; pressItem presses one as the pointer would, when it
+    // can be used now.
+    virtual int accessItemCount() const { return 0; }
+    virtual AccessInfo describeItem(int item) const
+    {
+        (void)item;
+        return {};
+    }
+    virtual bool pressItem(int item)
+    {
+        (void)item;
+        return false;
+    }
+    // The item the keyboard is on while this object has the focus; -1 for none.
+    virtual int focusedItem() const { return -1; }
+    // What a press on this node presses: by default itself, when the pointer can press
+    // it; null when it cannot be pressed.
+    virtual InteractiveObject* pressTarget();
+
     // --- For the display list and the stage's drawing, not for the interface ---
     // The timeline placement that made this object, if any.
     const Placement* placement() const { return m_placement; }
@@ -160,6 +184,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     mutable std::uint8_t m_stale = kBounds | kInteractive;
     unsigned m_boundsEpoch = 0;
     mutable QRectF m_drawn;
+    struct Described {
+        AccessRole role;
+        Text name;
+    };
+    std::unique_ptr<Described> m_described; // only for the few objects that are nodes
 };
 
 } // namespace horavel

@@ -2,6 +2,7 @@
 // The stage: 519 x 263 pixels, white, 24 ticks a second. It owns the root clip, runs
 // the ticks, routes pointer and key events, draws frames when something visible
 // changed, and connects the interface to the clock, the host, sounds and clipboard.
+#include "Accessible.h"
 #include "Clip.h"
 #include "Library.h"
 #include "StageContext.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace horavel {
@@ -135,6 +137,20 @@ class Stage final {
     // the pointer.
     bool focusShown() const { return m_focusShown; }
     bool caretVisible() const;
+
+    // What a screen reader finds (see Accessible.h). The nodes directly under `node`
+    // (null: the root), in the order they are drawn; hidden objects hold none.
+    std::vector<DisplayObject*> accessChildren(const DisplayObject* node) const;
+    // What `node` or one of its items is, with what only the stage knows added: a node
+    // whose press target is disabled, hidden or missing is unavailable.
+    AccessInfo describe(DisplayObject& node, int item = -1) const;
+    // The screen the stage shows, as its content tells it.
+    AccessInfo describeScreen() const { return m_context ? m_context->describeScreen() : AccessInfo{}; }
+    // The node (and item) that has the keyboard focus; null for none.
+    std::pair<DisplayObject*, int> accessFocus() const;
+    // Presses a node or one of its items as Space presses what has the focus; false
+    // when it cannot be used now.
+    bool accessPress(DisplayObject& node, int item = -1);
 
     // The time in whole milliseconds since start; while a late tick runs, the time it
     // was due at.

@@ -393,6 +393,69 @@ void Stage::pressWithKeys(InteractiveObject& object)
         object.onRelease();
 }
 
+// --- what a screen reader finds --------------------------------------------------------
+
+namespace {
+
+void collectNodes(const Clip& clip, std::vector<DisplayObject*>& nodes)
+{
+    for (const auto& c : clip.children()) {
+        if (c->isMask() || !c->_visible())
+            continue;
+        if (c->describe().role != AccessRole::None)
+            nodes.push_back(c.get());
+        else if (const Clip* sub = c->container())
+            collectNodes(*sub, nodes);
+    }
+}
+
+} // namespace
+
+std::vector<DisplayObject*> Stage::accessChildren(const DisplayObject* node) const
+{
+    std::vector<DisplayObject*> nodes;
+    const DisplayObject* from = node ? node : m_root.get();
+    if (!from->_visible())
+        return nodes;
+    if (const Clip* clip = from->container())
+        collectNodes(*clip, nodes);
+    return nodes;
+}
+
+AccessInfo Stage::describe(DisplayObject& node, int item) const
+{
+    if (item >= 0)
+        return node.describeItem(item);
+    AccessInfo info = node.describe();
+    if (info.role == AccessRole::Button) {
+        InteractiveObject* target = usable(node.pressTarget());
+        info.unavailable = info.unavailable || !target || !showsOnStage(*target);
+    }
+    return info;
+}
+
+std::pair<DisplayObject*, int> Stage::accessFocus() const
+{
+    InteractiveObject* object = focused();
+    if (!object)
+        return {nullptr, -1};
+    return {object, object->focusedItem()};
+}
+
+bool Stage::accessPress(DisplayObject& node, int item)
+{
+    noteEvent();
+    if (m_mouseDown || node.isRemoved() || node.stage() != this)
+        return false;
+    if (item >= 0)
+        return node.pressItem(item);
+    InteractiveObject* target = usable(node.pressTarget());
+    if (!target || !showsOnStage(*target))
+        return false;
+    pressWithKeys(*target);
+    return true;
+}
+
 void Stage::keyUp(const KeyEvent& key)
 {
     noteEvent();

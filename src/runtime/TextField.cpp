@@ -288,6 +288,16 @@ void TextField::keepCaretVisible()
     m_glyphs.reset();
 }
 
+void TextField::replaceText(std::size_t from, std::size_t to, const Text& with)
+{
+    if (!m_editable || !writable())
+        return;
+    to = std::min(to, m_text->size());
+    from = std::min(from, to);
+    setSelection(from, to);
+    replaceSelection(with);
+}
+
 void TextField::replaceSelection(const Text& with)
 {
     const std::size_t a = selectionStart();

@@ -22,4 +22,14 @@ AppContext* AppContext::of(const Stage* stage)
     return stage ? dynamic_cast<AppContext*>(stage->context()) : nullptr;
 }
 
+AccessInfo AppContext::describeScreen() const
+{
+    const Clip& root = m_stage.root();
+    if (root.child<DisplayObject>(u"list_mcl"))
+        return {AccessRole::Screen, u"Projects"};
+    if (root.child<DisplayObject>(u"tracking_btn_0_mcl"))
+        return {AccessRole::Screen, u"Tracking"};
+    return {AccessRole::Screen};
+}
+
 } // namespace horavel::ui

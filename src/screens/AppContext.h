@@ -37,6 +37,9 @@ class AppContext final : public StageContext, public DataHost {
     }
     EngageRegistry& easingController() override { return *m_controller; }
 
+    // "Projects" or "Tracking", by what the root holds; nothing while starting up.
+    AccessInfo describeScreen() const override;
+
   private:
     explicit AppContext(Stage& stage);
 

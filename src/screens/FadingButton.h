@@ -63,6 +63,8 @@ class FadingButton {
 
     bool isActive() const { return active; }
     bool isBlocked() const { return blocked; }
+    // Whether a press now would flash and act.
+    bool answersPress() const { return takesPress(); }
 
   protected:
     FadingButton(const Motion& motion, const Pictures& pictures, State start);

@@ -1,5 +1,7 @@
 #include "CHostApp.h"
 
+#include "StageAccessible.h"
+
 #include "CHostDlg.h"
 #include "InstanceLock.h"
 
@@ -40,6 +42,8 @@ CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& 
     // Lets the desktop match the window to its launcher and icon (the app id on Wayland).
     setDesktopFileName(HORAVEL_APP_ID);
     installEventFilter(new EnterEscapeFilter(this));
+    // Costs nothing until a screen reader asks for the stage.
+    StageAccessTree::install();
 }
 
 int CHostApp::InitInstance()

@@ -1,6 +1,7 @@
 #include "StageView.h"
 
 #include "Stage.h"
+#include "StageAccessible.h"
 #include "screens/AppContext.h"
 
 #include <QApplication>
@@ -39,8 +40,25 @@ StageView::StageView(horavel::Stage& stage, horavel::StageDriver& driver, QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+StageView::~StageView() = default;
+
+StageAccessTree& StageView::accessTree()
+{
+    if (!m_accessTree)
+        m_accessTree = std::make_unique<StageAccessTree>(*this, m_stage);
+    return *m_accessTree;
+}
+
+void StageView::deliverFromAccess(const std::function<void(horavel::Stage&)>& event)
+{
+    if (isEnabled())
+        deliver(event);
+}
+
 void StageView::present()
 {
+    if (m_accessTree)
+        m_accessTree->update();
     if (!m_stage.needsRender() && !frameOutdated())
         return;
     // Only what changed is drawn into the kept frame, and only that is painted and sent

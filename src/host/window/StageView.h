@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class StageAccessTree;
+
 class StageView final : public QWidget, public horavel::FrameSink {
   public:
     // Posted to the parent widget once, from the event loop, after the first frame has
@@ -14,9 +19,16 @@ class StageView final : public QWidget, public horavel::FrameSink {
     static QEvent::Type firstFramePaintedEvent();
 
     StageView(horavel::Stage& stage, horavel::StageDriver& driver, QWidget* parent);
+    ~StageView() override;
     // horavel::FrameSink: draws a new frame when something visible changed; an unchanged
     // tick paints nothing.
     void present() override;
+
+    // What a screen reader finds on the stage; made when a client first asks.
+    StageAccessTree& accessTree();
+    // What a screen reader does reaches the stage as input does, and not while the view
+    // is disabled (a modal dialog is open).
+    void deliverFromAccess(const std::function<void(horavel::Stage&)>& event);
 
   protected:
     bool event(QEvent* e) override;
@@ -38,4 +50,5 @@ class StageView final : public QWidget, public horavel::FrameSink {
     QImage m_frame;
     bool m_painted = false;
     bool m_projectsReported = false;
+    std::unique_ptr<StageAccessTree> m_accessTree;
 };

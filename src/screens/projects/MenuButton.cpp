@@ -35,9 +35,25 @@ void MenuButton::onConstruct()
     hit->on.rollOver = whileAlive(*this, &MenuButton::rollOver);
     hit->on.rollOut = whileAlive(*this, &MenuButton::rollOut);
     hit->on.releaseOutside = whileAlive(*this, &MenuButton::rollOut);
+    // What the pictures' captions say.
+    static constexpr const char16_t* kCaptions[kCount] = {u"New Task", u"Continue", u"Delete", u"Export"};
+    if (getID() >= 0 && getID() < kCount)
+        describeAs(AccessRole::Button, kCaptions[getID()]);
     // The keyboard's way to each command, acting only while the pointer could press it.
     if (Stage* s = stage(); s && getID() >= 0 && getID() < static_cast<int>(std::size(kShortcuts)))
         s->addShortcut(kShortcuts[getID()], *hit);
+}
+
+AccessInfo MenuButton::describe() const
+{
+    AccessInfo info = Clip::describe();
+    info.unavailable = !answersPress();
+    return info;
+}
+
+InteractiveObject* MenuButton::pressTarget()
+{
+    return child<SimpleButton>(u"hit_btn").get();
 }
 
 std::shared_ptr<MenuButton> MenuButton::onScreen(const DisplayObject& from, int id)

@@ -34,6 +34,10 @@ class MenuButton final : public Clip, public FadingButton {
     int getID() const;
     void action() override;
     void onConstruct() override;
+    // A screen reader's press is a press on the hit area; the button cannot be used
+    // while withdrawn or blocked, whatever the hit area says.
+    InteractiveObject* pressTarget() override;
+    AccessInfo describe() const override;
 
   protected:
     Clip& holder() override { return *this; }

@@ -18,6 +18,7 @@ void Popup::onLoad()
             continue;
         hit->setUseHandCursor(false);
         hit->setTabEnabled(hitAreasTabEnabled());
+        hit->describeAs(AccessRole::Button, buttonName(j));
         hit->on.rollOver = whileAlive(*this, &Popup::rollOverBtn, j);
         hit->on.rollOut = whileAlive(*this, &Popup::rollOutBtn, j);
         hit->on.releaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);

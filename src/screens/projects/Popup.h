@@ -23,7 +23,12 @@ class Popup : public Clip {
     bool buttonsBlocked() const { return block_buttons; }
     void onLoad() override;
 
+    // A dialog, to a screen reader, while it shows.
+    AccessInfo describe() const override = 0;
+
   protected:
+    // What hit area _j (1 or 2) says to a screen reader.
+    virtual const char16_t* buttonName(int _j) const = 0;
     // Whether the hit areas stay in the Tab order.
     virtual bool hitAreasTabEnabled() const = 0;
     // The key that presses button _j (1 or 2) while the popup shows, if any.

@@ -11,6 +11,13 @@ std::shared_ptr<TextField> PopupNewTask::nameField() const
     return child<TextField>(u"task_name_tf");
 }
 
+void PopupNewTask::onLoad()
+{
+    Popup::onLoad();
+    if (auto field = nameField())
+        field->describeAs(AccessRole::EditableText, u"Name");
+}
+
 void PopupNewTask::deploy()
 {
     Popup::deploy();

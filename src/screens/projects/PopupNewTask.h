@@ -13,9 +13,12 @@ class PopupNewTask final : public Popup {
     void deploy() override;
     void action_1() override;
     std::shared_ptr<TextField> nameField() const;
+    void onLoad() override;
+    AccessInfo describe() const override { return {AccessRole::Dialog, u"New Task"}; }
 
   protected:
     bool hitAreasTabEnabled() const override { return false; }
+    const char16_t* buttonName(int _j) const override { return _j == 1 ? u"Create" : u"Cancel"; }
     // Out of the Tab order, the two buttons have keys of their own: Alt+C creates, Alt+A
     // cancels (Enter and Escape change nothing in the window).
     std::optional<Stage::Shortcut> shortcutOf(int _j) const override

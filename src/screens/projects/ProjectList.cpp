@@ -433,6 +433,35 @@ QRectF ProjectList::focusRingArea() const
     return stageTransform().mapRect(row).intersected(rowsArea());
 }
 
+AccessInfo ProjectList::describe() const
+{
+    AccessInfo info(AccessRole::List, u"Projects");
+    info.unavailable = blocked;
+    return info;
+}
+
+AccessInfo ProjectList::describeItem(int item) const
+{
+    const Data* data = store(*this);
+    if (!data || item < 0 || item >= rowCount() || item >= data->getNumberOfProjects())
+        return {};
+    AccessInfo info(AccessRole::ListItem, data->getName(item),
+                    u"Started " + Data::startedWithColon(data->getStarted(item)) + u", total " +
+                        data->getRuntime(item, DurationForm::Colons) + u", paused " +
+                        data->getPaused(item, DurationForm::Colons));
+    info.unavailable = blocked;
+    info.selected = isSelected(item);
+    return info;
+}
+
+bool ProjectList::pressItem(int item)
+{
+    if (blocked || item < 0 || item >= rowCount())
+        return false;
+    pressRow(item);
+    return true;
+}
+
 QRectF ProjectList::rowsArea() const
 {
     return {0, 0, Stage::kWidth, Stage::kHeight};

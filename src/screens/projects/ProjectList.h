@@ -65,6 +65,14 @@ class ProjectList : public Clip {
     // The row the keyboard acts on: the last one moved to or pressed, else the first.
     int currentRow() const;
 
+    // To a screen reader: a list of the projects, each row an item with its texts;
+    // pressing an item is a press on its row.
+    AccessInfo describe() const override;
+    int accessItemCount() const override { return rowCount(); }
+    AccessInfo describeItem(int item) const override;
+    bool pressItem(int item) override;
+    int focusedItem() const override { return isTabStop() ? currentRow() : -1; }
+
     // For tests and the scrollbar: the state of row j.
     int rowCount() const { return static_cast<int>(m_states.size()); }
     bool isHovered(int j) const { return j >= 0 && j < rowCount() && m_states[j].hovered; }

@@ -34,6 +34,18 @@ void Header::enter()
     tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, kFadeInTicks);
 }
 
+AccessInfo Header::describeItem(int item) const
+{
+    const Data* data = store(*this);
+    if (!data || item < 0 || item >= kLabels)
+        return {};
+    const int j = data->getSelectedProject();
+    Text texts[kLabels] = {data->getName(j), u"Started on " + Data::startedWithColon(data->getStarted(j)),
+                           u"Total " + data->getRuntime(j, DurationForm::Colons),
+                           u"Paused " + data->getPaused(j, DurationForm::Colons)};
+    return {AccessRole::Label, std::move(texts[item])};
+}
+
 void Header::onEnterFrame()
 {
     Data* data = store(*this);

@@ -22,7 +22,14 @@ class Header final : public Clip {
 
     int savesCounter() const { return tf; }
 
+    // To a screen reader: four labels, the project's name, its started time and its two
+    // totals, read from the store whenever asked (they raise nothing as they count).
+    AccessInfo describe() const override { return {AccessRole::Group, u"Project"}; }
+    int accessItemCount() const override { return kLabels; }
+    AccessInfo describeItem(int item) const override;
+
   private:
+    static constexpr int kLabels = 4;
     Text prev_total;
     Text prev_paused;
     // A total that changed shows with colons; this many ticks later without them (the

@@ -21,6 +21,14 @@ void Icon::onConstruct()
         label_x = label->_x();
 }
 
+AccessInfo Icon::describe() const
+{
+    if (_currentframe() < icon_frame::kIn || _currentframe() >= icon_frame::kOut)
+        return {};
+    static constexpr const char16_t* kNames[] = {u"Running", u"Paused", u"Stopped"};
+    return {AccessRole::Status, kNames[static_cast<int>(kind())]};
+}
+
 Icon::Kind Icon::kind() const
 {
     if (_name() == u"running_mcl")

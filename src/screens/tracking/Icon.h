@@ -36,6 +36,9 @@ class Icon final : public Clip {
     // The script of frame `frame` of the indicator's timeline.
     void frameScript(int frame);
     double labelRestX() const { return label_x; }
+    // The project's state, to a screen reader, from the moment the indicator comes in
+    // until it starts to go out.
+    AccessInfo describe() const override;
 
   private:
     enum class Kind { Running, Paused, Stopped };

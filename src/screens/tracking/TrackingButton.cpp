@@ -29,6 +29,19 @@ std::shared_ptr<TrackingButton> TrackingButton::onScreen(const DisplayObject& fr
     return onRoot<TrackingButton>(from, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl");
 }
 
+AccessInfo TrackingButton::describe() const
+{
+    static constexpr const char16_t* kNames[] = {u"Start", u"Pause", u"Stop", u"Back"};
+    const int id = getID();
+    if (id < kStart || id > kBack)
+        return {};
+    const Data* data = store(*this);
+    const bool resumes = id == kStart && data && data->isPaused();
+    AccessInfo info(AccessRole::Button, resumes ? u"Resume" : kNames[id]);
+    info.unavailable = !answersPress();
+    return info;
+}
+
 int TrackingButton::getID() const
 {
     return numberInName(_name(), 2);

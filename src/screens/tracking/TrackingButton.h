@@ -21,6 +21,8 @@ class TrackingButton final : public Clip, public FadingButton {
 
     int getID() const;
     void action() override;
+    // A button named by what it does; the first resumes a paused project.
+    AccessInfo describe() const override;
 
     void onConstruct() override;
     void onPress() override { press(); }
