@@ -1,0 +1,444 @@
+#!/usr/bin/python3
+"""Drives the real Horavel window through its AT-SPI tree, as a screen reader would.
+
+  atspi_client.py scenario PID FOLDER   creates, opens, times and pauses a project
+                                        through the tree; FOLDER holds its data.tlg
+  atspi_client.py dump PID              prints the app's tree to stdout
+
+Needs the system python3 with python3-pyatspi, and the accessibility bus of the
+session the app runs in. Exits 1 on the first failed check, after printing what
+failed and the whole tree of the app to stderr; exits 2 when it cannot run at all.
+"""
+
+import os
+import re
+import sys
+import time
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+    import pyatspi
+except (ImportError, ValueError) as error:
+    print(f"FAIL: pyatspi cannot be imported ({error}); install python3-pyatspi", file=sys.stderr)
+    sys.exit(2)
+
+# Every wait polls: the app changes its tree (new rows, a popup, another screen) on
+# its own animation clock. A sanitizer build is several times slower, hence the room.
+WAIT = 30.0
+POLL = 0.2
+
+WINDOW_NAME = "Horavel"
+# What the stage widget may be mapped to: it holds the current screen, named after it.
+SCREEN_ROLES = {
+    pyatspi.ROLE_PANEL,
+    pyatspi.ROLE_FILLER,
+    pyatspi.ROLE_LAYERED_PANE,
+    pyatspi.ROLE_CANVAS,
+    pyatspi.ROLE_SECTION,
+    pyatspi.ROLE_SCROLL_PANE,
+    pyatspi.ROLE_VIEWPORT,
+    pyatspi.ROLE_ROOT_PANE,
+    pyatspi.ROLE_INTERNAL_FRAME,
+}
+TEXT_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
+BUTTON = {pyatspi.ROLE_PUSH_BUTTON}
+DIALOG = {pyatspi.ROLE_DIALOG}
+LABEL = {pyatspi.ROLE_LABEL}
+STATUS = {pyatspi.ROLE_STATUS_BAR}
+LIST = {pyatspi.ROLE_LIST}
+LIST_ITEM = {pyatspi.ROLE_LIST_ITEM}
+CLOCK = re.compile(r"(\d+):(\d{2}):(\d{2})")
+
+
+class Failure(Exception):
+    pass
+
+
+def log(message):
+    print(message, flush=True)
+
+
+# --- reading nodes -----------------------------------------------------------------
+
+
+def safe(call, default=None):
+    """A node can vanish between two calls while the app rebuilds its tree."""
+    try:
+        return call()
+    except (GLib.Error, RuntimeError, LookupError, NotImplementedError):
+        return default
+
+
+def role_of(node):
+    return safe(node.getRole, pyatspi.ROLE_INVALID)
+
+
+def name_of(node):
+    return safe(lambda: node.name, "") or ""
+
+
+def description_of(node):
+    return safe(lambda: node.description, "") or ""
+
+
+def states_of(node):
+    state_set = safe(node.getState)
+    return set(state_set.getStates()) if state_set is not None else set()
+
+
+def has_state(node, state):
+    return state in states_of(node)
+
+
+def usable(node):
+    states = states_of(node)
+    return pyatspi.STATE_SENSITIVE in states and pyatspi.STATE_ENABLED in states
+
+
+def action_names(node):
+    action = safe(node.queryAction)
+    if action is None:
+        return []
+    return [safe(lambda i=i: action.getName(i), "?") for i in range(action.nActions)]
+
+
+def text_of(node):
+    text = safe(node.queryText)
+    return safe(lambda: text.getText(0, -1), None) if text is not None else None
+
+
+def children(node):
+    count = safe(lambda: node.childCount, 0) or 0
+    for i in range(count):
+        child = safe(lambda i=i: node.getChildAtIndex(i))
+        if child is not None:
+            yield child
+
+
+def walk(root, max_depth=40, max_nodes=5000):
+    """All descendants of root, depth first, each time asked afresh."""
+    # libatspi may keep names and states from an earlier look, and the app raises no
+    # event when, say, a clock label moves on. (Asking for no cache at all instead,
+    # with set_cache_mask, hangs libatspi 2.46 on the next call to some apps.)
+    safe(root.clear_cache)
+    stack = [(child, 1) for child in reversed(list(children(root)))]
+    seen = 0
+    while stack and seen < max_nodes:
+        node, depth = stack.pop()
+        seen += 1
+        yield node, depth
+        if depth < max_depth:
+            stack.extend((child, depth + 1) for child in reversed(list(children(node))))
+
+
+def describe(node):
+    role = safe(node.getRoleName, "?")
+    line = f"{role} {name_of(node)!r}"
+    description = description_of(node)
+    if description:
+        line += f" description={description!r}"
+    states = sorted(pyatspi.stateToString(s) for s in states_of(node))
+    line += f" states=[{' '.join(states)}]"
+    actions = action_names(node)
+    if actions:
+        line += f" actions={actions}"
+    if role_of(node) in TEXT_ROLES:
+        line += f" text={text_of(node)!r}"
+    return line
+
+
+def dump(app, out):
+    print(f"{describe(app)} pid={safe(app.get_process_id)}", file=out)
+    for node, depth in walk(app):
+        print("  " * depth + describe(node), file=out)
+    out.flush()
+
+
+# --- finding nodes -----------------------------------------------------------------
+
+
+def matches(node, roles, name):
+    if roles is not None and role_of(node) not in roles:
+        return False
+    actual = name_of(node)
+    return name(actual) if callable(name) else actual == name
+
+
+def locate(root, steps):
+    """The first node reached by steps, each (roles, name) searched among the
+    descendants of the one before; None when some step finds nothing."""
+    node = root
+    for roles, name in steps:
+        node = next((n for n, _ in walk(node) if matches(n, roles, name)), None)
+        if node is None:
+            return None
+    return node
+
+
+def spell(steps):
+    parts = []
+    for roles, name in steps:
+        role = "/".join(sorted(Atspi.role_get_name(r) for r in roles)) if roles else "node"
+        shown = getattr(name, "shown", None) or repr(name)
+        parts.append(f"{role} {shown}")
+    return " in ".join(reversed(parts))
+
+
+def starting(prefix):
+    test = lambda text: text.startswith(prefix)  # noqa: E731
+    test.shown = f"{prefix!r}…"
+    return test
+
+
+def wait_node(app, steps, condition=None, what="", timeout=WAIT):
+    """Polls until steps lead to a node (for which condition holds); returns it."""
+    deadline = time.monotonic() + timeout
+    node = None
+    while True:
+        node = locate(app, steps)
+        if node is not None and (condition is None or condition(node)):
+            return node
+        if time.monotonic() > deadline:
+            if node is None:
+                raise Failure(f"no {spell(steps)} after {timeout:.0f} s")
+            raise Failure(f"{spell(steps)} never became {what} in {timeout:.0f} s: {describe(node)}")
+        time.sleep(POLL)
+
+
+def wait_gone(app, steps, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while locate(app, steps) is not None:
+        if time.monotonic() > deadline:
+            raise Failure(f"{spell(steps)} still there after {timeout:.0f} s")
+        time.sleep(POLL)
+
+
+def wait_usable(app, steps, timeout=WAIT):
+    return wait_node(app, steps, usable, "sensitive and enabled", timeout)
+
+
+def press(node):
+    """Runs the node's Press action (by name, else its first one)."""
+    action = safe(node.queryAction)
+    if action is None or action.nActions < 1:
+        raise Failure(f"no action to press on {describe(node)}")
+    names = [(safe(lambda i=i: action.getName(i), "") or "").lower() for i in range(action.nActions)]
+    index = names.index("press") if "press" in names else 0
+    if not safe(lambda: action.doAction(index), False):
+        raise Failure(f"action {index} ({names[index]!r}) was refused by {describe(node)}")
+
+
+def set_text(node, text):
+    editable = safe(node.queryEditableText)
+    if editable is None:
+        raise Failure(f"not editable: {describe(node)}")
+    if not safe(lambda: editable.setTextContents(text), False):
+        raise Failure(f"setting the text {text!r} was refused by {describe(node)}")
+    deadline = time.monotonic() + WAIT
+    while text_of(node) != text:
+        if time.monotonic() > deadline:
+            raise Failure(f"the text reads {text_of(node)!r} after setting it to {text!r}")
+        time.sleep(POLL)
+
+
+# --- the app -----------------------------------------------------------------------
+
+
+def find_app(pid, timeout=WAIT):
+    desktop = pyatspi.Registry.getDesktop(0)
+    deadline = time.monotonic() + timeout
+    while True:
+        for app in children(desktop):
+            if safe(app.get_process_id) == pid:
+                return app
+        if time.monotonic() > deadline:
+            seen = [f"{name_of(a)!r} (pid {safe(a.get_process_id)})" for a in children(desktop)]
+            raise Failure(f"pid {pid} never showed on the AT-SPI desktop in {timeout:.0f} s; "
+                          f"there: {', '.join(seen) or 'nothing'}")
+        time.sleep(POLL)
+
+
+def find_window(app):
+    # The window is a direct child of the application, whatever role it maps to.
+    deadline = time.monotonic() + WAIT
+    while True:
+        window = next((c for c in children(app) if name_of(c) == WINDOW_NAME), None)
+        if window is not None:
+            return window
+        if time.monotonic() > deadline:
+            raise Failure(f"the app has no window named {WINDOW_NAME!r}")
+        time.sleep(POLL)
+
+
+def screen_of(window):
+    """The stage: the outermost container below the window; its name is the screen.
+    (Outermost, not first found: a popup's own panels may come before it.)"""
+    found = [(depth, n) for n, depth in walk(window) if role_of(n) in SCREEN_ROLES]
+    return min(found, key=lambda pair: pair[0])[1] if found else None
+
+
+def wait_screen(window, name, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while True:
+        screen = screen_of(window)
+        if screen is not None and name_of(screen) == name:
+            return screen
+        if time.monotonic() > deadline:
+            now = describe(screen) if screen is not None else "no screen container at all"
+            raise Failure(f"the screen is not {name!r} after {timeout:.0f} s: {now}")
+        time.sleep(POLL)
+
+
+def seconds(text):
+    found = CLOCK.search(text)
+    if not found:
+        raise Failure(f"no H:MM:SS in {text!r}")
+    hours, minutes, secs = (int(g) for g in found.groups())
+    return hours * 3600 + minutes * 60 + secs
+
+
+def total_seconds(app):
+    return seconds(name_of(wait_node(app, [(LABEL, starting("Total "))])))
+
+
+def read_data(folder):
+    try:
+        with open(os.path.join(folder, "data.tlg"), "rb") as f:
+            return f.read().decode("latin-1")
+    except OSError:
+        return None
+
+
+def wait_data(folder, condition, what, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while True:
+        data = read_data(folder)
+        if data is not None and condition(data):
+            return data
+        if time.monotonic() > deadline:
+            raise Failure(f"data.tlg never {what} in {timeout:.0f} s: {data!r}")
+        time.sleep(POLL)
+
+
+# The data file: "input=", then records cut by RECORD, each of four fields cut by
+# FIELD: name, started, total ms, paused ms.
+FIELD = "785c3a5154c293db7fa53cf"
+RECORD = "758849810f03f37fb788bef"
+
+
+def saved_total_ms(data, name):
+    body = data[len("input="):] if data.startswith("input=") else data
+    for record in body.split(RECORD):
+        fields = record.split(FIELD)
+        if len(fields) == 4 and fields[0] == name:
+            try:
+                return float(fields[2])
+            except ValueError:
+                raise Failure(f"the total of {name!r} in data.tlg is {fields[2]!r}")
+    return None
+
+
+# --- the scenario ------------------------------------------------------------------
+
+
+def scenario(pid, folder):
+    app = find_app(pid)
+    log(f"found pid {pid} on the AT-SPI desktop as {name_of(app)!r}")
+    window = find_window(app)
+    log(f"window: {describe(window)}")
+    wait_screen(window, "Projects")
+    log("screen: Projects")
+
+    name = "Heard"
+    new_task = wait_usable(app, [(BUTTON, "New Task")])
+    press(new_task)
+    dialog = [(DIALOG, "New Task")]
+    wait_node(app, dialog)
+    field = wait_node(app, dialog + [(TEXT_ROLES, "Name")])
+    set_text(field, name)
+    press(wait_usable(app, dialog + [(BUTTON, "Create")]))
+    row = [(LIST, "Projects"), (LIST_ITEM, name)]
+    wait_node(app, row)
+    wait_gone(app, dialog)
+    wait_data(folder, lambda d: saved_total_ms(d, name) is not None, f"held {name!r}")
+    log(f"created {name!r} through the New Task popup")
+
+    # The screen settles (New Task usable again) before the row takes a press.
+    wait_usable(app, [(BUTTON, "New Task")])
+    press(wait_usable(app, row))
+    item = wait_node(app, row, lambda n: has_state(n, pyatspi.STATE_SELECTED), "selected")
+    description = description_of(item)
+    if not re.search(r"\btotal \d+:\d{2}:\d{2}\b.*\bpaused \d+:\d{2}:\d{2}\b", description, re.I):
+        raise Failure(f"the row does not describe its totals: {description!r}")
+    press(wait_usable(app, [(BUTTON, "Continue")]))
+    wait_screen(window, "Tracking")
+    wait_node(app, [(LABEL, name)])
+    wait_node(app, [(LABEL, starting("Started "))])
+    wait_node(app, [(LABEL, starting("Paused "))])
+    log(f"opened {name!r}: screen Tracking")
+
+    press(wait_usable(app, [(BUTTON, "Start")]))
+    wait_node(app, [(STATUS, "Running")])
+    first = total_seconds(app)
+    time.sleep(2.5)
+    deadline = time.monotonic() + WAIT
+    later = total_seconds(app)
+    while later <= first and time.monotonic() < deadline:
+        time.sleep(POLL)
+        later = total_seconds(app)
+    if later <= first:
+        raise Failure(f"the total stayed at {first} s while running")
+    log(f"running: total {first} s, then {later} s")
+
+    before_pause = read_data(folder)
+    press(wait_usable(app, [(BUTTON, "Pause")]))
+    wait_node(app, [(STATUS, "Paused")])
+    wait_node(app, [(BUTTON, "Resume")])
+    # A paused project's total stands still (one tick may still land as it stops).
+    time.sleep(1.0)
+    held = total_seconds(app)
+    time.sleep(2.5)
+    if total_seconds(app) != held:
+        raise Failure(f"the total moved while paused, from {held} s")
+    wait_data(folder, lambda d: d != before_pause, "changed after Pause")
+    log(f"paused: total holds at {held} s")
+
+    press(wait_usable(app, [(BUTTON, "Back")]))
+    wait_screen(window, "Projects")
+    wait_node(app, row)
+    log("back on Projects")
+
+    data = wait_data(folder, lambda d: (saved_total_ms(d, name) or 0) > 0, f"held a total for {name!r}")
+    log(f"data.tlg holds {name!r} with {saved_total_ms(data, name):.0f} ms")
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] not in ("scenario", "dump") or (argv[1] == "scenario" and len(argv) != 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    # A sanitizer build answers slowly; libatspi gives up after 0.8 s by default.
+    Atspi.set_timeout(15000, 30000)
+    pid = int(argv[2])
+    try:
+        if argv[1] == "dump":
+            dump(find_app(pid), sys.stdout)
+        else:
+            scenario(pid, argv[3])
+            log("accessibility scenario passed")
+        return 0
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        try:
+            app = find_app(pid, timeout=2)
+            print(f"AT-SPI tree of pid {pid}:", file=sys.stderr)
+            dump(app, sys.stderr)
+        except Failure as missing:
+            print(missing, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

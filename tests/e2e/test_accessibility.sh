@@ -1,0 +1,118 @@
+#!/bin/bash
+# The real window as a screen reader sees it: over AT-SPI, with nothing clicked or
+# typed, a project is created through the New Task popup, opened, started, paused and
+# left again, and data.tlg holds it with its time (atspi_client.py does the talking).
+# Everything runs on a session bus and an accessibility bus of the test's own; the
+# registry daemon is started here rather than by bus activation, so that it is a
+# child of this script and ends with it. The app must then close cleanly (exit 0).
+set -u
+APP="$1"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+
+# A session bus of our own; dbus-run-session ends it when this script ends.
+if [ -z "${HORAVEL_A11Y_SESSION_BUS:-}" ]; then
+    export HORAVEL_A11Y_SESSION_BUS=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
+. "$HERE/xsession.sh"
+LAUNCHER=/usr/libexec/at-spi-bus-launcher
+REGISTRY=/usr/libexec/at-spi2-registryd
+for tool in "$LAUNCHER" "$REGISTRY" gdbus; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps installs at-spi2-core)"
+done
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); import pyatspi' 2>/dev/null ||
+    fail "/usr/bin/python3 cannot import pyatspi (scripts/install-deps installs python3-pyatspi)"
+
+# Whether a process still runs: one whose parent is gone can stay behind as a zombie.
+running() {
+    local stat
+    stat=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$stat" ] && [ "${stat#Z}" = "$stat" ]
+}
+
+# Ends a process with SIGTERM, after five seconds with SIGKILL, and waits for it.
+end_process() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null
+    for _ in $(seq 1 50); do
+        running "$1" || break
+        sleep 0.1
+    done
+    running "$1" && kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
+
+A11Y_DAEMONS=
+cleanup() {
+    end_process "${APP_PID:-}"
+    APP_PID=
+    end_process "${REGISTRY_PID:-}"
+    # The bus daemon is the launcher's child: ended first, the launcher collects it.
+    for pid in $A11Y_DAEMONS; do
+        kill "$pid" 2>/dev/null
+    done
+    end_process "${LAUNCHER_PID:-}"
+    stop_x
+    wait "${WM_PID:-}" "${XVFB_PID:-}" 2>/dev/null
+    return 0
+}
+
+start_x
+trap cleanup EXIT
+logs=$(mktemp -d)
+
+# name on bus ($1: --session or --address=...) has an owner
+has_owner() {
+    gdbus call "$1" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$2" 2>/dev/null | grep -q true
+}
+
+# The accessibility bus. Asking org.a11y.Bus before the launcher owns it would have
+# the session bus start a second launcher, so its name is awaited first.
+"$LAUNCHER" --launch-immediately >"$logs/launcher.log" 2>&1 &
+LAUNCHER_PID=$!
+for _ in $(seq 1 100); do
+    has_owner --session org.a11y.Bus && break
+    sleep 0.1
+done
+has_owner --session org.a11y.Bus || fail "the accessibility bus launcher never started: $(cat "$logs/launcher.log")"
+a11y_bus=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress | sed -n "s/^('\(.*\)',)\$/\1/p")
+[ -n "$a11y_bus" ] || fail "no address for the accessibility bus"
+A11Y_DAEMONS=$(ps -o pid= --ppid "$LAUNCHER_PID")
+
+"$REGISTRY" >"$logs/registry.log" 2>&1 &
+REGISTRY_PID=$!
+for _ in $(seq 1 100); do
+    has_owner --address="$a11y_bus" org.a11y.atspi.Registry && break
+    sleep 0.1
+done
+has_owner --address="$a11y_bus" org.a11y.atspi.Registry ||
+    fail "the AT-SPI registry never started: $(cat "$logs/registry.log")"
+
+work=$(mktemp -d)
+cd "$work" || exit 1
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$APP" >"$logs/app.log" 2>&1 &
+APP_PID=$!
+win=$(wait_window) || fail "no window: $(cat "$logs/app.log")"
+
+if ! /usr/bin/python3 "$HERE/atspi_client.py" scenario "$APP_PID" "$work"; then
+    [ -s "$logs/app.log" ] && { echo "the app's output:"; tail -n 40 "$logs/app.log"; } >&2
+    fail "the AT-SPI scenario failed (see above)"
+fi
+
+# Closing ends the process the orderly way.
+xdotool key --window "$win" alt+F4
+xdotool keyup alt F4 2>/dev/null
+for _ in $(seq 1 150); do
+    running "$APP_PID" || break
+    sleep 0.2
+done
+running "$APP_PID" && fail "the window closed but the app still runs"
+wait "$APP_PID"
+status=$?
+APP_PID=
+[ "$status" = 0 ] || fail "the app exited with $status: $(tail -n 40 "$logs/app.log")"
+grep -q Heard data.tlg || fail "data.tlg lost the project on closing: $(cat data.tlg)"
+echo "accessibility test passed"
