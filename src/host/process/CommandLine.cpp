@@ -106,9 +106,14 @@ std::string usageText()
            "Qt's own options, such as -platform or -style, are passed on to Qt.\n"
            "\n"
            "Keys in the window: Tab and Shift+Tab move the focus, Space presses what has\n"
-           "it; Ctrl+N New Task, Ctrl+O Continue, Delete, Ctrl+E Export; in the New Task\n"
-           "popup Alt+C creates and Alt+A cancels. Each acts only while its button is\n"
-           "offered.\n";
+           "it; in the project list Up, Down, Page Up, Page Down, Home and End move to a\n"
+           "row, Space selects it (Ctrl+Space adds it, Space twice opens it); Ctrl+N New\n"
+           "Task, Ctrl+O Continue, Delete, Ctrl+E Export; in the New Task popup Alt+C\n"
+           "creates and Alt+A cancels. Each acts only while its button is offered.\n"
+           "\n"
+           "Screen readers find every button, the list and its rows, the name field and\n"
+           "the tracking screen's texts and state through the desktop's accessibility\n"
+           "bus (AT-SPI).\n";
 }
 
 std::string enterFolder(const std::string& folder)
