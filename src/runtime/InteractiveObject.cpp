@@ -32,8 +32,7 @@ void InteractiveObject::setTabEnabled(bool on)
 
 QRectF InteractiveObject::focusRingArea() const
 {
-    constexpr double kClearance = 3;
-    return stageBounds().adjusted(-kClearance, -kClearance, kClearance, kClearance);
+    return stageBounds().adjusted(-kRingClearance, -kRingClearance, kRingClearance, kRingClearance);
 }
 
 void InteractiveObject::becameUsable()

@@ -50,6 +50,7 @@ class InteractiveObject : public DisplayObject {
     // The outer edge of its focus ring on the stage; empty for none. By default a little
     // clear of its box.
     virtual QRectF focusRingArea() const;
+    static constexpr double kRingClearance = 3;
 
     // The pointer hooks, called by the stage only while enabled. A press comes with its
     // point; it returns whether the release is to be reported too (onRelease or

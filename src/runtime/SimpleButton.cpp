@@ -42,4 +42,11 @@ void SimpleButton::render(Renderer& r, const RenderState& state) const
         r.drawPicture(state, *m_picture);
 }
 
+QRectF SimpleButton::focusRingArea() const
+{
+    return stageTransform()
+        .mapRect(contentBounds().united(m_hitArea))
+        .adjusted(-kRingClearance, -kRingClearance, kRingClearance, kRingClearance);
+}
+
 } // namespace horavel

@@ -33,6 +33,8 @@ class SimpleButton final : public InteractiveObject {
     QRectF contentBounds() const override;
     bool hitsLocal(QPointF p) const override { return m_hitArea.contains(p); }
     bool isInteractive() const override { return true; }
+    // Around what the pointer can press, which may be all there is of it.
+    QRectF focusRingArea() const override;
     PointerAnswer answerPointer(QPointF local, PointerUse) const override
     {
         return enabled() && hitsLocal(local) ? PointerAnswer::Takes : PointerAnswer::Passes;

@@ -312,7 +312,8 @@ void Stage::showFocus(bool on)
 QRectF Stage::focusRing() const
 {
     InteractiveObject* object = m_focusShown ? usable(focused()) : nullptr;
-    if (!object || object->stage() != this || !showsOnStage(*object))
+    // Nothing marks what Tab would pass over now.
+    if (!object || object->stage() != this || !showsOnStage(*object) || !object->isTabStop())
         return {};
     return object->focusRingArea();
 }

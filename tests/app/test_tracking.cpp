@@ -159,6 +159,38 @@ TEST_F(Tracking, TabAndSpaceDoWhatThePointerDoes)
     EXPECT_EQ(keys.paused, pointer.paused);
 }
 
+// Tab goes round the buttons the state offers, and the ring leaves a button that goes.
+TEST_F(Tracking, TabStopsOnlyOnTheButtonsOffered)
+{
+    enter();
+    h->ticks(30);
+    auto order = [&] {
+        std::vector<TrackingButton*> seen;
+        for (int i = 0; i < 5; ++i) {
+            h->key(Qt::Key_Tab);
+            seen.push_back(dynamic_cast<TrackingButton*>(h->stage->focused()));
+        }
+        return seen;
+    };
+    const auto stopped = order();
+    EXPECT_EQ(stopped, (std::vector<TrackingButton*>{button(0).get(), button(3).get(), button(0).get(),
+                                                     button(3).get(), button(0).get()}));
+    // Start, pressed from the keyboard, withdraws itself: no ring marks it any more.
+    const QImage before = h->frame();
+    h->key(Qt::Key_Space, u" ");
+    h->ticks(61);
+    EXPECT_EQ(h->stage->focused(), button(0).get());
+    const QRectF box = button(0)->stageBounds();
+    EXPECT_NE(h->frame().pixel(static_cast<int>(box.center().x()), static_cast<int>(box.top()) - 2) &
+                  0xFFFFFF,
+              0x3A6EA5u);
+    EXPECT_EQ(before.pixel(static_cast<int>(box.center().x()), static_cast<int>(box.top()) - 2) & 0xFFFFFF,
+              0x3A6EA5u);
+    const auto running = order();
+    EXPECT_EQ(running, (std::vector<TrackingButton*>{button(1).get(), button(2).get(), button(3).get(),
+                                                     button(1).get(), button(2).get()}));
+}
+
 TEST_F(Tracking, StopWhilePausedBringsTheStoppedIndicator)
 {
     enter();

@@ -199,6 +199,22 @@ TEST_F(PointerTest, FocusRingShowsAfterTabUntilThePointerPresses)
     EXPECT_EQ(differingPixels(kept, before), 0);
 }
 
+TEST_F(PointerTest, ARingGoesAroundAButtonThatIsOnlyAHitArea)
+{
+    for (int tabs = 0; tabs < 5 && h.stage->focused() != simple.get(); ++tabs)
+        h.key(Qt::Key_Tab);
+    ASSERT_EQ(h.stage->focused(), simple.get());
+    const QImage ringed = h.stage->renderImage();
+    // The hit area spans 20 x 10 around (200, 100); the ring lies just outside it.
+    const QRectF hit = simple->stageTransform().mapRect(QRectF(-10, -5, 20, 10));
+    EXPECT_EQ(ringed.pixel(static_cast<int>(hit.left()) - 2, static_cast<int>(hit.center().y())) & 0xFFFFFF,
+              0x3A6EA5u);
+    EXPECT_EQ(ringed.pixel(static_cast<int>(hit.right()) + 1, static_cast<int>(hit.center().y())) & 0xFFFFFF,
+              0x3A6EA5u);
+    EXPECT_NE(ringed.pixel(static_cast<int>(hit.center().x()), static_cast<int>(hit.center().y())) & 0xFFFFFF,
+              0x3A6EA5u);
+}
+
 TEST_F(PointerTest, LeavingWhileHeldIsNoRollOutAndReleaseOutsideFollows)
 {
     h.press(20, 20);

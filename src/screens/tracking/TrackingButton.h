@@ -28,6 +28,8 @@ class TrackingButton final : public Clip, public FadingButton {
     void onPress() override { press(); }
     void onRollOver() override { rollOver(); }
     void onRollOut() override { rollOut(); }
+    // Tab passes over a button that is withdrawn or blocked, as the pointer does.
+    bool isTabStop() const override { return isInteractive() && answersPress(); }
 
   protected:
     Clip& holder() override { return *this; }
