@@ -70,46 +70,50 @@ void tellState(QAccessibleInterface* iface, const QAccessible::State& changed)
 // The view: the screen the stage shows, holding the stage's top nodes.
 class StageViewAccessible final : public QAccessibleWidget {
   public:
-    StageViewAccessible(StageView* view, StageAccessTree& tree)
-        : QAccessibleWidget(view, QAccessible::Pane), m_tree(tree)
-    {
-    }
+    explicit StageViewAccessible(StageView* view) : QAccessibleWidget(view, QAccessible::Pane) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return toQ(m_tree.stage().describeScreen().name);
+            return tree() ? toQ(tree()->stage().describeScreen().name) : QString();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return static_cast<int>(m_tree.children(nullptr).size()); }
+    int childCount() const override { return static_cast<int>(kids().size()); }
     QAccessibleInterface* child(int index) const override
     {
-        const auto all = m_tree.children(nullptr);
+        const auto all = kids();
         return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
                                                                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const auto all = m_tree.children(nullptr);
+        const auto all = kids();
         const auto at = std::find(all.begin(), all.end(), child);
         return at == all.end() ? -1 : static_cast<int>(at - all.begin());
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        for (QAccessibleInterface* c : m_tree.children(nullptr))
+        for (QAccessibleInterface* c : kids())
             if (c->rect().contains(x, y))
                 return c;
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override
     {
-        const auto [object, item] = m_tree.stage().accessFocus();
-        if (object && m_tree.stage().describe(*object).role != AccessRole::None)
-            return m_tree.node(*object, item);
+        if (!tree())
+            return nullptr;
+        const auto [object, item] = tree()->stage().accessFocus();
+        if (object && tree()->stage().describe(*object).role != AccessRole::None)
+            return tree()->node(*object, item);
         return nullptr;
     }
 
   private:
-    StageAccessTree& m_tree;
+    // None while the view is being destroyed: it goes before its widget tells Qt so.
+    StageAccessTree* tree() const { return static_cast<StageView*>(widget())->existingAccessTree(); }
+    std::vector<QAccessibleInterface*> kids() const
+    {
+        return tree() ? tree()->children(nullptr) : std::vector<QAccessibleInterface*>{};
+    }
 };
 
 // A node the stage describes, or one of its items.
@@ -346,8 +350,10 @@ namespace {
 
 QAccessibleInterface* stageViewFactory(const QString&, QObject* object)
 {
-    if (auto* view = dynamic_cast<StageView*>(object))
-        return new StageViewAccessible(view, view->accessTree());
+    if (auto* view = dynamic_cast<StageView*>(object)) {
+        view->accessTree(); // made now, with the first interface a client asks for
+        return new StageViewAccessible(view);
+    }
     return nullptr;
 }
 

@@ -40,7 +40,11 @@ StageView::StageView(horavel::Stage& stage, horavel::StageDriver& driver, QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-StageView::~StageView() = default;
+StageView::~StageView()
+{
+    // The tree and its interfaces go before QWidget's destructor tells Qt the view goes.
+    m_accessTree.reset();
+}
 
 StageAccessTree& StageView::accessTree()
 {

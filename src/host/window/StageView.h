@@ -26,6 +26,7 @@ class StageView final : public QWidget, public horavel::FrameSink {
 
     // What a screen reader finds on the stage; made when a client first asks.
     StageAccessTree& accessTree();
+    StageAccessTree* existingAccessTree() const { return m_accessTree.get(); }
     // What a screen reader does reaches the stage as input does, and not while the view
     // is disabled (a modal dialog is open).
     void deliverFromAccess(const std::function<void(horavel::Stage&)>& event);
