@@ -57,6 +57,27 @@ void tell(QAccessibleInterface* iface, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+// What both kinds of interface answer about the children they list.
+QAccessibleInterface* childIn(const std::vector<QAccessibleInterface*>& all, int index)
+{
+    return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
+                                                              : nullptr;
+}
+
+int indexIn(const std::vector<QAccessibleInterface*>& all, const QAccessibleInterface* child)
+{
+    const auto at = std::find(all.begin(), all.end(), child);
+    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+}
+
+QAccessibleInterface* childAtIn(const std::vector<QAccessibleInterface*>& all, int x, int y)
+{
+    for (QAccessibleInterface* c : all)
+        if (c->rect().contains(x, y))
+            return c;
+    return nullptr;
+}
+
 void tellState(QAccessibleInterface* iface, const QAccessible::State& changed)
 {
     if (!iface)
@@ -78,25 +99,9 @@ class StageViewAccessible final : public QAccessibleWidget {
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return static_cast<int>(kids().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const auto all = kids();
-        return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
-                                                                  : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto all = kids();
-        const auto at = std::find(all.begin(), all.end(), child);
-        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (QAccessibleInterface* c : kids())
-            if (c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    QAccessibleInterface* child(int index) const override { return childIn(kids(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(kids(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childAtIn(kids(), x, y); }
     QAccessibleInterface* focusChild() const override
     {
         if (!tree())
@@ -150,25 +155,9 @@ class StageNodeAccessible final : public QAccessibleInterface,
         return m_item >= 0 ? m_tree.node(*o, -1) : m_tree.parentOf(*o);
     }
     int childCount() const override { return static_cast<int>(kids().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const auto all = kids();
-        return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
-                                                                  : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const auto all = kids();
-        const auto at = std::find(all.begin(), all.end(), child);
-        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (QAccessibleInterface* c : kids())
-            if (c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    QAccessibleInterface* child(int index) const override { return childIn(kids(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(kids(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return childAtIn(kids(), x, y); }
     QString text(QAccessible::Text t) const override
     {
         const AccessInfo i = info();
