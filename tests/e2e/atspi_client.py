@@ -2,16 +2,20 @@
 """Drives the real Horavel window through its AT-SPI tree, as a screen reader would.
 
   atspi_client.py scenario PID FOLDER   creates, opens, times and pauses a project
-                                        through the tree; FOLDER holds its data.tlg
+                                        through the tree, and checks the events the
+                                        app raises meanwhile; FOLDER holds its data.tlg
   atspi_client.py dump PID              prints the app's tree to stdout
 
 Needs the system python3 with python3-pyatspi, and the accessibility bus of the
 session the app runs in. Exits 1 on the first failed check, after printing what
-failed and the whole tree of the app to stderr; exits 2 when it cannot run at all.
+failed, the last events heard and the whole tree of the app to stderr; exits 2 when
+it cannot run at all.
 """
 
 import os
 import re
+import shutil
+import subprocess
 import sys
 import time
 
@@ -51,6 +55,8 @@ STATUS = {pyatspi.ROLE_STATUS_BAR}
 LIST = {pyatspi.ROLE_LIST}
 LIST_ITEM = {pyatspi.ROLE_LIST_ITEM}
 CLOCK = re.compile(r"(\d+):(\d{2}):(\d{2})")
+# The labels that count every second: a screen reader is not to be told each tick.
+CLOCK_LABEL = re.compile(r"(Total|Paused) ")
 
 
 class Failure(Exception):
@@ -157,6 +163,172 @@ def dump(app, out):
     out.flush()
 
 
+# --- events ------------------------------------------------------------------------
+
+# Qt sends an event only while some client listens for its kind.
+EVENT_KINDS = ("object:state-changed", "object:property-change", "object:children-changed", "focus:")
+NAME_CHANGED = "object:property-change:accessible-name"
+CHILD_ADDED = "object:children-changed:add"
+FOCUSED = "object:state-changed:focused"
+
+
+def pump(seconds):
+    """Waits, meanwhile handing what came in to the listener: libatspi delivers
+    events only while the main context runs."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        # Bounded, so that a flood of events cannot keep the wait from ending.
+        for _ in range(200):
+            if not context.iteration(False):
+                break
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return
+        time.sleep(min(0.01, left))
+
+
+class Heard:
+    """One event as it came. Its source, and the child it adds or removes, are read at
+    once: by the time a check looks, the node may be gone."""
+
+    def __init__(self, number, event):
+        self.number = number
+        self.type = event.type or ""
+        self.detail1 = event.detail1
+        self.detail2 = event.detail2
+        self.pid = None
+        self.role = pyatspi.ROLE_INVALID
+        self.name = ""
+        self.child = None
+
+    def read(self, event):
+        source = event.source
+        if source is not None:
+            self.pid = safe(source.get_process_id)
+            self.role = role_of(source)
+            # For a name change, libatspi has already taken the new name from the event.
+            self.name = name_of(source)
+        # Only here is the event's data a node of its own (elsewhere it is the source).
+        if self.type.startswith("object:children-changed"):
+            child = safe(lambda: event.any_data)
+            if isinstance(child, Atspi.Accessible):
+                self.child = (role_of(child), name_of(child))
+
+    def __str__(self):
+        line = (f"#{self.number} {self.type}({self.detail1}, {self.detail2}) from "
+                f"{Atspi.role_get_name(self.role)} {self.name!r}")
+        if self.child is not None:
+            line += f" child {Atspi.role_get_name(self.child[0])} {self.child[1]!r}"
+        return line + f" pid {self.pid}"
+
+
+def event_test(kind, roles=None, name=None, detail1=None, child=None):
+    """Whether an event is of kind, from a node of roles named name (a string or a
+    test), with detail1, and adds or removes child, a (roles, name) pair."""
+
+    def fits(role, actual, roles, name):
+        if roles is not None and role not in roles:
+            return False
+        return name is None or (name(actual) if callable(name) else actual == name)
+
+    def test(heard):
+        return (heard.type == kind
+                and fits(heard.role, heard.name, roles, name)
+                and (detail1 is None or heard.detail1 == detail1)
+                and (child is None or (heard.child is not None and fits(*heard.child, *child))))
+
+    return test
+
+
+class Recorder:
+    """Every event the app raises of the kinds listened for, in the order it came."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self._record)
+        for kind in EVENT_KINDS:
+            if not safe(lambda kind=kind: self.listener.register(kind), False):
+                raise Failure(f"cannot listen for {kind} events")
+
+    def _record(self, event):
+        heard = Heard(len(self.heard), event)
+        # Kept before its source is read, so the order holds should a read let
+        # another event in.
+        self.heard.append(heard)
+        heard.read(event)
+
+    def mark(self, node):
+        """Where a checkpoint starts, before its action. Events raised earlier may
+        still be on their way, so first a call to the app (node is any of its nodes):
+        the answer comes after whatever the app sent before it, and the pump hands
+        those on. The app tells a change on its next frame, though, so a late one
+        can still follow: a check looks only for what its action alone can raise."""
+        safe(node.clear_cache)
+        safe(node.get_state_set)
+        pump(0.05)
+        return len(self.heard)
+
+    def listing(self, start=0, end=None, limit=60):
+        heard = self.heard[start:end]
+        lines = [f"    {h}" for h in heard[-limit:]]
+        if len(heard) > limit:
+            lines.insert(0, f"    ({len(heard) - limit} earlier ones left out)")
+        return "\n".join(lines) or "    none"
+
+    def wait_for(self, mark, what, test, timeout=WAIT):
+        """Pumps until the app has raised, after mark, an event that passes test."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = next((h for h in self.heard[mark:] if h.pid == self.pid and test(h)), None)
+            if found is not None:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"no event {what} in {timeout:.0f} s; the events since #{mark}:\n"
+                              f"{self.listing(mark)}")
+            pump(POLL)
+
+    def no_clock_names(self, start, end, when):
+        """No name change from the counting labels between the marks start and end."""
+        told = [h for h in self.heard[start:end]
+                if h.type == NAME_CHANGED and CLOCK_LABEL.match(h.name)]
+        if told:
+            shown = "\n".join(f"    {h}" for h in told[:20])
+            raise Failure(f"{len(told)} name changes from the clock labels {when}:\n{shown}")
+
+
+# Qt 6.4 tells of a reordered container (the app reports one when its nodes change
+# places) with ChildrenChanged signals that carry the child as a bare string, and
+# libatspi refuses each with a warning. They are counted rather than flood the
+# output; every other message passes on.
+refused_signals = []
+
+
+def count_refused_signals(domain, level, message, *data):
+    if "invalid signature" in (message or "") and "ChildrenChanged" in message:
+        refused_signals.append(message)
+    else:
+        GLib.log_default_handler(domain, level, message)
+
+
+def press_key(window, key):
+    """Types key as a user would, into the window once it has the keyboard."""
+    if shutil.which("xdotool") is None:
+        raise Failure("xdotool is missing")
+    deadline = time.monotonic() + WAIT
+    while True:
+        safe(window.clear_cache)
+        if has_state(window, pyatspi.STATE_ACTIVE):
+            break
+        if time.monotonic() > deadline:
+            raise Failure(f"the window never became active, for the key {key}: {describe(window)}")
+        pump(POLL)
+    done = subprocess.run(["xdotool", "key", key], capture_output=True, text=True, timeout=WAIT)
+    if done.returncode != 0:
+        raise Failure(f"xdotool key {key} failed: {done.stderr.strip()}")
+
+
 # --- finding nodes -----------------------------------------------------------------
 
 
@@ -205,7 +377,7 @@ def wait_node(app, steps, condition=None, what="", timeout=WAIT):
             if node is None:
                 raise Failure(f"no {spell(steps)} after {timeout:.0f} s")
             raise Failure(f"{spell(steps)} never became {what} in {timeout:.0f} s: {describe(node)}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 def wait_gone(app, steps, timeout=WAIT):
@@ -213,7 +385,7 @@ def wait_gone(app, steps, timeout=WAIT):
     while locate(app, steps) is not None:
         if time.monotonic() > deadline:
             raise Failure(f"{spell(steps)} still there after {timeout:.0f} s")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 def wait_usable(app, steps, timeout=WAIT):
@@ -241,7 +413,7 @@ def set_text(node, text):
     while text_of(node) != text:
         if time.monotonic() > deadline:
             raise Failure(f"the text reads {text_of(node)!r} after setting it to {text!r}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 # --- the app -----------------------------------------------------------------------
@@ -258,7 +430,7 @@ def find_app(pid, timeout=WAIT):
             seen = [f"{name_of(a)!r} (pid {safe(a.get_process_id)})" for a in children(desktop)]
             raise Failure(f"pid {pid} never showed on the AT-SPI desktop in {timeout:.0f} s; "
                           f"there: {', '.join(seen) or 'nothing'}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 def find_window(app):
@@ -270,7 +442,7 @@ def find_window(app):
             return window
         if time.monotonic() > deadline:
             raise Failure(f"the app has no window named {WINDOW_NAME!r}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 def screen_of(window):
@@ -289,7 +461,7 @@ def wait_screen(window, name, timeout=WAIT):
         if time.monotonic() > deadline:
             now = describe(screen) if screen is not None else "no screen container at all"
             raise Failure(f"the screen is not {name!r} after {timeout:.0f} s: {now}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 def seconds(text):
@@ -302,6 +474,10 @@ def seconds(text):
 
 def total_seconds(app):
     return seconds(name_of(wait_node(app, [(LABEL, starting("Total "))])))
+
+
+def paused_seconds(app):
+    return seconds(name_of(wait_node(app, [(LABEL, starting("Paused "))])))
 
 
 def read_data(folder):
@@ -320,7 +496,7 @@ def wait_data(folder, condition, what, timeout=WAIT):
             return data
         if time.monotonic() > deadline:
             raise Failure(f"data.tlg never {what} in {timeout:.0f} s: {data!r}")
-        time.sleep(POLL)
+        pump(POLL)
 
 
 # The data file: "input=", then records cut by RECORD, each of four fields cut by
@@ -344,7 +520,7 @@ def saved_total_ms(data, name):
 # --- the scenario ------------------------------------------------------------------
 
 
-def scenario(pid, folder):
+def scenario(pid, folder, events):
     app = find_app(pid)
     log(f"found pid {pid} on the AT-SPI desktop as {name_of(app)!r}")
     window = find_window(app)
@@ -354,10 +530,16 @@ def scenario(pid, folder):
 
     name = "Heard"
     new_task = wait_usable(app, [(BUTTON, "New Task")])
+    mark = events.mark(window)
     press(new_task)
     dialog = [(DIALOG, "New Task")]
     wait_node(app, dialog)
     field = wait_node(app, dialog + [(TEXT_ROLES, "Name")])
+    events.wait_for(mark, "adding the dialog 'New Task' (children-changed:add)",
+                    event_test(CHILD_ADDED, child=(DIALOG, "New Task")))
+    events.wait_for(mark, "focusing the text 'Name' (state-changed:focused = 1)",
+                    event_test(FOCUSED, TEXT_ROLES, "Name", 1))
+    log("events: the New Task popup was added, the focus went to its Name field")
     set_text(field, name)
     press(wait_usable(app, dialog + [(BUTTON, "Create")]))
     row = [(LIST, "Projects"), (LIST_ITEM, name)]
@@ -368,51 +550,105 @@ def scenario(pid, folder):
 
     # The screen settles (New Task usable again) before the row takes a press.
     wait_usable(app, [(BUTTON, "New Task")])
+    mark = events.mark(window)
     press(wait_usable(app, row))
     item = wait_node(app, row, lambda n: has_state(n, pyatspi.STATE_SELECTED), "selected")
+    events.wait_for(mark, f"selecting the list item {name!r} (state-changed:selected = 1)",
+                    event_test("object:state-changed:selected", LIST_ITEM, name, 1))
+    for state in ("enabled", "sensitive"):
+        events.wait_for(mark, f"making 'Continue' usable (state-changed:{state} = 1)",
+                        event_test(f"object:state-changed:{state}", BUTTON, "Continue", 1))
+    log(f"events: {name!r} selected, Continue enabled and sensitive")
     description = description_of(item)
     if not re.search(r"\btotal \d+:\d{2}:\d{2}\b.*\bpaused \d+:\d{2}:\d{2}\b", description, re.I):
         raise Failure(f"the row does not describe its totals: {description!r}")
+    mark = events.mark(window)
     press(wait_usable(app, [(BUTTON, "Continue")]))
     wait_screen(window, "Tracking")
+    events.wait_for(mark, "renaming the screen 'Tracking' (property-change:accessible-name)",
+                    event_test(NAME_CHANGED, SCREEN_ROLES, "Tracking"))
+    log("events: the screen was renamed 'Tracking'")
     wait_node(app, [(LABEL, name)])
     wait_node(app, [(LABEL, starting("Started "))])
     wait_node(app, [(LABEL, starting("Paused "))])
     log(f"opened {name!r}: screen Tracking")
 
+    mark = events.mark(window)
     press(wait_usable(app, [(BUTTON, "Start")]))
     wait_node(app, [(STATUS, "Running")])
+    events.wait_for(mark, "adding the status bar 'Running' (children-changed:add)",
+                    event_test(CHILD_ADDED, child=(STATUS, "Running")))
+    log("events: the status 'Running' was added")
+    # From here the total counts, which must not be told as name changes. The span
+    # lasts three seconds at least, with two ticks seen in it at least.
+    running = events.mark(window)
+    running_since = time.monotonic()
     first = total_seconds(app)
-    time.sleep(2.5)
+    pump(2.5)
     deadline = time.monotonic() + WAIT
     later = total_seconds(app)
-    while later <= first and time.monotonic() < deadline:
-        time.sleep(POLL)
+    while (later < first + 2 or time.monotonic() - running_since < 3) and time.monotonic() < deadline:
+        pump(POLL)
         later = total_seconds(app)
-    if later <= first:
-        raise Failure(f"the total stayed at {first} s while running")
+    if later < first + 2:
+        raise Failure(f"the total went from {first} s only to {later} s while running")
+    running_for = time.monotonic() - running_since
     log(f"running: total {first} s, then {later} s")
 
     before_pause = read_data(folder)
+    mark = events.mark(window)
     press(wait_usable(app, [(BUTTON, "Pause")]))
     wait_node(app, [(STATUS, "Paused")])
     wait_node(app, [(BUTTON, "Resume")])
-    # A paused project's total stands still (one tick may still land as it stops).
-    time.sleep(1.0)
+    # An event raised after the span came, so any raised within it came too.
+    events.wait_for(mark, "adding the status bar 'Paused' (children-changed:add)",
+                    event_test(CHILD_ADDED, child=(STATUS, "Paused")))
+    events.no_clock_names(running, mark, "while running")
+    log(f"events: the status 'Paused' was added; {running_for:.1f} s of running told no "
+        f"Total/Paused name change")
+    # A paused project's total stands still (one tick may still land as it stops),
+    # while its paused time counts.
+    paused = mark
+    pump(1.0)
     held = total_seconds(app)
-    time.sleep(2.5)
+    paused_first = paused_seconds(app)
+    pump(2.5)
     if total_seconds(app) != held:
         raise Failure(f"the total moved while paused, from {held} s")
+    deadline = time.monotonic() + WAIT
+    paused_later = paused_seconds(app)
+    while paused_later <= paused_first and time.monotonic() < deadline:
+        pump(POLL)
+        paused_later = paused_seconds(app)
+    if paused_later <= paused_first:
+        raise Failure(f"the paused time stayed at {paused_first} s while paused")
     wait_data(folder, lambda d: d != before_pause, "changed after Pause")
-    log(f"paused: total holds at {held} s")
+    log(f"paused: total holds at {held} s, paused time {paused_first} s, then {paused_later} s")
 
+    mark = events.mark(window)
     press(wait_usable(app, [(BUTTON, "Back")]))
     wait_screen(window, "Projects")
     wait_node(app, row)
+    events.wait_for(mark, "renaming the screen 'Projects' (property-change:accessible-name)",
+                    event_test(NAME_CHANGED, SCREEN_ROLES, "Projects"))
+    events.no_clock_names(paused, mark, "while paused")
     log("back on Projects")
+    log("events: the screen was renamed 'Projects'; the pause told no Total/Paused name change")
 
     data = wait_data(folder, lambda d: (saved_total_ms(d, name) or 0) > 0, f"held a total for {name!r}")
     log(f"data.tlg holds {name!r} with {saved_total_ms(data, name):.0f} ms")
+
+    # Nothing has the keys yet; the first Tab stop on Projects is the list, on its row,
+    # once the screen has settled (until then Tab finds no stop).
+    wait_usable(app, [(BUTTON, "New Task")])
+    wait_usable(app, row)
+    mark = events.mark(window)
+    press_key(window, "Tab")
+    events.wait_for(mark, f"focusing the list item {name!r} (state-changed:focused = 1)",
+                    event_test(FOCUSED, LIST_ITEM, name, 1))
+    events.wait_for(mark, f"focusing the list item {name!r} (focus:)",
+                    event_test("focus:", LIST_ITEM, name))
+    log(f"events: Tab put the focus on the row {name!r}")
 
 
 def main(argv):
@@ -421,16 +657,25 @@ def main(argv):
         return 2
     # A sanitizer build answers slowly; libatspi gives up after 0.8 s by default.
     Atspi.set_timeout(15000, 30000)
+    GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, count_refused_signals, None)
     pid = int(argv[2])
+    events = None
     try:
         if argv[1] == "dump":
             dump(find_app(pid), sys.stdout)
         else:
-            scenario(pid, argv[3])
-            log("accessibility scenario passed")
+            # Listening from the start, so that every checkpoint can look back.
+            events = Recorder(pid)
+            scenario(pid, argv[3], events)
+            if refused_signals:
+                log(f"(libatspi refused {len(refused_signals)} ChildrenChanged signals from Qt "
+                    f"with a bare string for the child)")
+            log(f"accessibility scenario passed ({len(events.heard)} events heard)")
         return 0
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
+        if events is not None:
+            print(f"the last events heard:\n{events.listing(limit=30)}", file=sys.stderr)
         try:
             app = find_app(pid, timeout=2)
             print(f"AT-SPI tree of pid {pid}:", file=sys.stderr)

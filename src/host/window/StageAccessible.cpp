@@ -1,5 +1,6 @@
 #include "StageAccessible.h"
 
+#include "InteractiveObject.h"
 #include "Stage.h"
 #include "StageView.h"
 #include "TextField.h"
@@ -195,22 +196,20 @@ class StageNodeAccessible final : public QAccessibleInterface,
             return s;
         }
         s.disabled = i.unavailable;
+        // What Tab can reach (a list's rows through their list); the buttons that have
+        // keys of their own instead are not.
+        if (horavel::InteractiveObject* io = displayObject()->interactive())
+            s.focusable = io->isTabStop() && io->tabEnabled() && io->enabled();
         const auto [focusObject, focusItem] = m_tree.stage().accessFocus();
         switch (i.role) {
-        case AccessRole::Button:
-            s.focusable = true;
-            break;
         case AccessRole::List:
-            s.focusable = true;
             s.multiSelectable = true;
             break;
         case AccessRole::ListItem:
-            s.focusable = true;
             s.selectable = true;
             s.selected = i.selected;
             break;
         case AccessRole::EditableText:
-            s.focusable = true;
             s.editable = true;
             break;
         case AccessRole::Dialog:
@@ -222,7 +221,8 @@ class StageNodeAccessible final : public QAccessibleInterface,
         default:
             break;
         }
-        s.focused = focusObject == displayObject() && (m_item < 0 || focusItem == m_item);
+        // The row the keys are on has the focus, not its list too.
+        s.focused = focusObject == displayObject() && focusItem == m_item;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -448,11 +448,9 @@ void StageAccessTree::update()
     std::map<Key, Seen> seen;
     collect(nullptr, seen);
     // What went: told while its interface still answers, then dropped.
-    bool reordered = false;
     for (const auto& [key, was] : m_seen) {
         if (seen.count(key))
             continue;
-        reordered = true;
         if (const auto at = m_nodes.find(key); at != m_nodes.end()) {
             tell(QAccessible::accessibleInterface(at->second), QAccessible::ObjectDestroyed);
             forget(key, at->second);
@@ -462,7 +460,6 @@ void StageAccessTree::update()
         auto* object = const_cast<DisplayObject*>(key.first);
         const auto was = m_seen.find(key);
         if (was == m_seen.end()) {
-            reordered = true;
             tell(node(*object, key.second), QAccessible::ObjectCreated);
             continue;
         }
@@ -480,8 +477,6 @@ void StageAccessTree::update()
             tell(iface, now.selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
     }
     m_seen = std::move(seen);
-    if (reordered)
-        tell(root(), QAccessible::ObjectReorder);
     // Drop interfaces of objects that left the stage without being seen to go.
     for (auto at = m_nodes.begin(); at != m_nodes.end();) {
         auto* known = static_cast<StageNodeAccessible*>(QAccessible::accessibleInterface(at->second));
