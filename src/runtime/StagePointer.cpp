@@ -450,8 +450,10 @@ bool Stage::accessPress(DisplayObject& node, int item)
         return false;
     if (item >= 0)
         return node.pressItem(item);
+    // A button said to be unavailable refuses, even where its target would take a
+    // press that then does nothing.
     InteractiveObject* target = usable(node.pressTarget());
-    if (!target || !showsOnStage(*target))
+    if (!target || describe(node).unavailable)
         return false;
     pressWithKeys(*target);
     return true;

@@ -146,10 +146,17 @@ TEST_F(AccessibleTree, WhatCannotBeUsedRefusesThePress)
     auto* list = find(stage(), AccessRole::List, u"Projects");
     ASSERT_TRUE(list);
     EXPECT_FALSE(press(AccessRole::Button, u"Continue"));
+    // Blocked while its popup shows, New Task refuses a second press.
+    ASSERT_TRUE(press(AccessRole::Button, u"New Task"));
+    h->ticks(14);
+    EXPECT_FALSE(press(AccessRole::Button, u"New Task"));
+    EXPECT_TRUE(press(AccessRole::Button, u"Cancel"));
+    h->ticks(14);
     EXPECT_FALSE(stage().accessPress(*list, 2)); // no such row
     h->ticks(30);
     EXPECT_TRUE(h->host.commands.empty());
     EXPECT_STREQ(h->screen(), "projects_large");
+    EXPECT_FALSE(find(stage(), AccessRole::Dialog, u"New Task")) << tree(stage());
     // While the list reveals itself, neither its rows nor New Task answer.
     h = std::make_unique<AppHarness>(startupWithProjects(2));
     h->ticks(3);
