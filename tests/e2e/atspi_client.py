@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Drives the real Horavel window through its AT-SPI tree, as a screen reader would.
 
-  atspi_client.py scenario PID FOLDER   creates, opens, times and pauses a project
-                                        through the tree, and checks the events the
-                                        app raises meanwhile; FOLDER holds its data.tlg
+  atspi_client.py scenario PID FOLDER   uses every command of both screens through
+                                        the tree (a project created, timed, paused,
+                                        resumed, stopped, exported and deleted), and
+                                        checks the events the app raises meanwhile;
+                                        FOLDER holds its data.tlg
   atspi_client.py dump PID              prints the app's tree to stdout
 
 Needs the system python3 with python3-pyatspi, and the accessibility bus of the
@@ -12,6 +14,7 @@ failed, the last events heard and the whole tree of the app to stderr; exits 2 w
 it cannot run at all.
 """
 
+import csv
 import os
 import re
 import shutil
@@ -169,6 +172,7 @@ def dump(app, out):
 EVENT_KINDS = ("object:state-changed", "object:property-change", "object:children-changed", "focus:")
 NAME_CHANGED = "object:property-change:accessible-name"
 CHILD_ADDED = "object:children-changed:add"
+CHILD_REMOVED = "object:children-changed:remove"
 FOCUSED = "object:state-changed:focused"
 
 
@@ -298,18 +302,24 @@ class Recorder:
             raise Failure(f"{len(told)} name changes from the clock labels {when}:\n{shown}")
 
 
-# Qt 6.4 tells of a reordered container (the app reports one when its nodes change
-# places) with ChildrenChanged signals that carry the child as a bare string, and
-# libatspi refuses each with a warning. They are counted rather than flood the
-# output; every other message passes on.
+# Qt 6.4 tells of a reordered container with ChildrenChanged signals that carry the
+# child as a bare string, and libatspi refuses each with a warning: a screen reader
+# never hears of that change. The app is to send nothing that ends so, so each one
+# is kept, and fails the scenario; every other message passes on.
 refused_signals = []
 
 
-def count_refused_signals(domain, level, message, *data):
+def keep_refused_signals(domain, level, message, *data):
     if "invalid signature" in (message or "") and "ChildrenChanged" in message:
         refused_signals.append(message)
     else:
         GLib.log_default_handler(domain, level, message)
+
+
+def refusals():
+    shown = "\n".join(f"    {message.strip()}" for message in refused_signals[:10])
+    return (f"libatspi refused {len(refused_signals)} ChildrenChanged signals from the app "
+            f"(the first ones):\n{shown}")
 
 
 def press_key(window, key):
@@ -517,6 +527,33 @@ def saved_total_ms(data, name):
     return None
 
 
+def row_names(app):
+    """The names of the list's rows, in their order."""
+    projects = wait_node(app, [(LIST, "Projects")])
+    return [name_of(n) for n, _ in walk(projects) if role_of(n) in LIST_ITEM]
+
+
+def select_only(app, wanted):
+    """Presses rows until the one named wanted is the only one selected (a press on a
+    row toggles it)."""
+    for other in row_names(app):
+        steps = [(LIST, "Projects"), (LIST_ITEM, other)]
+        want = other == wanted
+        if has_state(wait_node(app, steps), pyatspi.STATE_SELECTED) == want:
+            continue
+        press(wait_usable(app, steps))
+        wait_node(app, steps, lambda n, want=want: has_state(n, pyatspi.STATE_SELECTED) == want,
+                  "selected" if want else "unselected")
+
+
+def read_csv(path):
+    try:
+        with open(path, newline="", encoding="cp1252") as f:
+            return list(csv.reader(f))
+    except OSError:
+        return None
+
+
 # --- the scenario ------------------------------------------------------------------
 
 
@@ -625,18 +662,77 @@ def scenario(pid, folder, events):
     wait_data(folder, lambda d: d != before_pause, "changed after Pause")
     log(f"paused: total holds at {held} s, paused time {paused_first} s, then {paused_later} s")
 
+    paused_ms = saved_total_ms(read_data(folder), name)
+    if paused_ms is None:
+        raise Failure(f"data.tlg lost {name!r} on Pause: {read_data(folder)!r}")
+
+    # Resume: running again, and the total counts on from where it held.
+    mark = events.mark(window)
+    press(wait_usable(app, [(BUTTON, "Resume")]))
+    wait_node(app, [(STATUS, "Running")])
+    wait_node(app, [(BUTTON, "Start")])
+    events.wait_for(mark, "adding the status bar 'Running' (children-changed:add)",
+                    event_test(CHILD_ADDED, child=(STATUS, "Running")))
+    events.wait_for(mark, "renaming the button 'Start' (property-change:accessible-name)",
+                    event_test(NAME_CHANGED, BUTTON, "Start"))
+    events.no_clock_names(paused, mark, "while paused")
+    log("events: the status 'Running' was added again, Resume was renamed Start; the pause "
+        "told no Total/Paused name change")
+    resumed = mark
+    deadline = time.monotonic() + WAIT
+    counted = total_seconds(app)
+    while counted < held + 2 and time.monotonic() < deadline:
+        pump(POLL)
+        counted = total_seconds(app)
+    if counted < held + 2:
+        raise Failure(f"the total went from {held} s only to {counted} s after Resume")
+    log(f"resumed: total {held} s, then {counted} s")
+
+    # Stop: the total holds for good, and data.tlg has it.
+    mark = events.mark(window)
+    press(wait_usable(app, [(BUTTON, "Stop")]))
+    wait_node(app, [(STATUS, "Stopped")])
+    events.wait_for(mark, "adding the status bar 'Stopped' (children-changed:add)",
+                    event_test(CHILD_ADDED, child=(STATUS, "Stopped")))
+    events.no_clock_names(resumed, mark, "while running again")
+    log("events: the status 'Stopped' was added; running again told no Total/Paused name change")
+    stopped = mark
+    wait_usable(app, [(BUTTON, "Start")])
+    wait_usable(app, [(BUTTON, "Back")])
+    for button in ("Pause", "Stop"):
+        if usable(wait_node(app, [(BUTTON, button)])):
+            raise Failure(f"{button!r} is still offered once stopped")
+    data = wait_data(folder, lambda d: (saved_total_ms(d, name) or 0) > paused_ms,
+                     f"held more than the {paused_ms:.0f} ms saved at Pause")
+    stopped_ms = saved_total_ms(data, name)
+    # As with Pause, one tick may still land as it stops.
+    pump(1.0)
+    stopped_at = total_seconds(app)
+    pump(2.5)
+    if total_seconds(app) != stopped_at:
+        raise Failure(f"the total moved once stopped, from {stopped_at} s to {total_seconds(app)} s")
+    if saved_total_ms(read_data(folder), name) != stopped_ms:
+        raise Failure(f"data.tlg's total moved once stopped, from {stopped_ms:.0f} ms: {read_data(folder)!r}")
+    if abs(stopped_ms / 1000 - stopped_at) > 1.5:
+        raise Failure(f"data.tlg holds {stopped_ms:.0f} ms, the screen shows {stopped_at} s")
+    log(f"stopped: total holds at {stopped_at} s, data.tlg holds {stopped_ms:.0f} ms")
+
     mark = events.mark(window)
     press(wait_usable(app, [(BUTTON, "Back")]))
     wait_screen(window, "Projects")
     wait_node(app, row)
     events.wait_for(mark, "renaming the screen 'Projects' (property-change:accessible-name)",
                     event_test(NAME_CHANGED, SCREEN_ROLES, "Projects"))
-    events.no_clock_names(paused, mark, "while paused")
+    events.no_clock_names(stopped, mark, "while stopped")
     log("back on Projects")
-    log("events: the screen was renamed 'Projects'; the pause told no Total/Paused name change")
+    log("events: the screen was renamed 'Projects'; the stop told no Total/Paused name change")
 
-    data = wait_data(folder, lambda d: (saved_total_ms(d, name) or 0) > 0, f"held a total for {name!r}")
-    log(f"data.tlg holds {name!r} with {saved_total_ms(data, name):.0f} ms")
+    # Leaving a stopped project adds no time to it.
+    pump(1.0)
+    data = read_data(folder)
+    if saved_total_ms(data, name) != stopped_ms:
+        raise Failure(f"Back changed the saved total from {stopped_ms:.0f} ms: {data!r}")
+    log(f"data.tlg holds {name!r} with {stopped_ms:.0f} ms")
 
     # Nothing has the keys yet; the first Tab stop on Projects is the list, on its row,
     # once the screen has settled (until then Tab finds no stop).
@@ -650,6 +746,124 @@ def scenario(pid, folder, events):
                     event_test("focus:", LIST_ITEM, name))
     log(f"events: Tab put the focus on the row {name!r}")
 
+    # New Task, then Cancel: the popup goes, and nothing is made of the name typed.
+    before = read_data(folder)
+    press(wait_usable(app, [(BUTTON, "New Task")]))
+    set_text(wait_node(app, dialog + [(TEXT_ROLES, "Name")]), "Dropped")
+    mark = events.mark(window)
+    press(wait_usable(app, dialog + [(BUTTON, "Cancel")]))
+    wait_gone(app, dialog)
+    events.wait_for(mark, "removing the popup from the screen (children-changed:remove)",
+                    event_test(CHILD_REMOVED, SCREEN_ROLES, "Projects"))
+    # The focus leaves the field that went for the screen, not for nothing.
+    events.wait_for(mark, "giving the focus back to the screen (focus:)",
+                    event_test("focus:", SCREEN_ROLES, "Projects"))
+    wait_usable(app, [(BUTTON, "New Task")])
+    wait_usable(app, row)
+    # Time enough for a row or a save that Create would have brought.
+    pump(1.0)
+    if row_names(app) != [name]:
+        raise Failure(f"the list holds {row_names(app)} after Cancel, not only {name!r}")
+    if read_data(folder) != before:
+        raise Failure(f"Cancel changed data.tlg: {before!r} became {read_data(folder)!r}")
+    log("New Task cancelled: the popup left, no row and no change to data.tlg")
+
+    # A second project, for Export to list and Delete to take.
+    spare = "Spare"
+    press(wait_usable(app, [(BUTTON, "New Task")]))
+    set_text(wait_node(app, dialog + [(TEXT_ROLES, "Name")]), spare)
+    press(wait_usable(app, dialog + [(BUTTON, "Create")]))
+    spare_row = [(LIST, "Projects"), (LIST_ITEM, spare)]
+    wait_node(app, spare_row)
+    wait_gone(app, dialog)
+    wait_data(folder, lambda d: saved_total_ms(d, spare) is not None, f"held {spare!r}")
+    if sorted(row_names(app)) != sorted([name, spare]):
+        raise Failure(f"the list holds {row_names(app)}, not {name!r} and {spare!r}")
+    log(f"created {spare!r}")
+
+    # Export asks for a file in Qt's own Save As dialog, a window of the app's beside
+    # the main one; the screen behind it takes no input meanwhile.
+    exported = os.path.join(folder, "heard.csv")
+    mark = events.mark(window)
+    press(wait_usable(app, [(BUTTON, "Export")]))
+    save_as = [(DIALOG, "Export")]
+    file_name = wait_node(app, save_as + [(TEXT_ROLES, "File name:")])
+    events.wait_for(mark, "making the screen insensitive (state-changed:sensitive = 0)",
+                    event_test("object:state-changed:sensitive", SCREEN_ROLES, "Projects", 0))
+    events.wait_for(mark, "focusing the text 'File name:' (focus:)",
+                    event_test("focus:", TEXT_ROLES, "File name:"))
+    events.wait_for(mark, "making New Task unusable (state-changed:sensitive = 0)",
+                    event_test("object:state-changed:sensitive", BUTTON, "New Task", 0))
+    screen = screen_of(window)
+    if screen is None or usable(screen):
+        raise Failure(f"the screen takes input behind the Save As dialog: "
+                      f"{describe(screen) if screen is not None else 'no screen'}")
+    for command in ("New Task", "Delete", "Export"):
+        behind = locate(app, [(BUTTON, command)])
+        if behind is not None and usable(behind):
+            raise Failure(f"{command!r} says it can be used behind the Save As dialog: {describe(behind)}")
+    log("Export: the Save As dialog has the focus, the screen behind it is insensitive")
+    set_text(file_name, exported)
+    mark = events.mark(window)
+    press(wait_usable(app, save_as + [(BUTTON, "Save")]))
+    wait_gone(app, save_as)
+    # Polled until both lines are in, should the file be read half written.
+    deadline = time.monotonic() + WAIT
+    while True:
+        lines = read_csv(exported) or []
+        by_name = {line[0]: line for line in lines if line}
+        if sorted(by_name) == sorted([name, spare]) or time.monotonic() > deadline:
+            break
+        pump(POLL)
+    if sorted(by_name) != sorted([name, spare]) or len(lines) != 2:
+        raise Failure(f"{exported} holds {lines!r}, not one line for {name!r} and one for {spare!r}")
+    if len(by_name[name]) != 4 or abs(seconds(by_name[name][2]) - stopped_ms / 1000) > 1.5:
+        raise Failure(f"the line for {name!r} is {by_name[name]!r}; data.tlg holds {stopped_ms:.0f} ms")
+    wait_usable(window, [(SCREEN_ROLES, "Projects")])
+    events.wait_for(mark, "making the screen sensitive again (state-changed:sensitive = 1)",
+                    event_test("object:state-changed:sensitive", SCREEN_ROLES, "Projects", 1))
+    events.wait_for(mark, "giving the screen the focus back (focus:)",
+                    event_test("focus:", SCREEN_ROLES, "Projects"))
+    log(f"exported through the Save As dialog: {os.path.basename(exported)} has {name!r} "
+        f"({by_name[name][2]}) and {spare!r}; the screen has the focus and takes input again")
+
+    # Delete, answered No, then Yes: only the selected project goes.
+    select_only(app, spare)
+    confirm = [(DIALOG, "Delete")]
+    for answer in ("No", "Yes"):
+        mark = events.mark(window)
+        press(wait_usable(app, [(BUTTON, "Delete")]))
+        asking = wait_node(app, confirm)
+        if "?" not in description_of(asking):
+            raise Failure(f"the Delete dialog asks nothing: {describe(asking)}")
+        events.wait_for(mark, "adding the dialog 'Delete' (children-changed:add)",
+                        event_test(CHILD_ADDED, child=(DIALOG, "Delete")))
+        press(wait_usable(app, confirm + [(BUTTON, answer)]))
+        wait_gone(app, confirm)
+        if answer == "No":
+            # Time enough for a row to go, or a save, that Yes would have brought.
+            wait_usable(app, [(BUTTON, "New Task")])
+            pump(1.0)
+            if sorted(row_names(app)) != sorted([name, spare]):
+                raise Failure(f"the list holds {row_names(app)} after No")
+            if saved_total_ms(read_data(folder), spare) is None:
+                raise Failure(f"No took {spare!r} from data.tlg: {read_data(folder)!r}")
+            gone = [h for h in events.heard[mark:] if h.type == CHILD_REMOVED and h.role in LIST]
+            if gone:
+                raise Failure(f"the list told of a row removed after No: {gone[0]}")
+            log(f"Delete answered No: {spare!r} stays in the list and data.tlg")
+    wait_gone(app, spare_row)
+    events.wait_for(mark, "removing a row from the list (children-changed:remove)",
+                    event_test(CHILD_REMOVED, LIST, "Projects"))
+    data = wait_data(folder, lambda d: saved_total_ms(d, spare) is None, f"let go of {spare!r}")
+    if saved_total_ms(data, name) != stopped_ms:
+        raise Failure(f"deleting {spare!r} changed {name!r} in data.tlg: {data!r}")
+    wait_usable(app, [(BUTTON, "New Task")])
+    if row_names(app) != [name]:
+        raise Failure(f"the list holds {row_names(app)} after Yes, not only {name!r}")
+    log(f"Delete answered Yes: {spare!r} left the list and data.tlg, {name!r} stays")
+    log("events: the dialog 'Delete' was added both times, the list told of its row removed")
+
 
 def main(argv):
     if len(argv) < 3 or argv[1] not in ("scenario", "dump") or (argv[1] == "scenario" and len(argv) != 4):
@@ -657,7 +871,7 @@ def main(argv):
         return 2
     # A sanitizer build answers slowly; libatspi gives up after 0.8 s by default.
     Atspi.set_timeout(15000, 30000)
-    GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, count_refused_signals, None)
+    GLib.log_set_handler("dbind", GLib.LogLevelFlags.LEVEL_WARNING, keep_refused_signals, None)
     pid = int(argv[2])
     events = None
     try:
@@ -667,13 +881,17 @@ def main(argv):
             # Listening from the start, so that every checkpoint can look back.
             events = Recorder(pid)
             scenario(pid, argv[3], events)
+            # Whatever the app sent last is in before the count is looked at.
+            events.mark(find_window(find_app(pid)))
             if refused_signals:
-                log(f"(libatspi refused {len(refused_signals)} ChildrenChanged signals from Qt "
-                    f"with a bare string for the child)")
-            log(f"accessibility scenario passed ({len(events.heard)} events heard)")
+                raise Failure(refusals())
+            log(f"accessibility scenario passed ({len(events.heard)} events heard, "
+                f"no signal refused)")
         return 0
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
+        if refused_signals and str(failure) != refusals():
+            print(refusals(), file=sys.stderr)
         if events is not None:
             print(f"the last events heard:\n{events.listing(limit=30)}", file=sys.stderr)
         try:

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The real window as a screen reader sees it: over AT-SPI, with nothing clicked or
-# typed, a project is created through the New Task popup, opened, started, paused and
-# left again, and data.tlg holds it with its time (atspi_client.py does the talking).
+# typed, every command of both screens is used (projects created and one cancelled,
+# one opened, started, paused, resumed, stopped and left again, all exported through
+# the Save As dialog, one deleted after a No), and data.tlg and the exported file are
+# read after each (atspi_client.py does the talking).
 # Everything runs on a session bus and an accessibility bus of the test's own; the
 # registry daemon is started here rather than by bus activation, so that it is a
 # child of this script and ends with it. The app must then close cleanly (exit 0).

@@ -195,7 +195,8 @@ class StageNodeAccessible final : public QAccessibleInterface,
             s.invalid = true;
             return s;
         }
-        s.disabled = i.unavailable;
+        // Behind a modal dialog nothing on the stage can be used.
+        s.disabled = i.unavailable || !m_tree.view().isEnabled();
         // What Tab can reach (a list's rows through their list); the buttons that have
         // keys of their own instead are not.
         if (horavel::InteractiveObject* io = displayObject()->interactive())
@@ -415,7 +416,7 @@ void StageAccessTree::collect(DisplayObject* object, std::map<Key, Seen>& seen) 
     for (DisplayObject* child : m_stage.accessChildren(object)) {
         const AccessInfo info = m_stage.describe(*child);
         seen[{child, -1}] = {info.role, info.role == AccessRole::Label ? QString() : toQ(info.name),
-                             info.unavailable, info.selected};
+                             info.unavailable || !m_view.isEnabled(), info.selected};
         collect(child, seen);
     }
     if (!object)
@@ -427,7 +428,7 @@ void StageAccessTree::collect(DisplayObject* object, std::map<Key, Seen>& seen) 
             continue;
         const AccessInfo info = m_stage.describe(*object, item);
         seen[at->first] = {info.role, info.role == AccessRole::Label ? QString() : toQ(info.name),
-                           info.unavailable, info.selected};
+                           info.unavailable || !m_view.isEnabled(), info.selected};
     }
 }
 
@@ -492,7 +493,11 @@ void StageAccessTree::update()
     const Key focus{object, item};
     if (focus != m_focus) {
         m_focus = focus;
+        // Focus that leaves the stage's nodes (a popup's field as it closes) goes back to
+        // the screen itself, so that nothing gone is left holding it.
         if (object && m_stage.describe(*object).role != AccessRole::None)
             tell(node(*object, item), QAccessible::Focus);
+        else if (m_view.hasFocus())
+            tell(root(), QAccessible::Focus);
     }
 }

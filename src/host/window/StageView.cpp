@@ -107,6 +107,13 @@ bool StageView::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void StageView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::EnabledChange && m_accessTree)
+        m_accessTree->update();
+    QWidget::changeEvent(e);
+}
+
 void StageView::paintEvent(QPaintEvent*)
 {
     // A paint that a nested event loop delivers in the middle of a tick shows the last

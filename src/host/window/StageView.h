@@ -33,6 +33,9 @@ class StageView final : public QWidget, public horavel::FrameSink {
 
   protected:
     bool event(QEvent* e) override;
+    // A modal dialog disables the view in the middle of a tick: a screen reader is told
+    // at once, not when the tick ends.
+    void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
