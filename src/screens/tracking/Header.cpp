@@ -39,11 +39,18 @@ AccessInfo Header::describeItem(int item) const
     const Data* data = store(*this);
     if (!data || item < 0 || item >= kLabels)
         return {};
+    // Only the text asked for: while a screen reader listens, every frame asks.
     const int j = data->getSelectedProject();
-    Text texts[kLabels] = {data->getName(j), u"Started on " + Data::startedWithColon(data->getStarted(j)),
-                           u"Total " + data->getRuntime(j, DurationForm::Colons),
-                           u"Paused " + data->getPaused(j, DurationForm::Colons)};
-    return {AccessRole::Label, std::move(texts[item])};
+    switch (item) {
+    case 0:
+        return {AccessRole::Label, data->getName(j)};
+    case 1:
+        return {AccessRole::Label, u"Started on " + Data::startedWithColon(data->getStarted(j))};
+    case 2:
+        return {AccessRole::Label, u"Total " + data->getRuntime(j, DurationForm::Colons)};
+    default:
+        return {AccessRole::Label, u"Paused " + data->getPaused(j, DurationForm::Colons)};
+    }
 }
 
 void Header::onEnterFrame()
