@@ -282,6 +282,14 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
         errno = EINVAL;
         return failed(DF_FAILED);
     }
+    // A backup the user made read-only is theirs to keep, as a read-only data file is.
+    struct stat old {};
+    if (::fstatat(m_dirFd, backup.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode) &&
+        ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::faccessat(m_dirFd, backup.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)) {
+        errno = EACCES;
+        return failed(DF_FAILED);
+    }
 
     // A hard link to the file itself (through any symbolic link), under a temporary name
     // first so that an older backup is replaced in one step.

@@ -41,7 +41,8 @@ class CDataFile {
 
     // Makes `backup` hold what `name` holds now, replacing an older backup: a hard link
     // where the file system allows one (it needs no read permission), a copy otherwise.
-    // DF_NO_FILE when there is no file to keep; DF_FAILED when it could not be kept.
+    // An older backup that is read-only is left as it is. DF_NO_FILE when there is no
+    // file to keep; DF_FAILED when it could not be kept.
     int KeepBackup(const std::string& name, const std::string& backup);
 
     // Removes the temporary files that a save of `name` interrupted by a crash left
