@@ -295,7 +295,15 @@ void TextField::replaceText(std::size_t from, std::size_t to, const Text& with)
     to = std::min(to, m_text->size());
     from = std::min(from, to);
     setSelection(from, to);
-    replaceSelection(with);
+    replaceSelection(keptOfInput(with));
+}
+
+Text TextField::keptOfInput(Text text)
+{
+    // One line, and no zero character: the 8-bit texts the store's commands travel in
+    // end at the first one, and would lose everything after it.
+    std::erase_if(text, [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+    return text;
 }
 
 void TextField::replaceSelection(const Text& with)
@@ -403,9 +411,7 @@ void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)
             if (key.key == Qt::Key_X && m_editable)
                 replaceSelection(Text());
         } else if (key.key == Qt::Key_V && m_editable && clipboard) {
-            Text pasted = clipboard->text();
-            std::erase_if(pasted, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-            replaceSelection(pasted);
+            replaceSelection(keptOfInput(clipboard->text()));
         }
         return;
     }

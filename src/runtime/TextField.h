@@ -89,9 +89,12 @@ class TextField final : public InteractiveObject {
     std::size_t selectionStart() const { return std::min(m_caret, m_anchor); }
     std::size_t selectionEnd() const { return std::max(m_caret, m_anchor); }
     void setSelection(std::size_t anchor, std::size_t caret);
-    // Replaces characters [from, to) as typing over that selection would; only in an
+    // Replaces characters [from, to) as pasting over that selection would; only in an
     // editable field. The bounds are clamped to the text.
     void replaceText(std::size_t from, std::size_t to, const Text& with);
+    // What a field keeps of text put in whole (a paste, a screen reader's text): line
+    // breaks and zero characters go.
+    static Text keptOfInput(Text text);
     void handleKey(const KeyEvent& key, Clipboard* clipboard);
     // Whether handleKey acts on the key: typing and the editing keys do, as do Ctrl with
     // A, C, V or X; other combinations with Ctrl or Alt are left to others.

@@ -171,6 +171,23 @@ TEST_F(Popups, KeysReachEveryCommandAsThePointerDoes)
     EXPECT_EQ(keys.names, pointer.names);
 }
 
+// A zero character would end the 8-bit texts the saves and the export travel in, and
+// cut off every project after it: a pasted one never reaches a name.
+TEST_F(Popups, APastedZeroCharacterNeverReachesAName)
+{
+    open(2);
+    pressCommand(0);
+    h->clipboard.content = Text(u"Before\0After", 12);
+    h->key(Qt::Key_V, {}, true);
+    pressPopupButton(1);
+    ASSERT_EQ(h->data().getNumberOfProjects(), 3);
+    EXPECT_EQ(h->data().getName(2), u"BeforeAfter");
+    EXPECT_NE(h->lastFlush().find(u"BeforeAfter"), Text::npos);
+    const Text csv = h->data().csvText();
+    EXPECT_EQ(csv.find(u'\0'), Text::npos);
+    EXPECT_NE(csv.find(u"BeforeAfter"), Text::npos);
+}
+
 TEST_F(Popups, CreateWithAnEmptyFieldMakesAnEmptyName)
 {
     open(0);

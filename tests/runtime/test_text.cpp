@@ -392,6 +392,22 @@ TEST_F(TextTest, EditingKeysAndClipboard)
     EXPECT_EQ(field->text(), u"linebreak");
 }
 
+// Text put in whole, by a paste or a screen reader, keeps one line and no zero
+// character, wherever it lands; other characters stay as they came.
+TEST_F(TextTest, PastedAndSetTextLosesLineBreaksAndZeroCharacters)
+{
+    field->setEditable(true);
+    h.click(20, 25);
+    const Text withZero(u"ab\0cd\r\n\tef\0", 10);
+    h.clipboard.content = withZero;
+    h.key(Qt::Key_V, {}, true);
+    EXPECT_EQ(field->text(), u"abcd\tef");
+    EXPECT_EQ(field->caret(), 7u);
+    field->replaceText(2, 4, Text(u"\0X\nY\0", 5));
+    EXPECT_EQ(field->text(), u"abXY\tef");
+    EXPECT_EQ(field->caret(), 4u);
+}
+
 TEST_F(TextTest, LongTextScrollsToKeepTheCaretInTheBox)
 {
     field->setEditable(true);
