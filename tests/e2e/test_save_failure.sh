@@ -17,27 +17,15 @@ start_x
 work=$(mktemp -d)
 mount -t tmpfs -o size=256k tmpfs "$work" || { echo "SKIP: no tmpfs mount here"; exit 77; }
 cleanup() {
-    [ -n "${SERVICE_PID:-}" ] && kill "$SERVICE_PID" 2>/dev/null
-    [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
+    stop_notifications
     stop_x
     cd / && umount "$work" 2>/dev/null
 }
 trap cleanup EXIT
 
 # A session bus and a notification service of the test's own.
-bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
-DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_info" | sed -n 1p)
-BUS_PID=$(echo "$bus_info" | sed -n 2p)
-export DBUS_SESSION_BUS_ADDRESS
 notes=$(mktemp)
-/usr/bin/python3 "$HERE/notification_service.py" "$notes" &
-SERVICE_PID=$!
-for _ in $(seq 1 50); do
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null |
-        grep -q true && break
-    sleep 0.1
-done
+start_notifications "$notes"
 
 cd "$work" || exit 1
 D=785c3a5154c293db7fa53cf

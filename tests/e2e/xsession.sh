@@ -89,3 +89,27 @@ create_project() {
     xdotool type --delay 20 "$2"
     xdotool mousemove --window "$1" 164 189 click 1 # CREATE
 }
+
+# A session bus of the test's own with a notification service that appends every
+# notification to the file $1 (APP|SUMMARY|BODY a line); stop_notifications ends both.
+start_notifications() {
+    local bus_info
+    bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+    DBUS_SESSION_BUS_ADDRESS=$(echo "$bus_info" | sed -n 1p)
+    BUS_PID=$(echo "$bus_info" | sed -n 2p)
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/notification_service.py" "$1" &
+    SERVICE_PID=$!
+    for _ in $(seq 1 50); do
+        gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null |
+            grep -q true && return 0
+        sleep 0.1
+    done
+    fail "the notification service did not start"
+}
+
+stop_notifications() {
+    [ -n "${SERVICE_PID:-}" ] && kill "$SERVICE_PID" 2>/dev/null
+    [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
+}

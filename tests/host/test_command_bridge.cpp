@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace horavel::test {
@@ -225,6 +228,123 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
     EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_OK);
 }
 
+// A backup the user made read-only stays, as a read-only data.tlg does: the start-up
+// file is kept under the next name instead.
+TEST(CommandBridge, AReadOnlyBackupIsKeptAndTheNextNameTaken)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=start");
+    dir.write("data.tlg.bak", "input=kept by hand");
+    std::filesystem::permissions(dir.path / "data.tlg.bak", std::filesystem::perms::owner_read);
+    std::vector<std::string> logged;
+    CCommandBridge bridge(nullptr);
+    bridge.setLog([&](const std::string& line) { logged.push_back(line); });
+    (void)startupTextOf(bridge);
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_OK);
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept by hand");
+    EXPECT_EQ(dir.read("data.tlg.bak.1"), "input=start");
+    EXPECT_EQ(dir.read("data.tlg"), "input=changed");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("data.tlg.bak.1"), std::string::npos) << logged[0];
+}
+
+// Makes data.tlg refuse writes (its mode bits count even for root) or take them again.
+void setWritable(const std::filesystem::path& file, bool writable)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, writable ? perms::owner_read | perms::owner_write : perms::owner_read);
+}
+
+// A save that failed is not forgotten: its payload, or a later one's, waits until a try
+// works, and nothing but a whole save ever replaces data.tlg.
+TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", "input=start");
+    CCommandBridge bridge(nullptr);
+    (void)startupTextOf(bridge);
+    EXPECT_FALSE(bridge.hasUnsaved());
+    EXPECT_EQ(bridge.saveUnsaved(), DF_OK); // nothing kept, nothing written
+    EXPECT_EQ(dir.read("data.tlg"), "input=start");
+
+    setWritable(dir.path / "data.tlg", false);
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=first"), DF_FAILED);
+    EXPECT_EQ(bridge.OnFSCommand("flush", std::string("input=second\0rest", 17)), DF_FAILED);
+    EXPECT_TRUE(bridge.hasUnsaved());
+    EXPECT_EQ(bridge.saveUnsaved(), DF_FAILED);
+    EXPECT_EQ(bridge.lastError(), EACCES);
+    EXPECT_TRUE(bridge.hasUnsaved());
+    EXPECT_EQ(dir.read("data.tlg"), "input=start");
+    // A failed export is no data-file write: it neither keeps nor drops anything.
+    CCommandBridge exporter([] { return std::optional<std::string>("no-such-folder/out.csv"); });
+    EXPECT_EQ(exporter.OnFSCommand("export", "a,b"), DF_FAILED);
+    EXPECT_FALSE(exporter.hasUnsaved());
+
+    setWritable(dir.path / "data.tlg", true);
+    EXPECT_EQ(bridge.saveUnsaved(), DF_OK);
+    EXPECT_FALSE(bridge.hasUnsaved());
+    EXPECT_EQ(dir.read("data.tlg"), "input=second");
+    EXPECT_EQ(dir.read("data.tlg.bak"), "input=start");
+
+    // A later save that works takes the place of the one that failed.
+    setWritable(dir.path / "data.tlg", false);
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=third"), DF_FAILED);
+    setWritable(dir.path / "data.tlg", true);
+    EXPECT_EQ(bridge.OnFSCommand("flush", "input=fourth"), DF_OK);
+    EXPECT_FALSE(bridge.hasUnsaved());
+    EXPECT_EQ(bridge.saveUnsaved(), DF_OK);
+    EXPECT_EQ(dir.read("data.tlg"), "input=fourth");
+}
+
+// On the way out, what data.tlg could not take goes to a new file in the user's state
+// folder, made private where it is new; data.tlg stays as it was.
+TEST(CommandBridge, WhatCannotBeSavedIsKeptAsideOnTheWayOut)
+{
+    struct Case {
+        const char* label;
+        bool stateHomeAbsolute; // else relative, and to be ignored
+        bool withHome;
+        const char* under; // where the file goes, relative to the test's folder; null for nowhere
+    };
+    const Case cases[] = {
+        {"XDG_STATE_HOME", true, true, "state/horavel"},
+        {"a relative XDG_STATE_HOME is ignored", false, true, "home/.local/state/horavel"},
+        {"nowhere to go", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        std::filesystem::create_directory(dir.path / "data");
+        dir.write("data/data.tlg", "input=start");
+        ScopedCwd cwd(dir.path / "data");
+        CCommandBridge bridge(nullptr);
+        (void)startupTextOf(bridge);
+        const std::string stateHome = c.stateHomeAbsolute ? (dir.path / "state").string() : "state";
+        const std::string home = c.withHome ? (dir.path / "home").string() : "";
+        EXPECT_EQ(bridge.keepUnsavedAside(stateHome, home), ""); // nothing unsaved
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "state"));
+
+        setWritable(dir.path / "data/data.tlg", false);
+        ASSERT_EQ(bridge.OnFSCommand("flush", "input=made while the disk was full"), DF_FAILED);
+        const std::string aside = bridge.keepUnsavedAside(stateHome, home);
+        EXPECT_EQ(dir.read("data/data.tlg"), "input=start");
+        if (!c.under) {
+            EXPECT_EQ(aside, "");
+            EXPECT_NE(bridge.lastError(), 0);
+            continue;
+        }
+        ASSERT_NE(aside, "");
+        const std::filesystem::path folder = dir.path / c.under;
+        EXPECT_EQ(std::filesystem::path(aside).parent_path(), folder);
+        EXPECT_EQ(std::filesystem::path(aside).extension(), ".tlg");
+        std::ifstream in(aside, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input=made while the disk was full");
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    }
+}
+
 // A file larger than a read can take would come back cut, and the next save would lose
 // its rest: it starts empty and is never replaced.
 TEST(CommandBridge, AFileTooLargeToReadIsLeftUntouched)
@@ -258,6 +378,8 @@ TEST(CommandBridge, StartRemovesWhatACrashedSaveLeft)
     dir.write("data.tlg", "input=whole");
     dir.write(".data.tlg.4242.0.tmp", "input=wh");
     dir.write(".data.tlg.bak.4242.3.tmp", "input=whole");
+    dir.write(".data.tlg.bak.1.4242.0.tmp", "input=whole");
+    dir.write(".data.tlg.bak.2.4242.7.tmp", "input=who");
     CCommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=whole");
     EXPECT_EQ(dir.entries(), 1u);

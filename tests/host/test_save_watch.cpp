@@ -61,5 +61,24 @@ TEST(SaveWatch, TellsOnceWhenSavesKeepFailingAndOnceWhenTheyWorkAgain)
     }
 }
 
+// While saves fail, the next try comes sooner after one failure than after many, and
+// never longer than the longest wait; a save that works starts again from the first.
+TEST(SaveWatch, TriesAgainLessOftenTheLongerSavesFail)
+{
+    using std::chrono::milliseconds;
+    SaveWatch watch;
+    SaveWatch::Clock::time_point now{};
+    std::vector<milliseconds> waits;
+    for (int i = 0; i < 8; ++i) {
+        watch.saved(false, now += 1s);
+        waits.push_back(watch.retryAfter());
+    }
+    const std::vector<milliseconds> expected = {1s, 2s, 4s, 8s, 16s, 30s, 30s, 30s};
+    EXPECT_EQ(waits, expected);
+    watch.saved(true, now += 1s);
+    watch.saved(false, now += 1s);
+    EXPECT_EQ(watch.retryAfter(), SaveWatch::kFirstRetry);
+}
+
 } // namespace
 } // namespace horavel::test

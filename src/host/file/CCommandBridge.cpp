@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +42,8 @@ CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void
     // Whatever an earlier run was writing when it died is of no use now.
     CDataFile(dir).RemoveStaleTemporaries(kDataFileName, folderLocked);
     CDataFile(dir).RemoveStaleTemporaries(kBackupFileName, folderLocked);
+    for (const char* other : kOtherBackupNames)
+        CDataFile(dir).RemoveStaleTemporaries(other, folderLocked);
     return ReadDataFile(expect, take);
 }
 
@@ -128,6 +132,66 @@ bool CCommandBridge::keepBackup()
     return false;
 }
 
+int CCommandBridge::writeDataFile(std::string_view payload)
+{
+    if (!keepBackup())
+        return DF_FAILED;
+    CDataFile file(dirFd());
+    const int result =
+        file.WriteWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
+    m_lastError = result == DF_OK ? 0 : file.error();
+    return result;
+}
+
+int CCommandBridge::saveUnsaved()
+{
+    if (!m_unsaved)
+        return DF_OK;
+    const int result = writeDataFile(*m_unsaved);
+    if (result == DF_OK)
+        m_unsaved.reset();
+    return result;
+}
+
+std::string CCommandBridge::keepUnsavedAside(std::string_view stateHome, std::string_view home)
+{
+    if (!m_unsaved)
+        return {};
+    std::string folder;
+    // A relative XDG_STATE_HOME is to be ignored, as the base directory rules say.
+    if (!stateHome.empty() && stateHome.front() == '/')
+        folder = stateHome;
+    else if (!home.empty() && home.front() == '/')
+        folder = std::string(home) + "/.local/state";
+    else {
+        m_lastError = ENOENT;
+        return {};
+    }
+    folder += "/horavel";
+    // Made as `mkdir -p` would, private to the user where it is new.
+    for (std::size_t slash = 1; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            m_lastError = errno;
+            return {};
+        }
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const std::string path =
+        folder + "/data-" + stamp + "-" + std::to_string(static_cast<long>(::getpid())) + ".tlg";
+    CDataFile file;
+    if (file.WriteWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size())) != DF_OK) {
+        m_lastError = file.error();
+        return {};
+    }
+    return path;
+}
+
 std::string_view CCommandBridge::writtenPart(const std::string& argument)
 {
     return std::string_view(argument.c_str(), std::strlen(argument.c_str()));
@@ -135,15 +199,14 @@ std::string_view CCommandBridge::writtenPart(const std::string& argument)
 
 int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
 {
-    const std::size_t length = writtenPart(argument).size();
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
-        if (!keepBackup())
-            return DF_FAILED;
-        CDataFile file(dirFd());
-        const int result =
-            file.WriteWhole(kDataFileName, argument.data(), static_cast<std::uint32_t>(length));
-        m_lastError = result == DF_OK ? 0 : file.error();
+        const std::string_view payload = writtenPart(argument);
+        const int result = writeDataFile(payload);
+        if (result == DF_OK)
+            m_unsaved.reset();
+        else
+            m_unsaved = std::string(payload); // the latest state wins over an older one
         return result;
     }
     // Export: a fresh Save As each time; cancelling writes nothing.
@@ -155,7 +218,8 @@ int CCommandBridge::OnFSCommand(const std::string& command, const std::string& a
     // A relative answer still means the start-up directory, like data.tlg. Nothing is
     // shown to the user, whatever happened: the result only goes to the log.
     CDataFile file(dirFd());
-    const int result = file.WriteWhole(*path, argument.data(), static_cast<std::uint32_t>(length));
+    const std::string_view csv = writtenPart(argument);
+    const int result = file.WriteWhole(*path, csv.data(), static_cast<std::uint32_t>(csv.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     return result;
 }

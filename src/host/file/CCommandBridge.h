@@ -55,6 +55,18 @@ class CCommandBridge {
     // the write's DF_ code (DF_OK for a cancelled export), for the caller to log with
     // lastError().
     int OnFSCommand(const std::string& command, const std::string& argument);
+    // Whether the last data-file write failed: its payload is kept, and nothing on disk
+    // holds it yet.
+    bool hasUnsaved() const { return m_unsaved.has_value(); }
+    // Tries the kept payload again (DF_OK when there is none); a write that works lets
+    // it go. A later data-file write replaces it, as it holds a later state.
+    int saveUnsaved();
+    // For the way out when the kept payload still cannot be written: puts it in a new
+    // file under `stateHome`/horavel (XDG_STATE_HOME, when absolute), or else
+    // `home`/.local/state/horavel, which may lie on another file system. data.tlg is not
+    // touched. Returns the file's path; empty when there was nothing kept, or it could
+    // not be written (lastError() says why).
+    std::string keepUnsavedAside(std::string_view stateHome, std::string_view home);
     // The bytes of a command's argument that it writes: those before the first zero byte.
     static std::string_view writtenPart(const std::string& argument);
     // The system's error number for the last command that failed.
@@ -72,6 +84,8 @@ class CCommandBridge {
     // Keeps the start-up file as a backup before the run's first save; false when the
     // save must not happen.
     bool keepBackup();
+    // The backup, then the whole-file replace of data.tlg.
+    int writeDataFile(std::string_view payload);
     void log(const std::string& line) const;
 
     SaveAsPrompt m_saveAs;
@@ -79,5 +93,6 @@ class CCommandBridge {
     int m_startDirFd = -1;
     StartupRead m_startup = StartupRead::Unknown;
     bool m_backupKept = false;
+    std::optional<std::string> m_unsaved; // the payload of the last data-file write, when it failed
     int m_lastError = 0;
 };

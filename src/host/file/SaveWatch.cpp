@@ -1,5 +1,7 @@
 #include "SaveWatch.h"
 
+#include <algorithm>
+
 SaveWatch::Notice SaveWatch::saved(bool ok, Clock::time_point now)
 {
     if (ok) {
@@ -14,4 +16,12 @@ SaveWatch::Notice SaveWatch::saved(bool ok, Clock::time_point now)
         return Notice::None;
     m_told = true;
     return Notice::Failing;
+}
+
+std::chrono::milliseconds SaveWatch::retryAfter() const
+{
+    std::chrono::milliseconds wait = kFirstRetry;
+    for (int i = 1; i < m_failures && wait < kLongestRetry; ++i)
+        wait *= 2;
+    return std::min(wait, kLongestRetry);
 }

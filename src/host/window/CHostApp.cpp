@@ -9,6 +9,8 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <cstdlib>
+
 namespace {
 
 // Enter and Escape never close the window and never reach the interface.
@@ -74,5 +76,7 @@ int CHostApp::InitInstance()
     watch(m_lock.listenFd(), [this, &dlg] { m_lock.serve([&dlg] { dlg.bringBack(); }); });
 
     dlg.show();
-    return exec();
+    const int status = exec();
+    // A change that never reached data.tlg is a failure, even where it was kept aside.
+    return status == 0 && dlg.leftUnsaved() ? EXIT_FAILURE : status;
 }

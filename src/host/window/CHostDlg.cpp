@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,8 @@ namespace {
 // long as the notification service shows one.
 constexpr quint32 kNewNotification = 0;
 constexpr qint32 kServiceTimeout = -1;
+// How long the way out waits for the notification service to take its last notice.
+constexpr int kLastNoticeWaitMs = 2000;
 
 // A Wayland client cannot place its top-level windows: the compositor does, and a
 // move() only changes what Qt believes the position to be.
@@ -87,9 +90,12 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     // after that, or as soon as the first has been painted if that takes longer.
     m_driver->start(*m_view);
 
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { retryUnsaved(); });
+
     // Armed last: the process-exit hook then runs before the destructors of the statics
     // built for all of the above (the assets, the stage, Qt's own).
-    m_exitSave.emplace([this] { saveNow(); });
+    m_exitSave.emplace([this] { saveBeforeExit(); });
 }
 
 CHostDlg::~CHostDlg() = default;
@@ -190,6 +196,54 @@ void CHostDlg::saveNow()
     // The store exists from the stage's second tick on.
     if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store())
         app->store()->saveOnExit();
+    // A change whose save failed is written now, if it can be, whatever the screen.
+    if (m_bridge.hasUnsaved())
+        retryUnsaved();
+}
+
+void CHostDlg::saveBeforeExit()
+{
+    saveNow();
+    if (!m_bridge.hasUnsaved())
+        return;
+    // The last chance to keep what data.tlg does not hold: a file elsewhere, which the
+    // user can copy over data.tlg.
+    m_leftUnsaved = true;
+    const std::string error = std::strerror(m_bridge.lastError());
+    const char* stateHome = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string aside = m_bridge.keepUnsavedAside(stateHome ? stateHome : "", home ? home : "");
+    const QString body =
+        aside.empty()
+            ? QString("%1 could not be written: %2. The last changes could not be kept anywhere else either "
+                      "(%3) and are lost.")
+                  .arg(m_dataFilePath, QString::fromLocal8Bit(error.c_str()),
+                       QString::fromLocal8Bit(std::strerror(m_bridge.lastError())))
+            : QString("%1 could not be written: %2. Its projects are kept in %3: to get them back, quit "
+                      "Horavel and copy that file over %1.")
+                  .arg(m_dataFilePath, QString::fromLocal8Bit(error.c_str()),
+                       QFile::decodeName(aside.c_str()));
+    notify("Horavel cannot save", body, QSystemTrayIcon::Critical, Delivery::BeforeExit);
+}
+
+void CHostDlg::retryUnsaved()
+{
+    const int result = m_bridge.saveUnsaved();
+    if (result != DF_OK)
+        qWarning("Horavel: writing data.tlg failed again (code %d): %s", result,
+                 std::strerror(m_bridge.lastError()));
+    afterSave(result == DF_OK);
+}
+
+void CHostDlg::afterSave(bool ok)
+{
+    tellAboutSaves(m_saveWatch.saved(ok, SaveWatch::Clock::now()), m_bridge.lastError());
+    // While data.tlg lacks a change, it is tried again on a timer of its own, in every
+    // state of the interface, sooner after a first failure than after many.
+    if (!m_bridge.hasUnsaved())
+        m_retryTimer.stop();
+    else if (!m_retryTimer.isActive())
+        m_retryTimer.start(m_saveWatch.retryAfter());
 }
 
 horavel::LocalDateTime CHostDlg::localDateTime()
@@ -213,7 +267,7 @@ void CHostDlg::OnFSCommand(const std::string& command, const std::string& argume
         qWarning("Horavel: writing %s failed (code %d): %s", isExport ? "the export" : "data.tlg", result,
                  std::strerror(m_bridge.lastError()));
     if (!isExport)
-        tellAboutSaves(m_saveWatch.saved(result == DF_OK, SaveWatch::Clock::now()), m_bridge.lastError());
+        afterSave(result == DF_OK);
 }
 
 void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
@@ -227,20 +281,34 @@ void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
                           "written as soon as saving works again.")
                       .arg(m_dataFilePath, QString::fromLocal8Bit(std::strerror(error)))
                 : QString("%1 holds all the time counted again.").arg(m_dataFilePath);
+    notify(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information, Delivery::Queued);
+}
+
+void CHostDlg::notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
+                      Delivery delivery)
+{
     qWarning("Horavel: %s", qUtf8Printable(body));
-    if (m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
-        QSystemTrayIcon::supportsMessages()) {
-        m_tray->showMessage(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information);
+    // The tray's message goes with the icon when the process ends: on the way out, only
+    // the notification service outlives us.
+    if (delivery == Delivery::Queued && m_tray && m_tray->isVisible() &&
+        QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        m_tray->showMessage(title, body, icon);
         return;
     }
-    // Without a tray: the freedesktop notification service, if the session has one.
-    // The call is not waited for; without a service it goes nowhere, and the log has it.
+    // Else the freedesktop notification service, if the session has one. Without a
+    // service it goes nowhere, and the log has it.
+    if (!QCoreApplication::instance())
+        return;
     QDBusMessage notify =
         QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                        "org.freedesktop.Notifications", "Notify");
     notify << QString("Horavel") << kNewNotification << QString(HORAVEL_APP_ID) << title << body
            << QStringList() << QVariantMap() << kServiceTimeout;
-    QDBusConnection::sessionBus().send(notify);
+    // Queued, a message sent on the way out could be lost with the process.
+    if (delivery == Delivery::BeforeExit)
+        QDBusConnection::sessionBus().call(notify, QDBus::Block, kLastNoticeWaitMs);
+    else
+        QDBusConnection::sessionBus().send(notify);
 }
 
 std::optional<std::string> CHostDlg::askExportPath()

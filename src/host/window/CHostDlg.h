@@ -43,17 +43,21 @@ class CHostDlg final : public QWidget,
     // Shows the window, from the tray or the task bar if need be, raised and active.
     void bringBack();
     // While a project is running or paused: one accounting step and a save, so the
-    // time up to now is kept. saveForExit() does it once per run of the process (an
-    // exit() that skips the event loop's end does it from a process-exit hook);
-    // saveNow() whenever asked. One asked for from the Save As dialog's event loop, in the
-    // middle of the tick that opened it, finds the store between its steps: the store is
-    // stepped first in every tick, and the export comes later in it.
+    // time up to now is kept; and a change whose save failed is tried again.
+    // saveForExit() does it once per run of the process (an exit() that skips the event
+    // loop's end does it from a process-exit hook), and keeps what still cannot be
+    // written in a file elsewhere; saveNow() whenever asked. One asked for from the Save As dialog's event
+    // loop, in the middle of the tick that opened it, finds the store between its steps: the store is stepped
+    // first in every tick, and the export comes later in it.
     void saveForExit()
     {
         if (m_exitSave)
             m_exitSave->run();
     }
     void saveNow();
+    // Whether the way out found a change that data.tlg could not take (it was kept
+    // elsewhere, if anywhere could take it, and the user told where).
+    bool leftUnsaved() const { return m_leftUnsaved; }
 
   protected:
     // Minimising hides the window into the tray (when there is a tray to come back from).
@@ -79,6 +83,13 @@ class CHostDlg final : public QWidget,
     // through the tray icon's message where there is a tray, else the desktop's
     // notification service; the log has it either way.
     void tellAboutSaves(SaveWatch::Notice notice, int error);
+    enum class Delivery { Queued, BeforeExit };
+    void notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
+                Delivery delivery);
+    // After a data-file write: the notices, and the timer that tries again.
+    void afterSave(bool ok);
+    void retryUnsaved();
+    void saveBeforeExit();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     // Once the first frame is on screen the ticks may go on from it, and the tray icon
     // and the audio device are set up.
@@ -94,6 +105,7 @@ class CHostDlg final : public QWidget,
     CCommandBridge m_bridge;
     std::chrono::steady_clock::time_point m_started;
     QTimer m_tickTimer;
+    QTimer m_retryTimer; // runs while data.tlg lacks a change whose save failed
     std::unique_ptr<horavel::Stage> m_stage;
     std::unique_ptr<horavel::StageDriver> m_driver;
     // Declared after what it shows and drives, so it goes first.
@@ -104,6 +116,7 @@ class CHostDlg final : public QWidget,
     // The frame's size is known only once the window manager has decorated the window:
     // until then the window was centred as if it had no frame.
     bool m_centredWithFrame = false;
+    bool m_leftUnsaved = false;
     // Armed at the end of the constructor, once everything the save uses exists; last,
     // so it is disarmed before anything the save reads goes away.
     std::optional<ExitSave> m_exitSave;
