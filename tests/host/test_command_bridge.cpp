@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace horavel::test {
@@ -55,6 +57,48 @@ TEST(StartupHandOver, ByFileContent)
                                                               [&](std::string_view piece) { text += piece; });
         EXPECT_EQ(text, c.expected);
         EXPECT_EQ(read, c.read);
+    }
+}
+
+// What is there in place of data.tlg but cannot be read is not "no file", whatever errno
+// held before the read: the window's start-up and the report both go by this.
+TEST(StartupHandOver, SomethingThatIsNoRegularFileIsUnreadable)
+{
+    using Read = CCommandBridge::StartupRead;
+    struct Case {
+        const char* label;
+        std::function<void(const TempDir&)> make;
+        int staleErrno;
+        Read read;
+        int error;
+    };
+    const Case cases[] = {
+        {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.path / "data.tlg"); }, ENOENT,
+         Read::Unreadable, EISDIR},
+        {"fifo", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d.path / "data.tlg").c_str(), 0600), 0); },
+         ENOENT, Read::Unreadable, EINVAL},
+        {"device",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.path / "data.tlg"); }, ENOENT,
+         Read::Unreadable, EINVAL},
+        {"missing", [](const TempDir&) {}, EISDIR, Read::NoFile, ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ScopedCwd cwd(dir.path);
+        c.make(dir);
+        for (const bool atStartUp : {true, false}) {
+            SCOPED_TRACE(atStartUp ? "StartupText" : "ReadDataFile");
+            CCommandBridge bridge(nullptr);
+            std::string text;
+            const auto take = [&text](std::string_view piece) { text += piece; };
+            errno = c.staleErrno;
+            const Read read = atStartUp ? bridge.StartupText([](std::size_t) {}, take)
+                                        : bridge.ReadDataFile([](std::size_t) {}, take);
+            EXPECT_EQ(read, c.read);
+            EXPECT_EQ(bridge.readError(), c.error);
+            EXPECT_EQ(text, "input=void");
+        }
     }
 }
 

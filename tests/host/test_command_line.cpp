@@ -56,6 +56,33 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         {{"-style=Fusion", "work"}, Action::Run, "work"},
         {{"-platform"}, Action::Reject, std::nullopt, "'-platform' needs a value"},
         {{"-reverse=1"}, Action::Reject, std::nullopt, "'-reverse=1'"},
+        // What starts with '-' is never taken for a Qt option's value, so a FOLDER
+        // cannot vanish into one: a FOLDER named so comes after `--`.
+        {{"-platform", "-dash"}, Action::Reject, std::nullopt, "'-platform' needs a value, and '-dash'"},
+        {{"-platform", "--report"}, Action::Reject, std::nullopt, "'-platform' needs a value"},
+        {{"-platform", "-"}, Action::Reject, std::nullopt, "'-platform' needs a value"},
+        {{"-platform", "xcb", "--", "-dash"}, Action::Run, "-dash"},
+        {{"-platform=-dash", "work"}, Action::Run, "work"},
+        // --report and --csv start no window: Qt's options, wherever they stand, are
+        // refused rather than taken for nothing or left to swallow the FOLDER.
+        {{"--report", "-platform", "-dash"},
+         Action::Reject,
+         std::nullopt,
+         "'-platform' is for the window, not for --report"},
+        {{"--report", "-platform", "xcb", "work"},
+         Action::Reject,
+         std::nullopt,
+         "'-platform' is for the window"},
+        {{"-platform", "xcb", "--csv", "work"},
+         Action::Reject,
+         std::nullopt,
+         "'-platform' is for the window, not for --csv"},
+        {{"--csv", "-style=Fusion"}, Action::Reject, std::nullopt, "'-style=Fusion' is for the window"},
+        {{"-reverse", "--report"}, Action::Reject, std::nullopt, "'-reverse' is for the window"},
+        {{"--report", "--", "-dash"}, Action::Report, "-dash"},
+        {{"--csv", "--", "-platform"}, Action::Csv, "-platform"},
+        {{"--report", "-platform", "-dash", "--help"}, Action::Reject, std::nullopt, "is for the window"},
+        {{"-platform", "xcb", "--report", "--help"}, Action::ShowHelp, std::nullopt},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -66,7 +93,7 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(line.action, c.action);
-        if (c.action == Action::Run) {
+        if (c.action == Action::Run || c.action == Action::Report || c.action == Action::Csv) {
             EXPECT_EQ(line.folder, c.folder);
         }
         if (c.errorMentions) {
@@ -89,6 +116,10 @@ TEST(CommandLine, HelpShowsUsageAndBothOptions)
     for (const char* key : {"Tab", "Space", "Ctrl+N", "Ctrl+O", "Delete", "Ctrl+E", "Alt+C", "Alt+A"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
     EXPECT_NE(text.find("data.tlg"), std::string::npos);
+    // Every exit status a report can end with.
+    for (const char* status : {"1 when data.tlg cannot be read", "2 for a wrong command line",
+                               "3 when standard output cannot be written"})
+        EXPECT_NE(text.find(status), std::string::npos) << status;
     EXPECT_EQ(text.back(), '\n');
 }
 

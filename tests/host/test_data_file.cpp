@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -164,6 +166,47 @@ TEST(DataFile, NotARegularFileNeitherBlocksNorIsReplaced)
         ASSERT_EQ(::stat("data.tlg", &st), 0);
         EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
         EXPECT_EQ(dir.entries(), 1u);
+    }
+}
+
+// A read that finds no regular file says why itself: whatever errno held before (a
+// locale's set-up leaves ENOENT behind) is not its reason.
+TEST(DataFile, AReadThatFindsNoRegularFileSaysWhy)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const TempDir&)> make;
+        int staleErrno;
+        int error;
+    };
+    const Case cases[] = {
+        {"folder", [](const TempDir& d) { std::filesystem::create_directory(d.path / "data.tlg"); }, ENOENT,
+         EISDIR},
+        {"fifo", [](const TempDir& d) { ASSERT_EQ(::mkfifo((d.path / "data.tlg").c_str(), 0600), 0); },
+         ENOENT, EINVAL},
+        {"device, through a link",
+         [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.path / "data.tlg"); }, ENOENT,
+         EINVAL},
+        {"missing", [](const TempDir&) {}, EISDIR, ENOENT},
+        {"link to nothing",
+         [](const TempDir& d) { std::filesystem::create_symlink("gone", d.path / "data.tlg"); }, EISDIR,
+         ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        ScopedCwd cwd(dir.path);
+        c.make(dir);
+        CDataFile sized;
+        std::uint64_t size = 0;
+        errno = c.staleErrno;
+        EXPECT_EQ(sized.QuerySize("data.tlg", size), DF_NO_FILE);
+        EXPECT_EQ(sized.error(), c.error);
+        CDataFile read;
+        char buf[4];
+        errno = c.staleErrno;
+        EXPECT_EQ(read.ReadWhole("data.tlg", buf, 4), DF_NO_FILE);
+        EXPECT_EQ(read.error(), c.error);
     }
 }
 

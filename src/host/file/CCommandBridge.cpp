@@ -56,10 +56,14 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
         take(kNoDataText);
     };
     CDataFile file(dir);
+    m_readError = 0;
     std::uint64_t size = 0;
     if (file.QuerySize(kDataFileName, size) != DF_OK) {
         handOverNoData();
-        return file.error() == ENOENT ? StartupRead::NoFile : StartupRead::Unreadable;
+        m_readError = file.error();
+        // Only a name that leads nowhere is no file: a folder, a FIFO or a file that may
+        // not be read is there, and unreadable.
+        return m_readError == ENOENT ? StartupRead::NoFile : StartupRead::Unreadable;
     }
     // A file beyond what a read can take would come back cut short, and its rest would
     // be lost to the next save: it is not read at all, and never replaced.
@@ -84,6 +88,8 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
                                          cut = end != std::string_view::npos;
                                          return !cut;
                                      });
+    if (read != DF_OK)
+        m_readError = file.error();
     if (read == DF_NO_FILE)
         return StartupRead::Unreadable;
     return read == DF_OK && !cut ? StartupRead::Whole : StartupRead::Partial;

@@ -42,6 +42,10 @@ class CCommandBridge {
     // The same reading without clearing anything away: it writes nothing at all.
     StartupRead ReadDataFile(const std::function<void(std::size_t)>& expect,
                              const std::function<void(std::string_view)>& take);
+    // Why the last ReadDataFile or StartupText found the file NoFile, Unreadable or
+    // Partial: the system's error number (EISDIR for a folder, EINVAL for another file
+    // that is not a regular file); 0 when it was read whole or cut by a zero byte.
+    int readError() const { return m_readError; }
     // What start-up found, when another bridge read it: decides what the saves of this
     // one may do to data.tlg.
     void startupWas(StartupRead read) { m_startup = read; }
@@ -95,4 +99,5 @@ class CCommandBridge {
     bool m_backupKept = false;
     std::optional<std::string> m_unsaved; // the payload of the last data-file write, when it failed
     int m_lastError = 0;
+    int m_readError = 0;
 };

@@ -101,16 +101,38 @@ bool writeAll(int fd, const char* data, std::uint32_t count)
     return true;
 }
 
-// Opens `name` for reading when it is a regular file. O_NONBLOCK keeps a FIFO put in
-// its place between the check and the open from blocking; fstat checks the file opened.
-int openRegularForReading(int dirFd, const std::string& name, struct stat& st)
+// Why a file that is there is not read: EISDIR for a folder, EINVAL for anything else
+// that is not a regular file (a FIFO, a device, a socket).
+int notRegularError(const struct stat& st)
 {
-    if (::fstatat(dirFd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+// Opens `name` for reading when it is a regular file; otherwise -1, with `error` saying
+// why. O_NONBLOCK keeps a FIFO put in its place between the check and the open from
+// blocking; fstat checks the file opened.
+int openRegularForReading(int dirFd, const std::string& name, struct stat& st, int& error)
+{
+    if (::fstatat(dirFd, name.c_str(), &st, 0) != 0) {
+        error = errno;
         return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegularError(st);
+        return -1;
+    }
     const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    }
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegularError(st);
         ::close(fd);
         return -1;
     }
@@ -130,17 +152,23 @@ void syncFolder(int dirFd, const std::string& name)
 
 int CDataFile::failed(int result)
 {
-    m_error = errno != 0 ? errno : EIO;
+    return failedWith(result, errno);
+}
+
+int CDataFile::failedWith(int result, int error)
+{
+    m_error = error != 0 ? error : EIO;
     return result;
 }
 
 int CDataFile::QuerySize(const std::string& name, std::uint64_t& size)
 {
     struct stat st {};
-    int file = openRegularForReading(m_dirFd, name, st);
+    int why = 0;
+    int file = openRegularForReading(m_dirFd, name, st, why);
     HandleCloser closer{file};
     if (file < 0)
-        return failed(DF_NO_FILE);
+        return failedWith(DF_NO_FILE, why);
     size = static_cast<std::uint64_t>(st.st_size);
     return DF_OK;
 }
@@ -164,10 +192,11 @@ int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
     if (read)
         *read = 0;
     struct stat st {};
-    int file = openRegularForReading(m_dirFd, name, st);
+    int why = 0;
+    int file = openRegularForReading(m_dirFd, name, st, why);
     HandleCloser closer{file};
     if (file < 0)
-        return failed(DF_NO_FILE);
+        return failedWith(DF_NO_FILE, why);
     std::vector<char> piece(std::min(count, kPieceSize));
     std::uint32_t done = 0;
     while (done < count) {

@@ -21,7 +21,8 @@ class CDataFile {
     explicit CDataFile(int dirFd = AT_FDCWD) : m_dirFd(dirFd) {}
 
     // Only regular files are read: anything else (a FIFO, a device, a folder) is
-    // DF_NO_FILE, and opening never waits for a writer or a device.
+    // DF_NO_FILE, and opening never waits for a writer or a device. error() is then
+    // EISDIR for a folder and EINVAL for any other file that is not a regular file.
     int QuerySize(const std::string& name, std::uint64_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
     int ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
@@ -63,8 +64,11 @@ class CDataFile {
     // For writeReplacing: there was no file, so the new one gets what the umask leaves.
     static constexpr unsigned kModeOfANewFile = ~0u;
 
-    // Remembers errno when an operation fails, and returns `result`.
+    // Remembers errno when an operation fails, and returns `result`: only right after
+    // the call that failed and set it.
     int failed(int result);
+    // Remembers `error`, the reason a check of this class's own found, and returns `result`.
+    int failedWith(int result, int error);
 
     int m_dirFd;
     int m_error = 0;

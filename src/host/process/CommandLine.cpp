@@ -28,12 +28,21 @@ CommandLine reject(std::string error)
     return line;
 }
 
+// `option` is one of Qt's, for the window, and the action prints a report instead.
+CommandLine rejectQtOption(CommandLine::Action action, const std::string& option)
+{
+    return reject("option '" + option + "' is for the window, not for " +
+                  (action == CommandLine::Action::Csv ? "--csv" : "--report"));
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv)
 {
     CommandLine line;
     bool optionsEnded = false;
+    // The first of Qt's options, which only the window reads.
+    std::string qtOption;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -69,15 +78,27 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         const bool inlineValue = equals != std::string_view::npos;
         if (inlineValue)
             name = name.substr(0, equals);
-        if (std::ranges::find(kQtOptionsWithValue, name) != kQtOptionsWithValue.end()) {
-            if (!inlineValue && ++i >= argc)
+        const bool takesValue = std::ranges::find(kQtOptionsWithValue, name) != kQtOptionsWithValue.end();
+        if (!takesValue && (inlineValue || std::ranges::find(kQtFlags, name) == kQtFlags.end()))
+            return reject("unknown option '" + std::string(arg) + "' (see horavel --help)");
+        if (qtOption.empty())
+            qtOption = arg;
+        if (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv)
+            return rejectQtOption(line.action, qtOption);
+        // What starts with '-' is an option or, after `--`, a FOLDER: never a value, so
+        // that a forgotten value cannot make a FOLDER vanish into Qt's option.
+        if (takesValue && !inlineValue) {
+            if (++i >= argc)
                 return reject("option '" + std::string(arg) + "' needs a value");
-            continue;
+            if (argv[i][0] == '-')
+                return reject("option '" + std::string(arg) + "' needs a value, and '" + argv[i] +
+                              "' is none: a value cannot start with '-'");
         }
-        if (!inlineValue && std::ranges::find(kQtFlags, name) != kQtFlags.end())
-            continue;
-        return reject("unknown option '" + std::string(arg) + "' (see horavel --help)");
     }
+    // --report and --csv start no window: an option for it would be taken for nothing.
+    if (!qtOption.empty() &&
+        (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv))
+        return rejectQtOption(line.action, qtOption);
     return line;
 }
 
@@ -99,11 +120,19 @@ std::string usageText()
            "--report and --csv need no display and change nothing; they may run while\n"
            "Horavel runs in the same folder, and then show its last save, at most one\n"
            "autosave (about 4 seconds) old. Damaged totals show as NaN and are left out\n"
-           "of the sums. Exit status: 0, 1 when data.tlg cannot be read or only in\n"
-           "part (what could be read is still printed), 2 for a wrong command line or\n"
-           "a FOLDER that cannot be entered.\n"
+           "of the sums. --report cuts a name wider than 40 columns short, and shows\n"
+           "control and format characters in names as a replacement character. On a\n"
+           "terminal --csv shows a name's control bytes as \\xNN; a file or a pipe gets\n"
+           "its exact bytes.\n"
+           "Exit status: 0, 1 when data.tlg cannot be read or only in part (what could\n"
+           "be read is still printed), 2 for a wrong command line or a FOLDER that\n"
+           "cannot be entered, 3 when standard output cannot be written (a full disk,\n"
+           "or a closed pipe, which is not told).\n"
            "\n"
-           "Qt's own options, such as -platform or -style, are passed on to Qt.\n"
+           "Qt's own options, such as -platform or -style, are passed on to Qt for the\n"
+           "window; --report and --csv, which open none, refuse them. What starts with\n"
+           "'-' is never taken for such an option's value: give a FOLDER named so\n"
+           "after --.\n"
            "\n"
            "Keys in the window: Tab and Shift+Tab move the focus, Space presses what has\n"
            "it; in the project list Up, Down, Page Up, Page Down, Home and End move to a\n"

@@ -3,7 +3,9 @@
 // `--help`, `--version`. It is read before
 // anything else happens (before the folder's lock, and without a display), so it is
 // plain C++. Qt's own options (`-platform xcb`, `-session ID`, ...) are left for
-// QApplication, which reads them later; their values are never taken for a FOLDER.
+// QApplication, which reads them later; their values are never taken for a FOLDER, and
+// what starts with '-' is never taken for their value. --report and --csv, which start
+// no window, refuse them.
 #include <optional>
 #include <string>
 
@@ -25,8 +27,9 @@ struct CommandLine {
     std::string error;                 // one line, without its newline
 };
 
-// Reads argv[1..argc-1]. The first --help or --version decides; an unknown option or a
-// second FOLDER is rejected; `--` ends the options.
+// Reads argv[1..argc-1]. The first --help or --version decides; an unknown option, a
+// second FOLDER or one of Qt's options with --report or --csv is rejected; `--` ends
+// the options.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // What --help prints: usage, what FOLDER means, the options.

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -22,13 +24,9 @@ int printReport(const CommandLine& line)
 {
     // Names are written in the terminal's encoding.
     std::setlocale(LC_CTYPE, "");
-    const horavel::Report report = horavel::reportDataFile(
-        line.action == CommandLine::Action::Csv ? horavel::ReportForm::Csv : horavel::ReportForm::Columns);
-    std::fwrite(report.out.data(), 1, report.out.size(), stdout);
-    if (!report.error.empty())
-        std::fprintf(stderr, "horavel: %s%s\n", line.folder ? (*line.folder + ": ").c_str() : "",
-                     report.error.c_str());
-    return std::fflush(stdout) == 0 ? report.status : horavel::kUnreadableStatus;
+    return horavel::printReport(
+        line.action == CommandLine::Action::Csv ? horavel::ReportForm::Csv : horavel::ReportForm::Columns,
+        line.folder ? *line.folder + ": " : std::string(), STDOUT_FILENO, STDERR_FILENO);
 }
 
 // Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
@@ -38,11 +36,10 @@ std::optional<int> takeCommandLine(int argc, char** argv)
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
+        return horavel::printOut(STDOUT_FILENO, STDERR_FILENO, usageText());
     case CommandLine::Action::ShowVersion:
-        std::printf("Horavel %s\n", HORAVEL_VERSION);
-        return 0;
+        return horavel::printOut(STDOUT_FILENO, STDERR_FILENO,
+                                 std::string("Horavel ") + HORAVEL_VERSION + "\n");
     case CommandLine::Action::Reject:
         std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
         return CommandLine::kRejectedStatus;
