@@ -1,8 +1,10 @@
 #!/bin/bash
 # A folder on a file system without flock (made so by a preloaded library): a record
 # lock still keeps one Horavel per folder, and a second start brings the first one's
-# window forward. Where no lock can be had at all, Horavel runs, says so, and its
-# start-up sweep removes only the temporary files of processes that have ended.
+# window forward; a link planted under the name the lock's file once had in the
+# runtime folder changes nothing, and the socket's file goes when Horavel ends. Where
+# no lock can be had at all, Horavel runs, says so, and its start-up sweep removes
+# only the temporary files of processes that have ended.
 set -u
 APP="$1"
 SHIM="$2"
@@ -15,7 +17,8 @@ work=$(mktemp -d)
 cd "$work" || exit 1
 printf 'input=void' >data.tlg
 
-# A record lock instead of flock.
+# A record lock instead of flock, whatever lies under the lock file's old name.
+ln -s "$work/elsewhere" "$XDG_RUNTIME_DIR/$(printf 'horavel-%s-%x-%x.lock' "$(id -u)" $(stat -c '%d %i' .))"
 LD_PRELOAD="$PRELOAD" "$APP" 2>first.log &
 APP_PID=$!
 win=$(wait_window) || fail "no window: $(cat first.log)"
@@ -25,7 +28,11 @@ status=$?
 [ "$status" = 0 ] || fail "the second start ended with $status: $(cat second.log)"
 [ "$(xdotool search --onlyvisible --name '^Horavel$' | wc -l)" = 1 ] || fail "two windows in one folder"
 grep -q "cannot be locked" first.log && fail "the record lock was not taken: $(cat first.log)"
+[ -e elsewhere ] && fail "the planted link was followed"
+sockets() { find "$XDG_RUNTIME_DIR/horavel" -type s; }
+[ -n "$(sockets)" ] || fail "no socket in the runtime folder: $(ls -lA "$XDG_RUNTIME_DIR/horavel")"
 close_app "$win" || fail "did not close"
+[ -z "$(sockets)" ] || fail "the socket's file was left behind: $(sockets)"
 
 # No lock at all: a live process's temporary file stays, an ended one's goes.
 sleep 60 &

@@ -3,13 +3,15 @@
 # first one's window back (from the task bar, or from the tray) and ends with status
 # 0, display or not; another folder runs side by side; after kill -9 the folder is
 # free again; a folder held by something that does not answer gives one line on
-# standard error and status 1, and its data.tlg stays as it was.
+# standard error and status 1, and its data.tlg stays as it was. Another account
+# listening first under the name the folder's socket once had (abstract, made of the
+# uid, device and inode) changes nothing.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
 start_x
-TRAY_PID= LOCK_PID= OTHER_PID=
-trap 'kill $TRAY_PID $LOCK_PID $OTHER_PID 2>/dev/null; stop_x' EXIT
+TRAY_PID= LOCK_PID= OTHER_PID= SQUAT_PID=
+trap 'kill $TRAY_PID $LOCK_PID $OTHER_PID $SQUAT_PID 2>/dev/null; stop_x' EXIT
 
 D=785c3a5154c293db7fa53cf
 ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
@@ -43,6 +45,23 @@ second_start() {
 ERR=$(mktemp)
 
 A=$(folder)
+# The squatter: nobody where this runs as root, else a stray listener of the same user.
+as_other=()
+[ "$(id -u)" = 0 ] && as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+old_name=$(printf 'horavel-%s-%x-%x' "$(id -u)" $(stat -c '%d %i' "$A"))
+"${as_other[@]}" /usr/bin/python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind("\0" + sys.argv[1])
+s.listen(8)
+time.sleep(120)
+' "$old_name" &
+SQUAT_PID=$!
+for _ in $(seq 1 50); do
+    grep -q "@$old_name\$" /proc/net/unix && break
+    sleep 0.1
+done
+grep -q "@$old_name\$" /proc/net/unix || fail "the squatter is not listening"
 (cd "$A" && exec "$APP" 2>/dev/null) &
 APP_PID=$!
 win=$(window_of "$APP_PID") || fail "no window"

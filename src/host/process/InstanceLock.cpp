@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,62 +28,113 @@ constexpr std::chrono::milliseconds kWaitSlice{50};
 // The record lock's file is the user's alone.
 constexpr mode_t kLockFilePermissions = S_IRUSR | S_IWUSR;
 
-// The socket's address for a folder and the current user. `path` receives the file's
-// name where the address is a file; it stays empty for an abstract name.
-bool socketAddress(dev_t dev, ino_t ino, sockaddr_un& addr, socklen_t& length, std::string& path)
+// The longest name a socket gets in the private folder: "/", then the folder's
+// device and inode in hex.
+constexpr std::size_t kLongestName = 1 + 16 + 1 + 16;
+// Said of a private folder that another account could enter, or that is not one.
+constexpr char kNotPrivate[] = "not a folder of this user's alone";
+
+// Whether a socket's name still fits in an address after `folder`.
+bool roomForSocket(const std::string& folder)
 {
-    char name[96];
-    std::snprintf(name, sizeof name, "horavel-%lu-%llx-%llx", static_cast<unsigned long>(::getuid()),
-                  static_cast<unsigned long long>(dev), static_cast<unsigned long long>(ino));
-    addr = {};
-    addr.sun_family = AF_UNIX;
-#ifdef __linux__
-    // Abstract: a leading zero byte, then the name; nothing on disk.
-    const std::size_t size = std::strlen(name);
-    std::memcpy(addr.sun_path + 1, name, size);
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
-    path.clear();
-    return true;
-#else
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime)
-        return false;
-    path = std::string(runtime) + "/" + name;
-    if (path.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    length = static_cast<socklen_t>(sizeof addr);
-    return true;
-#endif
+    return folder.size() + kLongestName < sizeof sockaddr_un::sun_path;
 }
 
+bool failed(std::string* why, const std::string& path, const char* problem)
+{
+    if (why)
+        *why = path + ": " + problem;
+    return false;
+}
+
+// Whether `path` is a folder of this user's alone: a real folder (a link is not
+// followed), the user's, which the user may enter and change and nobody else may
+// even read. With `make`, it is made first where missing.
+bool ownFolder(const std::string& path, bool make, std::string* why)
+{
+    if (make) {
+        // A umask may have taken some of the owner's rights from a folder just made
+        // (a link put in its place meanwhile is not followed).
+        if (::mkdir(path.c_str(), S_IRWXU) == 0)
+            ::fchmodat(AT_FDCWD, path.c_str(), S_IRWXU, AT_SYMLINK_NOFOLLOW);
+        else if (errno != EEXIST)
+            return failed(why, path, std::strerror(errno));
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failed(why, path, errno == ELOOP ? kNotPrivate : std::strerror(errno));
+    struct stat st = {};
+    const bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                     (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 && (st.st_mode & S_IRWXU) == S_IRWXU;
+    ::close(fd);
+    return own || failed(why, path, kNotPrivate);
+}
+
+bool socketAddress(const std::string& path, sockaddr_un& addr)
+{
+    addr = {};
+    addr.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Whether the process at the other end of `fd` is this user's (its effective uid
+// when it connected, or listened, against ours).
 bool sameUser(int fd)
 {
 #ifdef SO_PEERCRED
     ucred peer = {};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
 #else
     uid_t uid = 0;
     gid_t gid = 0;
-    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::getuid();
+    return ::getpeereid(fd, &uid, &gid) == 0 && uid == ::geteuid();
 #endif
 }
 
 } // namespace
 
+std::string InstanceLock::privateFolder(const std::string& temp, std::string* why)
+{
+    // The runtime folder the session gave the user, when it is really the user's
+    // alone; its "horavel" is made there. Otherwise one of the user's own in `temp`.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        std::string folder = std::string(runtime) + "/horavel";
+        if (roomForSocket(folder) && ownFolder(runtime, false, nullptr) && ownFolder(folder, true, nullptr))
+            return folder;
+    }
+    std::string folder = temp + "/horavel-" + std::to_string(::geteuid());
+    if (!roomForSocket(folder)) {
+        failed(why, folder, std::strerror(ENAMETOOLONG));
+        return {};
+    }
+    if (!ownFolder(folder, true, why))
+        return {};
+    return folder;
+}
+
 InstanceLock::InstanceLock(const std::string& dir) : InstanceLock(dir, Ways{})
 {
 }
 
-InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(ways)
+InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(std::move(ways))
 {
     m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st = {};
     if (m_dirFd < 0 || ::fstat(m_dirFd, &st) != 0)
         return;
-    m_dev = st.st_dev;
-    m_ino = st.st_ino;
+    char name[kLongestName + 1];
+    std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    m_name = name;
+    m_folder = privateFolder(m_ways.temp, &m_folderProblem);
+    if (!m_folder.empty())
+        m_socketPath = m_folder + "/" + m_name;
     switch (tryLock()) {
     case Attempt::Taken:
         m_state = State::Ours;
@@ -99,10 +150,12 @@ InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(ways)
 
 InstanceLock::~InstanceLock()
 {
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
-    if (!m_socketPath.empty())
+    if (m_listenFd >= 0) {
+        // While the lock is still ours: once it is gone, the name may be the next
+        // holder's.
         ::unlink(m_socketPath.c_str());
+        ::close(m_listenFd);
+    }
     if (m_lockFileFd >= 0)
         ::close(m_lockFileFd); // releases a record lock
     if (m_dirFd >= 0)
@@ -111,24 +164,33 @@ InstanceLock::~InstanceLock()
 
 void InstanceLock::listen()
 {
+    // Without the socket the folder stays locked, but a later start would say this
+    // Horavel does not answer: the user is told why.
+    auto cannot = [](const std::string& what) {
+        std::fprintf(stderr, "horavel: later starts in this folder cannot reach this Horavel: %s\n",
+                     what.c_str());
+    };
     sockaddr_un addr;
-    socklen_t length = 0;
-    std::string path;
-    if (!socketAddress(m_dev, m_ino, addr, length, path))
+    if (m_socketPath.empty() || !socketAddress(m_socketPath, addr)) {
+        cannot(m_folderProblem);
         return;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        cannot(m_socketPath + ": " + std::strerror(errno));
         return;
-    // A file left by a holder killed earlier is stale: only the lock's holder binds.
-    if (!path.empty())
-        ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0 ||
+    }
+    // Only the folder's holder binds this name, and the lock is ours: a file left
+    // under it is a killed holder's.
+    ::unlink(m_socketPath.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(fd, kPendingStarts) != 0) {
+        const int error = errno;
         ::close(fd);
+        cannot(m_socketPath + ": " + std::strerror(error));
         return;
     }
     m_listenFd = fd;
-    m_socketPath = path;
 }
 
 int InstanceLock::serve(const std::function<void()>& show)
@@ -143,6 +205,7 @@ int InstanceLock::serve(const std::function<void()>& show)
                 continue;
             return answered; // EAGAIN: nobody else waiting
         }
+        // Another user's connection is closed before anything is shown or said.
         if (sameUser(fd)) {
             if (show)
                 show();
@@ -174,16 +237,14 @@ InstanceLock::Attempt InstanceLock::tryRecordLock()
 {
 #ifdef F_OFD_SETLK
     if (m_lockFileFd < 0) {
-        // Named after the folder, like the socket, in the user's own runtime folder (a
-        // local file system that locks), or in /tmp, where the file must be the user's.
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        char path[PATH_MAX];
-        std::snprintf(path, sizeof path, "%s/horavel-%lu-%llx-%llx.lock",
-                      runtime && *runtime ? runtime : "/tmp", static_cast<unsigned long>(::getuid()),
-                      static_cast<unsigned long long>(m_dev), static_cast<unsigned long long>(m_ino));
-        const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFilePermissions);
+        // Named after the folder, like the socket, in the user's private folder (where
+        // nobody else can put a file or a link under that name first).
+        if (m_folder.empty())
+            return Attempt::Impossible;
+        const std::string path = m_folder + "/" + m_name + ".lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFilePermissions);
         struct stat st = {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
             if (fd >= 0)
                 ::close(fd);
             return Attempt::Impossible;
@@ -216,9 +277,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
         return static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSlice.count()));
     };
     sockaddr_un addr;
-    socklen_t length = 0;
-    std::string path;
-    if (m_state != State::HeldElsewhere || !socketAddress(m_dev, m_ino, addr, length, path))
+    if (m_state != State::HeldElsewhere || !socketAddress(m_socketPath, addr))
         return false;
 
     int fd = -1;
@@ -235,12 +294,13 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
             return false;
         }
         // Connect. The holder takes the lock just before it starts listening, so a
-        //    refused connection is tried again. Only the same user's process is believed.
+        //    refused connection is tried again; so is a full queue (not waited for,
+        //    the socket does not block). Only the same user's process is believed.
         if (fd < 0) {
-            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 return false;
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) != 0) {
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
                 ::close(fd);
                 fd = -1;
             } else if (!sameUser(fd)) {
@@ -260,7 +320,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
                     got += static_cast<std::size_t>(n);
                 if (got == kAnswerSize)
                     break;
-                if (n == 0 || (n < 0 && errno != EINTR)) {
+                if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
                     // Closed unanswered: the holder may be ending. Ask again (or take
                     // the folder) after a slice.
                     ::close(fd);

@@ -2,11 +2,14 @@
 // One running Horavel per folder. The first start in a folder holds an exclusive
 // lock on it (flock on the folder's descriptor) and listens on a local socket named
 // after the folder; a later start finds the lock taken and, through that socket, asks
-// the holder to show its window. The lock and the socket go with the process, kill -9
-// included. On Linux the socket's name is abstract, so no file is left anywhere; the
-// socket never lives in the folder itself. Where the folder's file system has no flock,
-// an open-file-description record lock on a small file named after the folder, in the
-// user's runtime folder, stands in for it. Plain POSIX.
+// the holder to show its window. The lock goes with the process, kill -9 included.
+// The socket is a file in a folder of the user's alone (see privateFolder()), so no
+// other account can reach it, take its name first or listen in its place; both ends
+// also check that the other is the same user. The holder removes the file when it
+// ends; one left by a holder that was killed is replaced by the next holder. The
+// socket never lives in the folder itself. Where the folder's file system has no
+// flock, an open-file-description record lock on a small file named after the
+// folder, in the same private folder, stands in for it. Plain POSIX.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,13 +22,16 @@ class InstanceLock {
         HeldElsewhere, // another process holds it
         Unavailable,   // the folder cannot be locked here (unreadable, or no lock at all)
     };
-    // The ways of locking tried in turn; tests leave some out.
+    // The ways of locking tried in turn, and where the private folder is made when
+    // $XDG_RUNTIME_DIR will not do; tests change them.
     struct Ways {
         bool flock = true;
         bool recordLock = true;
+        std::string temp = "/tmp";
     };
 
-    // Tries to lock `dir`. When the lock is ours, also starts listening for later starts.
+    // Tries to lock `dir`. When the lock is ours, also starts listening for later
+    // starts; a failure to listen is told on standard error in one line.
     explicit InstanceLock(const std::string& dir);
     InstanceLock(const std::string& dir, Ways ways);
     ~InstanceLock();
@@ -38,15 +44,27 @@ class InstanceLock {
     // socket (the folder is still ours, but nobody can reach us).
     int listenFd() const { return m_listenFd; }
     // Answers every waiting request: calls `show` for each, then tells the asker it was
-    // done. Requests from another user are turned away unanswered. Returns how many
-    // were answered. Never blocks.
+    // done. A connection from another user is closed unanswered, without `show`.
+    // Returns how many were answered. Never blocks.
     int serve(const std::function<void()>& show);
 
     // A later start's side (state() == HeldElsewhere): asks the holder to show its
     // window and waits up to `wait` for its answer. True when it answered. Should the
     // holder end meanwhile, the folder becomes ours instead: state() turns Ours, the
-    // socket listens, and this returns false.
+    // socket listens, and this returns false. A listener that is not the same user is
+    // not believed: it is left at once, as a holder that does not answer.
     bool askHolderToShow(std::chrono::milliseconds wait);
+
+    // The socket's file for this folder (the holder's, or the one a later start asks
+    // through); empty when the user has no private folder.
+    const std::string& socketPath() const { return m_socketPath; }
+
+    // The user's own folder for the sockets and the record locks' files: "horavel" in
+    // $XDG_RUNTIME_DIR when that is a folder of the user's alone, else "horavel-<uid>"
+    // in `temp`. Either is made when missing, then used only if it is a real folder
+    // (not a link), the user's, closed to group and others. Empty when neither can be
+    // had; `why` then says what stood in the way, after the folder's name.
+    static std::string privateFolder(const std::string& temp, std::string* why = nullptr);
 
   private:
     enum class Attempt { Taken, Held, Impossible };
@@ -59,7 +77,8 @@ class InstanceLock {
     int m_dirFd = -1;
     int m_lockFileFd = -1;
     int m_listenFd = -1;
-    dev_t m_dev = 0;
-    ino_t m_ino = 0;
-    std::string m_socketPath; // a file only where there is no abstract namespace
+    std::string m_folder;        // the private folder, or empty
+    std::string m_folderProblem; // why there is none
+    std::string m_name;          // the folder's device and inode, for the file names
+    std::string m_socketPath;
 };
