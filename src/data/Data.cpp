@@ -167,6 +167,20 @@ void Data::deleteProject(int j)
     ms_paused.erase(ms_paused.begin() + j);
 }
 
+Data::Records Data::records() const
+{
+    return {names, started, ms_runtime, ms_paused};
+}
+
+void Data::replaceRecords(Records records, int selected)
+{
+    names = std::move(records.names);
+    started = std::move(records.started);
+    ms_runtime = std::move(records.ms_runtime);
+    ms_paused = std::move(records.ms_paused);
+    prj = selected;
+}
+
 void Data::selectProject(int _prj)
 {
     prj = _prj;

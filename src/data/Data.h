@@ -36,6 +36,13 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // As create() above, with `records` read from `_init_str` beforehand.
     static std::shared_ptr<Data> create(Text _init_str, Records records, DataHost& host);
 
+    // Every project as it stands, and in place of them all, projects read elsewhere
+    // (another version of the data file, merged): timing goes on with the project now
+    // at `selected` (-1 for none), from its total there. Step the store (engage())
+    // before taking its records, so that no time is credited to projects replaced.
+    Records records() const;
+    void replaceRecords(Records records, int selected);
+
     int getNumberOfProjects() const;
     // Indexes outside 0 .. count-1 give an empty text and change nothing.
     Text getName(int j) const;

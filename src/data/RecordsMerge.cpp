@@ -49,6 +49,9 @@ bool same(double a, double b)
 // adds up; nothing when that cannot be a number.
 std::optional<double> mergeTotal(double base, double ours, double theirs)
 {
+    // A total that turned into no number on their side is damage, not a change.
+    if (std::isnan(theirs) && !std::isnan(base))
+        return std::nullopt;
     if (same(ours, base))
         return theirs;
     if (same(theirs, base))
@@ -69,7 +72,8 @@ void append(Data::Records& to, const Data::Records& from, std::size_t i, double 
 
 } // namespace
 
-RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, const Data::Records& theirs)
+RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, const Data::Records& theirs,
+                          int ourTimed)
 {
     const std::vector<int> ourBase = matchToBase(base, ours);
     const std::vector<int> theirBase = matchToBase(base, theirs);
@@ -89,6 +93,8 @@ RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, 
     for (std::size_t t = 0; t < theirs.names.size(); ++t) {
         const int b = theirBase[t];
         if (b < 0) { // created on their side
+            if (std::isnan(theirs.ms_runtime[t]) || std::isnan(theirs.ms_paused[t]))
+                return {}; // a record cut short
             append(out, theirs, t, theirs.ms_runtime[t], theirs.ms_paused[t]);
             continue;
         }
@@ -112,7 +118,7 @@ RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, 
     // Deleted on their side: back only where time was counted on it here.
     for (std::size_t b = 0; b < base.names.size(); ++b) {
         const int o = baseOurs[b];
-        if (baseTheirs[b] >= 0 || o < 0 || !changedHere(static_cast<std::size_t>(o), b))
+        if (baseTheirs[b] >= 0 || o < 0 || (o != ourTimed && !changedHere(static_cast<std::size_t>(o), b)))
             continue;
         const auto oi = static_cast<std::size_t>(o);
         append(out, ours, oi, ours.ms_runtime[oi], ours.ms_paused[oi]);

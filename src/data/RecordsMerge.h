@@ -12,7 +12,8 @@ namespace horavel {
 
 struct RecordsMerge {
     // False when the two cannot both hold: a project deleted on our side was changed on
-    // theirs, or a total that changed on one side is no number on the other. Then
+    // theirs, a total that changed on one side is no number on the other, or their side
+    // has a total that is no number where the base had one (a damaged file). Then
     // `records` and `fromOurs` are empty.
     bool merged = false;
     Data::Records records;
@@ -23,6 +24,9 @@ struct RecordsMerge {
 // Theirs in their order, with our changes applied: their projects (less those we
 // deleted, with the time we counted added), then those they deleted that we counted
 // time on since the base (with our totals), then those we created (with our totals).
-RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, const Data::Records& theirs);
+// Our project `ourTimed` (-1 for none), the one being timed here, stays even when their
+// side deleted it.
+RecordsMerge mergeRecords(const Data::Records& base, const Data::Records& ours, const Data::Records& theirs,
+                          int ourTimed = -1);
 
 } // namespace horavel

@@ -141,6 +141,18 @@ TEST(RecordsMerge, AppliesWhatEachSideDid)
          records({{u"A", u"a", kNaN}}),
          nullptr,
          {}},
+        {"a total cut short there",
+         records({{u"A", u"a", 10}}),
+         records({{u"A", u"a", 10}}),
+         records({{u"A", u"a", kNaN}}),
+         nullptr,
+         {}},
+        {"a project cut short there",
+         records({{u"A", u"a", 10}}),
+         records({{u"A", u"a", 10}}),
+         records({{u"A", u"a", 10}, {u"Cut", u"c", 5, kNaN}}),
+         nullptr,
+         {}},
         {"a total lowered there below what was counted here stays at zero",
          records({{u"A", u"a", 1000}}),
          records({{u"A", u"a", 1001}}),
@@ -159,6 +171,17 @@ TEST(RecordsMerge, AppliesWhatEachSideDid)
         EXPECT_EQ(shown(m.records), c.expected);
         EXPECT_EQ(m.fromOurs, c.fromOurs);
     }
+}
+
+// The project being timed here stays when their side deleted it, even before any time
+// was counted on it since the base.
+TEST(RecordsMerge, TheTimedProjectStays)
+{
+    const Data::Records base = records({{u"A", u"a", 10}, {u"B", u"b", 20}});
+    const Data::Records theirs = records({{u"B", u"b", 20}});
+    EXPECT_EQ(shown(mergeRecords(base, base, theirs, 0).records), "B@b 20/0; A@a 10/0");
+    EXPECT_EQ(mergeRecords(base, base, theirs, 0).fromOurs, (std::vector<int>{1, 0}));
+    EXPECT_EQ(shown(mergeRecords(base, base, theirs, 1).records), "B@b 20/0");
 }
 
 } // namespace

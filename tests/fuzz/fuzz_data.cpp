@@ -1,20 +1,26 @@
 // Fuzz target for the project store and its data file.
 //
-// The first byte picks what the rest is:
-//   even: the bytes of a data.tlg, handed over as the host does at start-up;
-//   odd:  names typed by a user, each a length byte and that many UTF-16 units.
-// Either way the store is saved, the saved bytes are loaded again as the next start
-// would, and everything must come back: the same projects, names, started texts and
-// totals, a payload of pure Windows-1252 without a zero byte, and the same bytes when
-// saved a second time.
+// The first byte, modulo 3, picks what the rest is:
+//   0: the bytes of a data.tlg, handed over as the host does at start-up;
+//   1: names typed by a user, each a length byte and that many UTF-16 units;
+//   2: three versions of a data.tlg (two length bytes each for the first two, the
+//      rest for the third): a base, ours and theirs, merged.
+// For the first two the store is saved, the saved bytes are loaded again as the next
+// start would, and everything must come back: the same projects, names, started texts
+// and totals, a payload of pure Windows-1252 without a zero byte, and the same bytes
+// when saved a second time. A merge must keep every project each side kept, place each
+// of ours once, and give back either side unchanged when the other did nothing.
 #include "Data.h"
+#include "RecordsMerge.h"
 #include "StartupVariables.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +152,94 @@ void typedNames(std::string_view bytes)
     saveAndReload(*data, host);
 }
 
+Data::Records recordsOf(std::string_view file)
+{
+    const Text input = startupInput(file);
+    return input == u"void" ? Data::Records{} : Data::read(input);
+}
+
+bool sameRecords(const Data::Records& a, const Data::Records& b)
+{
+    if (a.names != b.names || a.started != b.started || a.ms_runtime.size() != b.ms_runtime.size())
+        return false;
+    for (std::size_t i = 0; i < a.ms_runtime.size(); ++i)
+        if (!sameTotal(a.ms_runtime[i], b.ms_runtime[i]) || !sameTotal(a.ms_paused[i], b.ms_paused[i]))
+            return false;
+    return true;
+}
+
+// How often each name and started text appears.
+std::map<std::pair<Text, Text>, int> keys(const Data::Records& r)
+{
+    std::map<std::pair<Text, Text>, int> out;
+    for (std::size_t i = 0; i < r.names.size(); ++i)
+        ++out[{r.names[i], r.started[i]}];
+    return out;
+}
+
+void mergedVersions(std::string_view bytes)
+{
+    const auto take = [&bytes](std::size_t lengthBytes) {
+        std::size_t length = bytes.size();
+        if (lengthBytes > 0) {
+            if (bytes.size() < lengthBytes)
+                return std::string_view();
+            length = static_cast<unsigned char>(bytes[0]) |
+                     static_cast<std::size_t>(static_cast<unsigned char>(bytes[1])) << 8;
+            bytes.remove_prefix(lengthBytes);
+            length = std::min(length, bytes.size());
+        }
+        const std::string_view part = bytes.substr(0, length);
+        bytes.remove_prefix(length);
+        return part;
+    };
+    const Data::Records base = recordsOf(take(2));
+    const Data::Records ours = recordsOf(take(2));
+    const Data::Records theirs = recordsOf(take(0));
+
+    const RecordsMerge m = mergeRecords(base, ours, theirs);
+    if (m.merged) {
+        const Data::Records& r = m.records;
+        check(r.names.size() == r.started.size() && r.names.size() == r.ms_runtime.size() &&
+                  r.names.size() == r.ms_paused.size(),
+              "merged lists of different lengths");
+        check(m.fromOurs.size() == ours.names.size(), "not every project of ours has a place");
+        std::vector<bool> taken(r.names.size(), false);
+        for (std::size_t o = 0; o < m.fromOurs.size(); ++o) {
+            const int at = m.fromOurs[o];
+            if (at < 0)
+                continue;
+            check(static_cast<std::size_t>(at) < r.names.size() && !taken[static_cast<std::size_t>(at)],
+                  "a project of ours placed outside or twice");
+            taken[static_cast<std::size_t>(at)] = true;
+            check(r.names[static_cast<std::size_t>(at)] == ours.names[o] &&
+                      r.started[static_cast<std::size_t>(at)] == ours.started[o],
+                  "a project of ours placed on another");
+        }
+        // Every project that neither side deleted is there: at least as many of each
+        // kind as both sides kept of the base's, plus what each created.
+        const auto inBase = keys(base), inOurs = keys(ours), inTheirs = keys(theirs), inMerged = keys(r);
+        const auto count = [](const auto& counts, const auto& key) {
+            const auto found = counts.find(key);
+            return found == counts.end() ? 0 : found->second;
+        };
+        auto every = inOurs;
+        every.insert(inTheirs.begin(), inTheirs.end());
+        for (const auto& [key, unused] : every) {
+            const int b = count(inBase, key), o = count(inOurs, key), t = count(inTheirs, key);
+            const int kept = std::min({o, t, b}) + std::max(0, t - b) + std::max(0, o - b);
+            check(count(inMerged, key) >= kept, "a project kept or created on either side is lost");
+        }
+    }
+    // One side that did nothing gives back the other.
+    const RecordsMerge onlyTheirs = mergeRecords(base, base, theirs);
+    if (onlyTheirs.merged)
+        check(sameRecords(onlyTheirs.records, theirs), "nothing done here, and theirs changed");
+    const RecordsMerge onlyOurs = mergeRecords(base, ours, base);
+    check(onlyOurs.merged, "nothing done there, and no merge");
+    check(keys(onlyOurs.records) == keys(ours), "nothing done there, and ours changed");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
@@ -153,9 +247,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0)
         return 0;
     const std::string_view rest(reinterpret_cast<const char*>(bytes + 1), size - 1);
-    if (bytes[0] % 2 == 0)
+    switch (bytes[0] % 3) {
+    case 0:
         fileContents(rest);
-    else
+        break;
+    case 1:
         typedNames(rest);
+        break;
+    default:
+        mergedVersions(rest);
+        break;
+    }
     return 0;
 }
