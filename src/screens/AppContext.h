@@ -7,6 +7,7 @@
 #include "Stage.h"
 #include "easing/EasingController.h"
 
+#include <functional>
 #include <memory>
 
 namespace horavel::ui {
@@ -37,6 +38,21 @@ class AppContext final : public StageContext, public DataHost {
     }
     EngageRegistry& easingController() override { return *m_controller; }
 
+    // The projects screen's list, while it shows, for projects that come from elsewhere
+    // (another version of the data file): whether it can show others now (no popup
+    // open, no command under way), and showing the store's projects again.
+    struct ProjectsView {
+        std::function<bool()> atRest;
+        std::function<void()> showAgain;
+    };
+    void setProjectsView(ProjectsView view) { m_projectsView = std::move(view); }
+    bool projectsViewAtRest() const { return m_projectsView.atRest && m_projectsView.atRest(); }
+    void showProjectsAgain()
+    {
+        if (m_projectsView.showAgain)
+            m_projectsView.showAgain();
+    }
+
     // "Projects" or "Tracking", by what the root holds; nothing while starting up.
     AccessInfo describeScreen() const override;
 
@@ -47,6 +63,7 @@ class AppContext final : public StageContext, public DataHost {
     // The store goes before the controller it is registered with.
     std::shared_ptr<Easing::EasingController> m_controller;
     std::shared_ptr<Data> m_store;
+    ProjectsView m_projectsView;
 };
 
 } // namespace horavel::ui

@@ -192,6 +192,7 @@ TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
     dir.write("data.tlg.bak", "input=from an older run");
     {
         CCommandBridge bridge(nullptr);
+        (void)startupTextOf(bridge);
         EXPECT_EQ(bridge.OnFSCommand("flush", "input=first save"), DF_OK);
         EXPECT_EQ(bridge.OnFSCommand("flush", "input=second save"), DF_OK);
         EXPECT_EQ(dir.read("data.tlg"), "input=second save");
@@ -199,6 +200,7 @@ TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
     }
     // The next run keeps what this one left.
     CCommandBridge next(nullptr);
+    (void)startupTextOf(next);
     EXPECT_EQ(next.OnFSCommand("flush", "input=next run"), DF_OK);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=second save");
     EXPECT_EQ(dir.entries(), 2u);
@@ -267,8 +269,16 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
     for (const char* name : {"data.tlg.bak", "data.tlg.bak.1", "data.tlg.bak.2"})
         occupy(dir, name);
     CCommandBridge unknown(nullptr);
+    // Not even read, the file is never replaced.
+    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_CHANGED);
+    unknown.keepRead();
+    const auto readAgain = [&unknown] {
+        (void)unknown.ReadDataFile([](std::size_t) {}, [](std::string_view) {});
+        return unknown.takeRead();
+    };
+    unknown.startupWas(Read::Unknown, readAgain());
     EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_FAILED);
-    unknown.startupWas(Read::Whole);
+    unknown.startupWas(Read::Whole, readAgain());
     EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_OK);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CDataFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -15,6 +16,8 @@ namespace {
 constexpr std::string_view kEmptyStoreText = "input=";
 // The start-up text when there is no data to hand over.
 constexpr std::string_view kNoDataText = "input=void";
+// Copies of other versions kept under one second's name before giving up.
+constexpr int kConflictNames = 100;
 
 } // namespace
 
@@ -57,9 +60,22 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     };
     CDataFile file(dir);
     m_readError = 0;
+    m_read.reset();
+    // Taken before the bytes: should the file change while it is read, the next look
+    // finds another identity and reads it again.
+    OnDisk seen;
+    const bool identified = m_keepRead && file.Identify(kDataFileName, seen.identity) == DF_OK;
+    // Whatever is found is what this process has seen there, read or not.
+    const auto keepSeen = [&](bool whole) {
+        if (!identified)
+            return;
+        seen.whole = whole;
+        m_read = std::move(seen);
+    };
     std::uint64_t size = 0;
     if (file.QuerySize(kDataFileName, size) != DF_OK) {
         handOverNoData();
+        keepSeen(false);
         m_readError = file.error();
         // Only a name that leads nowhere is no file: a folder, a FIFO or a file that may
         // not be read is there, and unreadable.
@@ -69,30 +85,102 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     // be lost to the next save: it is not read at all, and never replaced.
     if (size > CDataFile::kMaxWholeSize) {
         handOverNoData();
+        keepSeen(false);
         return StartupRead::TooLarge;
     }
     // A file the size of what an empty store saves is taken for no data, whatever its
     // bytes: they are not looked at, so it counts as not read.
     if (size == kEmptyStoreText.size()) {
         handOverNoData();
+        keepSeen(false); // no bytes: it holds no projects, whatever they are
         return StartupRead::EmptySize;
     }
     expect(size);
     // Should the read come back short, the bytes that did arrive are handed over. A zero
     // byte ends the text.
     bool cut = false;
-    const int read = file.ReadPieces(kDataFileName, static_cast<std::uint32_t>(size),
-                                     [&take, &cut](std::string_view piece) {
-                                         const std::size_t end = piece.find('\0');
-                                         take(piece.substr(0, end));
-                                         cut = end != std::string_view::npos;
-                                         return !cut;
-                                     });
+    const int read =
+        file.ReadPieces(kDataFileName, static_cast<std::uint32_t>(size), [&](std::string_view piece) {
+            const std::size_t end = piece.find('\0');
+            if (identified)
+                seen.bytes.append(piece.substr(0, end));
+            take(piece.substr(0, end));
+            cut = end != std::string_view::npos;
+            return !cut;
+        });
     if (read != DF_OK)
         m_readError = file.error();
+    const bool whole = read == DF_OK && !cut;
+    keepSeen(whole);
     if (read == DF_NO_FILE)
         return StartupRead::Unreadable;
-    return read == DF_OK && !cut ? StartupRead::Whole : StartupRead::Partial;
+    return whole ? StartupRead::Whole : StartupRead::Partial;
+}
+
+const CCommandBridge::OnDisk* CCommandBridge::changeOnDisk()
+{
+    CDataFile file(dirFd());
+    FileIdentity now;
+    // Nothing there, or nothing readable in its place: no projects to take, and the
+    // write itself refuses what it must not replace.
+    if (file.Identify(kDataFileName, now) != DF_OK)
+        return nullptr;
+    if (m_known && m_known->identity == now)
+        return nullptr;
+    if (m_change && m_change->identity == now)
+        return &*m_change; // read already
+    OnDisk seen;
+    seen.identity = now;
+    if (now.size <= CDataFile::kMaxWholeSize) {
+        seen.bytes.resize(now.size);
+        std::uint32_t got = 0;
+        const int read =
+            file.ReadWhole(kDataFileName, seen.bytes.data(), static_cast<std::uint32_t>(now.size), &got);
+        seen.bytes.resize(got);
+        const std::size_t zero = seen.bytes.find('\0');
+        seen.whole = read == DF_OK && zero == std::string::npos;
+        if (zero != std::string::npos)
+            seen.bytes.resize(zero);
+    }
+    // The same bytes under another identity (copied back, touched): nothing changed.
+    if (seen.whole && m_known && m_known->whole && seen.bytes == m_known->bytes) {
+        m_known->identity = now;
+        m_change.reset();
+        return nullptr;
+    }
+    m_change = std::move(seen);
+    return &*m_change;
+}
+
+void CCommandBridge::acceptChange()
+{
+    if (!m_change)
+        return;
+    m_known = std::move(m_change);
+    m_change.reset();
+}
+
+std::string CCommandBridge::keepConflictCopy()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const std::string base = std::string(kDataFileName) + ".conflict-" + stamp;
+    for (int n = 1; n < kConflictNames; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat st {};
+        if (::fstatat(dirFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            continue; // an earlier conflict's copy stays
+        CDataFile file(dirFd());
+        if (file.KeepBackup(kDataFileName, name) == DF_OK)
+            return name;
+        m_lastError = file.error();
+        return {};
+    }
+    m_lastError = EEXIST;
+    return {};
 }
 
 void CCommandBridge::log(const std::string& line) const
@@ -140,12 +228,20 @@ bool CCommandBridge::keepBackup()
 
 int CCommandBridge::writeDataFile(std::string_view payload)
 {
+    if (changeOnDisk()) {
+        m_lastError = 0;
+        return DF_CHANGED;
+    }
     if (!keepBackup())
         return DF_FAILED;
     CDataFile file(dirFd());
     const int result =
         file.WriteWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
+    if (result == DF_OK) {
+        m_known = OnDisk{file.written(), std::string(payload), true};
+        m_change.reset();
+    }
     return result;
 }
 

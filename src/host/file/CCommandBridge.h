@@ -1,10 +1,13 @@
 #pragma once
 // The host's side of the text contract: the start-up text going in, and the commands
 // coming out. Plain C++ so that it is tested without a window.
+#include "CDataFile.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class CCommandBridge {
   public:
@@ -46,12 +49,47 @@ class CCommandBridge {
     // Partial: the system's error number (EISDIR for a folder, EINVAL for another file
     // that is not a regular file); 0 when it was read whole or cut by a zero byte.
     int readError() const { return m_readError; }
+
+    // data.tlg as this process last read or wrote it, to tell when another program (a
+    // sync tool, another machine's Horavel) has put something else in its place.
+    struct OnDisk {
+        FileIdentity identity;
+        std::string bytes;  // what was read: up to a zero byte, or none at all
+        bool whole = false; // every byte of the file is in `bytes`
+    };
+    // Makes ReadDataFile and StartupText keep the identity of the file they read (taken
+    // before reading) and its bytes, for takeRead().
+    void keepRead() { m_keepRead = true; }
+    std::optional<OnDisk> takeRead() { return std::exchange(m_read, std::nullopt); }
+
     // What start-up found, when another bridge read it: decides what the saves of this
-    // one may do to data.tlg.
-    void startupWas(StartupRead read) { m_startup = read; }
+    // one may do to data.tlg, and is what they compare data.tlg with.
+    void startupWas(StartupRead read, std::optional<OnDisk> seen = std::nullopt)
+    {
+        m_startup = read;
+        m_known = std::move(seen);
+    }
+    // Whether data.tlg is another file than the one last read or written here (another
+    // identity, and other bytes); then it is read, kept for change(), and returned.
+    // Nothing when it is the same, or when there is no regular file to read.
+    const OnDisk* changeOnDisk();
+    // The other file found by the last changeOnDisk() or data-file write (DF_CHANGED).
+    const OnDisk* change() const { return m_change ? &*m_change : nullptr; }
+    // What data.tlg held when last read or written here; null when nothing was.
+    const OnDisk* known() const { return m_known ? &*m_known : nullptr; }
+    // That file's projects are now in the store: it is what data.tlg is known to hold,
+    // and a save may replace it.
+    void acceptChange();
+    // Keeps what data.tlg holds now beside it as data.tlg.conflict-<date>-<time> (a
+    // link, or a copy), so that a save may replace it without losing it. Returns the
+    // name; empty when it could not be kept (lastError() says why), and then the change
+    // stays and no save replaces it.
+    std::string keepConflictCopy();
 
     // "export" (exactly) asks for a file and writes the argument there; every other
-    // name writes the argument to data.tlg. Both stop at the argument's first zero byte.
+    // name writes the argument to data.tlg, unless data.tlg is no longer what this
+    // bridge last read or wrote there (DF_CHANGED, see changeOnDisk()): a save never
+    // replaces a file it has not read. Both stop at the argument's first zero byte.
     // The first write of data.tlg in a run first keeps the file as it was as
     // data.tlg.bak (or, where that name cannot be used, data.tlg.bak.1 or .2). A
     // start-up file that was not read whole is not replaced while no backup can be
@@ -98,6 +136,10 @@ class CCommandBridge {
     StartupRead m_startup = StartupRead::Unknown;
     bool m_backupKept = false;
     std::optional<std::string> m_unsaved; // the payload of the last data-file write, when it failed
+    bool m_keepRead = false;
+    std::optional<OnDisk> m_read;   // what the last read kept, when asked to
+    std::optional<OnDisk> m_known;  // what data.tlg held when last read or written here
+    std::optional<OnDisk> m_change; // another file found in its place, not yet accepted
     int m_lastError = 0;
     int m_readError = 0;
 };

@@ -148,7 +148,27 @@ void syncFolder(int dirFd, const std::string& name)
     }
 }
 
+FileIdentity identityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 } // namespace
+
+int CDataFile::Identify(const std::string& name, FileIdentity& identity)
+{
+    struct stat st {};
+    if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
+        return failed(DF_NO_FILE);
+    if (!S_ISREG(st.st_mode)) {
+        errno = notRegularError(st);
+        return failed(DF_NO_FILE);
+    }
+    identity = identityOf(st);
+    return DF_OK;
+}
 
 int CDataFile::failed(int result)
 {
@@ -281,6 +301,9 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
             ok = ::fchmod(file, mode) == 0;
         // On disk before it takes the old file's place.
         ok = ok && ::fsync(file) == 0;
+        struct stat st {};
+        if (ok && ::fstat(file, &st) == 0)
+            m_written = identityOf(st);
         if (!ok)
             failed(DF_FAILED);
         if (::close(file) != 0 && ok) {

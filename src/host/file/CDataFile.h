@@ -12,6 +12,18 @@ enum DataFileResult : int {
     DF_NO_FILE = 1,    // the file cannot be opened for reading
     DF_SHORT_READ = 2, // fewer bytes were read than asked for
     DF_FAILED = 4,     // a read or write failed, or the file cannot be opened for writing
+    DF_CHANGED = 8,    // data.tlg is not what was last read or written there: nothing was written
+};
+
+// Which file a name led to, and as it was then: another file put in its place (a
+// replace by rename), or the same one written in place, shows as a difference.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 class CDataFile {
@@ -39,6 +51,12 @@ class CDataFile {
     // its own folder. A file that exists but may not be written, or is not a regular
     // file, is left alone (DF_FAILED).
     int WriteWhole(const std::string& name, const char* data, std::uint32_t count);
+    // After a WriteWhole that worked: the identity of the file written, taken from the
+    // file itself before it was renamed into place.
+    const FileIdentity& written() const { return m_written; }
+    // The identity of the regular file `name` leads to (through symbolic links);
+    // DF_NO_FILE when there is none.
+    int Identify(const std::string& name, FileIdentity& identity);
 
     // Makes `backup` hold what `name` holds now, replacing an older backup: a hard link
     // where the file system allows one (it needs no read permission), a copy otherwise.
@@ -72,4 +90,5 @@ class CDataFile {
 
     int m_dirFd;
     int m_error = 0;
+    FileIdentity m_written;
 };

@@ -3,6 +3,7 @@
 #include "AssetLibrary.h"
 #include "CDataFile.h"
 #include "Data.h"
+#include "DataFileMerge.h"
 #include "MainTimeline.h"
 #include "StageView.h"
 #include "StartupPrefetch.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -34,6 +36,12 @@ constexpr quint32 kNewNotification = 0;
 constexpr qint32 kServiceTimeout = -1;
 // How long the way out waits for the notification service to take its last notice.
 constexpr int kLastNoticeWaitMs = 2000;
+// How often a save meets yet another version of data.tlg before it gives up for now.
+constexpr int kOtherVersionRounds = 3;
+// How long the folder is to be quiet before data.tlg is looked at, and how soon it is
+// looked at again while the projects screen is busy.
+constexpr std::chrono::milliseconds kDiskSettle{300};
+constexpr std::chrono::milliseconds kDiskRecheck{1000};
 
 // A Wayland client cannot place its top-level windows: the compositor does, and a
 // move() only changes what Qt believes the position to be.
@@ -72,7 +80,7 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     m_dataFilePath = QDir::current().absoluteFilePath(CCommandBridge::kDataFileName);
     m_bridge.setLog([](const std::string& line) { qWarning("Horavel: %s", line.c_str()); });
     StartupPrefetch::DataFile dataFile = prefetch.takeDataFile();
-    m_bridge.startupWas(dataFile.howFound);
+    m_bridge.startupWas(dataFile.howFound, std::move(dataFile.onDisk));
     m_stage->setStartupVariables(std::move(dataFile.variables));
     std::shared_ptr<horavel::app::ReadAhead> readAhead;
     if (dataFile.records)
@@ -92,6 +100,16 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
 
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { retryUnsaved(); });
+    // Another program may put another version of data.tlg in place (a sync tool does it
+    // by a rename in the folder): the folder tells, and a moment later, once such a
+    // tool is done, data.tlg is looked at.
+    m_diskCheck.setSingleShot(true);
+    connect(&m_diskCheck, &QTimer::timeout, this, [this] { checkDisk(); });
+    m_folderWatch.addPath(QFileInfo(m_dataFilePath).absolutePath());
+    connect(&m_folderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!m_diskCheck.isActive() || m_diskCheck.remainingTime() > kDiskSettle.count())
+            m_diskCheck.start(kDiskSettle);
+    });
 
     // Armed last: the process-exit hook then runs before the destructors of the statics
     // built for all of the above (the assets, the stage, Qt's own).
@@ -228,6 +246,12 @@ void CHostDlg::saveBeforeExit()
 
 void CHostDlg::retryUnsaved()
 {
+    // The store's state now, not the one that failed: it holds the time counted since,
+    // and is what another version of the file is joined with.
+    if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store()) {
+        app->store()->flush();
+        return;
+    }
     const int result = m_bridge.saveUnsaved();
     if (result != DF_OK)
         qWarning("Horavel: writing data.tlg failed again (code %d): %s", result,
@@ -259,15 +283,95 @@ void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& ar
 
 void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
 {
-    // A failed write is logged and the next save tries again; only saves that keep
-    // failing are worth the user's attention.
-    const int result = m_bridge.OnFSCommand(command, argument);
-    const bool isExport = command == "export";
-    if (result != DF_OK)
-        qWarning("Horavel: writing %s failed (code %d): %s", isExport ? "the export" : "data.tlg", result,
+    if (command != "export") {
+        saveData(argument);
+        return;
+    }
+    // A failed export is only logged, as every failure the user is not told of.
+    if (const int result = m_bridge.OnFSCommand(command, argument); result != DF_OK)
+        qWarning("Horavel: writing the export failed (code %d): %s", result,
                  std::strerror(m_bridge.lastError()));
-    if (!isExport)
-        afterSave(result == DF_OK);
+}
+
+void CHostDlg::saveData(std::string payload)
+{
+    // Another version found in data.tlg is joined with the store first (or kept aside),
+    // and the result saved; should yet another arrive meanwhile, again.
+    int result = DF_CHANGED;
+    for (int round = 0; round < kOtherVersionRounds && result == DF_CHANGED; ++round) {
+        result = m_bridge.OnFSCommand("flush", payload);
+        if (result == DF_CHANGED)
+            payload = takeOtherVersion(std::move(payload));
+    }
+    // A failed write is logged and tried again; only saves that keep failing are worth
+    // the user's attention.
+    if (result != DF_OK)
+        qWarning("Horavel: writing data.tlg failed (code %d): %s", result,
+                 result == DF_CHANGED ? "it keeps changing" : std::strerror(m_bridge.lastError()));
+    afterSave(result == DF_OK);
+}
+
+std::string CHostDlg::takeOtherVersion(std::string ours)
+{
+    const CCommandBridge::OnDisk* other = m_bridge.change();
+    auto* app = horavel::ui::AppContext::of(m_stage.get());
+    horavel::Data* store = app ? app->store() : nullptr;
+    if (!other || !store)
+        return ours;
+    if (std::optional<std::string> merged = horavel::mergeIntoStore(*store, m_bridge.known(), *other)) {
+        m_bridge.acceptChange();
+        // Where the projects screen waits for nothing, it shows them at once; a command
+        // under way shows them itself when it is done.
+        if (app->projectsViewAtRest())
+            app->showProjectsAgain();
+        return std::move(*merged);
+    }
+    // They cannot be joined: the other version stays beside data.tlg, and the store's
+    // goes in. Where it cannot be kept, nothing replaces it.
+    const std::string copy = m_bridge.keepConflictCopy();
+    if (copy.empty()) {
+        qWarning("Horavel: data.tlg was changed elsewhere and cannot be kept aside: %s",
+                 std::strerror(m_bridge.lastError()));
+        return ours;
+    }
+    m_bridge.acceptChange();
+    const QString copyPath = QDir::current().absoluteFilePath(QFile::decodeName(copy.c_str()));
+    notify("Horavel kept another version",
+           QString("%1 was changed elsewhere in a way that cannot be joined with the changes made here. "
+                   "That version is kept beside it as %2, and Horavel's own is saved.")
+               .arg(m_dataFilePath, copyPath),
+           QSystemTrayIcon::Warning, Delivery::Queued);
+    return ours;
+}
+
+void CHostDlg::checkDisk()
+{
+    auto* app = horavel::ui::AppContext::of(m_stage.get());
+    horavel::Data* store = app ? app->store() : nullptr;
+    if (!store || !m_bridge.changeOnDisk()) {
+        m_diskCheck.stop();
+        return;
+    }
+    // Changes of this Horavel's own are waiting: they are saved now, joined with the
+    // other version.
+    if (store->isRunning()) {
+        store->saveOnExit();
+        return;
+    }
+    if (m_bridge.hasUnsaved()) {
+        retryUnsaved();
+        return;
+    }
+    // Nothing waits: the other version is taken as it is, once the projects screen can
+    // show it. A damaged one is never taken, and stays until a save must replace it.
+    if (!app->projectsViewAtRest()) {
+        m_diskCheck.start(kDiskRecheck);
+        return;
+    }
+    if (!horavel::mergeIntoStore(*store, m_bridge.known(), *m_bridge.change()))
+        return;
+    m_bridge.acceptChange();
+    app->showProjectsAgain();
 }
 
 void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)

@@ -9,6 +9,7 @@
 #include "StageDriver.h"
 #include "StagePorts.h"
 
+#include <QFileSystemWatcher>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -90,6 +91,13 @@ class CHostDlg final : public QWidget,
     void afterSave(bool ok);
     void retryUnsaved();
     void saveBeforeExit();
+    // A save of the store's payload; another version found in data.tlg is joined with
+    // the store first (takeOtherVersion: the payload to save then), or kept aside.
+    void saveData(std::string payload);
+    std::string takeOtherVersion(std::string ours);
+    // When the folder has changed: another version of data.tlg is joined with changes
+    // of this Horavel's own still waiting, or else taken.
+    void checkDisk();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     // Once the first frame is on screen the ticks may go on from it, and the tray icon
     // and the audio device are set up.
@@ -106,6 +114,8 @@ class CHostDlg final : public QWidget,
     std::chrono::steady_clock::time_point m_started;
     QTimer m_tickTimer;
     QTimer m_retryTimer; // runs while data.tlg lacks a change whose save failed
+    QTimer m_diskCheck;  // data.tlg is to be looked at
+    QFileSystemWatcher m_folderWatch;
     std::unique_ptr<horavel::Stage> m_stage;
     std::unique_ptr<horavel::StageDriver> m_driver;
     // Declared after what it shows and drives, so it goes first.

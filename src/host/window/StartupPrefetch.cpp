@@ -31,13 +31,17 @@ StartupPrefetch::DataFile StartupPrefetch::takeDataFile()
 
 StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
 {
-    // Widened as it is read, into a text made large enough at once: the file's bytes are
-    // never held whole. Reading only: the bridge asks for no export path.
+    // Widened as it is read, into a text made large enough at once; the bytes are kept
+    // as they were, for the saves to tell another version put in their place. Reading
+    // only: the bridge asks for no export path.
     horavel::Text text;
     DataFile dataFile;
-    dataFile.howFound = CCommandBridge(nullptr).StartupText(
+    CCommandBridge bridge(nullptr);
+    bridge.keepRead();
+    dataFile.howFound = bridge.StartupText(
         [&text](std::size_t size) { text.reserve(size); },
         [&text](std::string_view piece) { horavel::appendFromWindows1252(text, piece); }, folderLocked);
+    dataFile.onDisk = bridge.takeRead();
     dataFile.variables = horavel::decodeStartupVariables(std::move(text));
     if (const auto input = dataFile.variables.find(u"input"); input != dataFile.variables.end())
         dataFile.records = horavel::Data::read(input->second);

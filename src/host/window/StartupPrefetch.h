@@ -18,6 +18,8 @@ class StartupPrefetch {
         std::optional<horavel::Data::Records> records;
         // How data.tlg was found: what the saves may do to it.
         CCommandBridge::StartupRead howFound = CCommandBridge::StartupRead::Unknown;
+        // What was read, for the saves to tell another version put in its place.
+        std::optional<CCommandBridge::OnDisk> onDisk;
     };
 
     StartupPrefetch() = default;

@@ -1,6 +1,8 @@
 #include "ProjectList.h"
 
+#include "LayoutRule.h"
 #include "MenuButton.h"
+#include "Scrollbar.h"
 #include "Stage.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
@@ -299,6 +301,21 @@ void ProjectList::init()
     Data* data = store(*this);
     if (!data)
         return;
+    // While it shows, the list is where projects from elsewhere are shown. At rest is
+    // when New Task could be pressed: no popup open, no command under way.
+    if (AppContext* context = AppContext::of(stage())) {
+        const std::weak_ptr<ProjectList> self = std::static_pointer_cast<ProjectList>(shared_from_this());
+        context->setProjectsView({[self] {
+                                      const auto list = self.lock();
+                                      const auto newTask =
+                                          list ? MenuButton::onScreen(*list, MenuButton::kNewTask) : nullptr;
+                                      return newTask && newTask->answersPress();
+                                  },
+                                  [self] {
+                                      if (const auto list = self.lock())
+                                          list->showStoreAgain();
+                                  }});
+    }
     // An empty store may be the layout's own business.
     if (initWithoutProjects())
         return;
@@ -641,6 +658,24 @@ void ProjectList::openOnTrackingScreen(int project)
     clear();
     if (s)
         s->root().gotoAndPlay("tracking");
+}
+
+void ProjectList::showStoreAgain()
+{
+    Stage* s = stage();
+    Data* data = store(*this);
+    if (!s || !data)
+        return;
+    const bool scrollingScreen = static_cast<bool>(s->root().getChild(u"scrollbar_mcl"));
+    if (needsScrolling(data->getNumberOfProjects()) != scrollingScreen) {
+        s->root().gotoAndStop(projectsLayoutFor(data->getNumberOfProjects()));
+        return;
+    }
+    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
+        bar->clear();
+    clear();
+    init();
+    offerCommands(); // nothing is selected any more
 }
 
 void ProjectList::clear()

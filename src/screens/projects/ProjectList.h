@@ -41,6 +41,10 @@ class ProjectList : public Clip {
     void init();
     void deploy();
     void clear();
+    // Shows the store's projects again after they were replaced from elsewhere, as the
+    // screen shows them after a change of its own: on the other layout where their
+    // number asks for it, else rebuilt in place with nothing selected.
+    void showStoreAgain();
     void block() { blocked = true; }
     void unblock() { blocked = false; }
     bool isBlocked() const { return blocked; }

@@ -1,0 +1,56 @@
+#include "DataFileMerge.h"
+
+#include "RecordsMerge.h"
+#include "StartupVariables.h"
+#include "Windows1252.h"
+
+namespace horavel {
+
+std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& file)
+{
+    // A file the size of what an empty store saves holds no projects, as at start-up.
+    constexpr std::size_t kEmptyStoreSize = 6;
+    if (file.identity.size == kEmptyStoreSize)
+        return Data::Records{};
+    if (!file.whole)
+        return std::nullopt;
+    Text text;
+    text.reserve(file.bytes.size());
+    appendFromWindows1252(text, file.bytes);
+    const auto variables = decodeStartupVariables(std::move(text));
+    const auto input = variables.find(u"input");
+    if (input == variables.end())
+        return std::nullopt;
+    return Data::read(input->second);
+}
+
+std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnDisk* known,
+                                          const CCommandBridge::OnDisk& other)
+{
+    const std::optional<Data::Records> theirs = projectsInDataFile(other);
+    if (!theirs)
+        return std::nullopt;
+    // What was last read or written here; a start-up file not read whole counts with
+    // what of it was read, as the store did.
+    Data::Records base;
+    if (known) {
+        CCommandBridge::OnDisk readPart = *known;
+        readPart.whole = true;
+        if (auto read = projectsInDataFile(readPart))
+            base = std::move(*read);
+    }
+    // The time up to now is credited to the projects it belongs to before they are
+    // replaced.
+    store.engage();
+    const int selected = store.getSelectedProject();
+    const int timed = store.isRunning() ? selected : -1;
+    RecordsMerge merged = mergeRecords(base, store.records(), *theirs, timed);
+    if (!merged.merged)
+        return std::nullopt;
+    const bool selectionKnown = selected >= 0 && selected < static_cast<int>(merged.fromOurs.size());
+    store.replaceRecords(std::move(merged.records),
+                         selectionKnown ? merged.fromOurs[static_cast<std::size_t>(selected)] : -1);
+    return toWindows1252(store.payload());
+}
+
+} // namespace horavel
