@@ -6,6 +6,11 @@
                                         resumed, stopped, exported and deleted), and
                                         checks the events the app raises meanwhile;
                                         FOLDER holds its data.tlg
+  atspi_client.py walk PID COUNT        reads every row of a list of COUNT projects
+                                        ("Project 0" ...) one at a time, as a screen
+                                        reader moving down it does, and prints how
+                                        long that took and the app's CPU time for it
+                                        and for the seconds after
   atspi_client.py dump PID              prints the app's tree to stdout
 
 Needs the system python3 with python3-pyatspi, and the accessibility bus of the
@@ -865,7 +870,47 @@ def scenario(pid, folder, events):
     log("events: the dialog 'Delete' was added both times, the list told of its row removed")
 
 
+def cpu_seconds(pid):
+    """The process's user and system time so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def walk_rows(pid, count):
+    app = find_app(pid)
+    rows_there = lambda n: (safe(lambda: n.childCount, 0) or 0) >= count  # noqa: E731
+    projects = wait_node(app, [(LIST, "Projects")], rows_there, f"{count} rows long")
+    total = projects.childCount
+    first = total - count  # the rows come after any nodes of the list's own
+    safe(projects.clear_cache)
+    cpu_before = cpu_seconds(pid)
+    started = time.monotonic()
+    for i in range(count):
+        row = projects.getChildAtIndex(first + i)
+        if row is None or name_of(row) != f"Project {i}":
+            raise Failure(f"row {i} of {count} reads {name_of(row) if row else None!r}")
+        if i % 997 == 0 and row.getIndexInParent() != first + i:
+            raise Failure(f"row {i} says it is child {row.getIndexInParent()} of the list")
+    took = time.monotonic() - started
+    cpu_walk = cpu_seconds(pid) - cpu_before
+    # What the rows now known to the client cost the window while nothing happens.
+    cpu_before = cpu_seconds(pid)
+    pump(3.0)
+    cpu_after = cpu_seconds(pid) - cpu_before
+    log(f"walked {count} rows in {took:.2f} s, {cpu_walk:.2f} s of the app's CPU; "
+        f"then {cpu_after:.2f} s of its CPU in 3 s at rest")
+
+
 def main(argv):
+    if argv[1:2] == ["walk"] and len(argv) == 4:
+        Atspi.set_timeout(15000, 30000)
+        try:
+            walk_rows(int(argv[2]), int(argv[3]))
+            return 0
+        except Failure as failure:
+            print(f"FAIL: {failure}", file=sys.stderr)
+            return 1
     if len(argv) < 3 or argv[1] not in ("scenario", "dump") or (argv[1] == "scenario" and len(argv) != 4):
         print(__doc__, file=sys.stderr)
         return 2

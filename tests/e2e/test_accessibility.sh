@@ -7,8 +7,13 @@
 # Everything runs on a session bus and an accessibility bus of the test's own; the
 # registry daemon is started here rather than by bus activation, so that it is a
 # child of this script and ends with it. The app must then close cleanly (exit 0).
+#
+# With "walk N" after the app, the window opens on N projects instead, and a client
+# reads every row of the list one at a time, as a screen reader moving down it does.
 set -u
 APP="$1"
+MODE="${2:-scenario}"
+ROWS="${3:-0}"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 
 # A session bus of our own; dbus-run-session ends it when this script ends.
@@ -95,11 +100,21 @@ has_owner --address="$a11y_bus" org.a11y.atspi.Registry ||
 
 work=$(mktemp -d)
 cd "$work" || exit 1
+if [ "$MODE" = walk ]; then
+    python3 - "$ROWS" <<'EOF'
+import sys
+div, blk = "785c3a5154c293db7fa53cf", "758849810f03f37fb788bef"
+rows = [f"Project {i}{div}10/20/2005 19 45{div}1000{div}0" for i in range(int(sys.argv[1]))]
+open("data.tlg", "w").write("input=" + blk.join(rows))
+EOF
+fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$APP" >"$logs/app.log" 2>&1 &
 APP_PID=$!
 win=$(wait_window) || fail "no window: $(cat "$logs/app.log")"
 
-if ! /usr/bin/python3 "$HERE/atspi_client.py" scenario "$APP_PID" "$work"; then
+if [ "$MODE" = walk ]; then
+    /usr/bin/python3 "$HERE/atspi_client.py" walk "$APP_PID" "$ROWS" || fail "the walk down the list failed (see above)"
+elif ! /usr/bin/python3 "$HERE/atspi_client.py" scenario "$APP_PID" "$work"; then
     [ -s "$logs/app.log" ] && { echo "the app's output:"; tail -n 40 "$logs/app.log"; } >&2
     fail "the AT-SPI scenario failed (see above)"
 fi
@@ -116,5 +131,9 @@ wait "$APP_PID"
 status=$?
 APP_PID=
 [ "$status" = 0 ] || fail "the app exited with $status: $(tail -n 40 "$logs/app.log")"
-grep -q Heard data.tlg || fail "data.tlg lost the project on closing: $(cat data.tlg)"
+if [ "$MODE" = walk ]; then
+    [ "$(grep -o 'Project [0-9]*' data.tlg | wc -l)" = "$ROWS" ] || fail "data.tlg lost projects on closing"
+else
+    grep -q Heard data.tlg || fail "data.tlg lost the project on closing: $(cat data.tlg)"
+fi
 echo "accessibility test passed"

@@ -58,27 +58,6 @@ void tell(QAccessibleInterface* iface, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
-// What both kinds of interface answer about the children they list.
-QAccessibleInterface* childIn(const std::vector<QAccessibleInterface*>& all, int index)
-{
-    return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)]
-                                                              : nullptr;
-}
-
-int indexIn(const std::vector<QAccessibleInterface*>& all, const QAccessibleInterface* child)
-{
-    const auto at = std::find(all.begin(), all.end(), child);
-    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
-}
-
-QAccessibleInterface* childAtIn(const std::vector<QAccessibleInterface*>& all, int x, int y)
-{
-    for (QAccessibleInterface* c : all)
-        if (c->rect().contains(x, y))
-            return c;
-    return nullptr;
-}
-
 void tellState(QAccessibleInterface* iface, const QAccessible::State& changed)
 {
     if (!iface)
@@ -99,10 +78,19 @@ class StageViewAccessible final : public QAccessibleWidget {
             return tree() ? toQ(tree()->stage().describeScreen().name) : QString();
         return QAccessibleWidget::text(t);
     }
-    int childCount() const override { return static_cast<int>(kids().size()); }
-    QAccessibleInterface* child(int index) const override { return childIn(kids(), index); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(kids(), child); }
-    QAccessibleInterface* childAt(int x, int y) const override { return childAtIn(kids(), x, y); }
+    int childCount() const override { return tree() ? tree()->childCount(nullptr) : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return tree() ? tree()->child(nullptr, index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return tree() ? tree()->indexOfChild(nullptr, child) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return tree() ? tree()->childAt(nullptr, QPoint(x, y)) : nullptr;
+    }
     QAccessibleInterface* focusChild() const override
     {
         if (!tree())
@@ -116,10 +104,6 @@ class StageViewAccessible final : public QAccessibleWidget {
   private:
     // None while the view is being destroyed: it goes before its widget tells Qt so.
     StageAccessTree* tree() const { return static_cast<StageView*>(widget())->existingAccessTree(); }
-    std::vector<QAccessibleInterface*> kids() const
-    {
-        return tree() ? tree()->children(nullptr) : std::vector<QAccessibleInterface*>{};
-    }
 };
 
 // A node the stage describes, or one of its items.
@@ -133,11 +117,7 @@ class StageNodeAccessible final : public QAccessibleInterface,
     {
     }
     // The node's display object while it is still on the stage.
-    DisplayObject* displayObject() const
-    {
-        const auto o = m_object.lock();
-        return o && !o->isRemoved() && o->stage() == &m_tree.stage() ? o.get() : nullptr;
-    }
+    DisplayObject* displayObject() const { return onStage(m_object, m_tree.stage()); }
     int item() const { return m_item; }
     AccessInfo info() const
     {
@@ -155,10 +135,20 @@ class StageNodeAccessible final : public QAccessibleInterface,
             return nullptr;
         return m_item >= 0 ? m_tree.node(*o, -1) : m_tree.parentOf(*o);
     }
-    int childCount() const override { return static_cast<int>(kids().size()); }
-    QAccessibleInterface* child(int index) const override { return childIn(kids(), index); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(kids(), child); }
-    QAccessibleInterface* childAt(int x, int y) const override { return childAtIn(kids(), x, y); }
+    // Items hold nothing; a node without its object neither.
+    int childCount() const override { return holder() ? m_tree.childCount(holder()) : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return holder() ? m_tree.child(holder(), index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return holder() ? m_tree.indexOfChild(holder(), child) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return holder() ? m_tree.childAt(holder(), QPoint(x, y)) : nullptr;
+    }
     QString text(QAccessible::Text t) const override
     {
         const AccessInfo i = info();
@@ -238,15 +228,20 @@ class StageNodeAccessible final : public QAccessibleInterface,
         return nullptr;
     }
 
+    // What a client asks for reaches the stage after the ticks a rest waited out, which
+    // may take the node away and, through a dialog they open, this interface too: each
+    // action holds what it needs by value and looks the object up again when it runs.
+
     // Press: the path Space takes on what has the focus.
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override
     {
-        DisplayObject* o = displayObject();
-        if (!o || name != pressAction())
+        if (!displayObject() || name != pressAction())
             return;
-        const int item = m_item;
-        m_tree.view().deliverFromAccess([o, item](horavel::Stage& stage) { stage.accessPress(*o, item); });
+        m_tree.view().deliverFromAccess([object = m_object, item = m_item](horavel::Stage& stage) {
+            if (DisplayObject* o = onStage(object, stage))
+                stage.accessPress(*o, item);
+        });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -268,10 +263,11 @@ class StageNodeAccessible final : public QAccessibleInterface,
     void removeSelection(int) override { setCursorPosition(cursorPosition()); }
     void setSelection(int, int start, int end) override
     {
-        if (auto* f = field())
-            m_tree.view().deliverFromAccess([f, start, end](horavel::Stage&) {
-                f->setSelection(static_cast<std::size_t>(std::max(start, 0)),
-                                static_cast<std::size_t>(std::max(end, 0)));
+        if (field())
+            m_tree.view().deliverFromAccess([object = m_object, start, end](horavel::Stage& stage) {
+                if (auto* f = fieldOf(onStage(object, stage)))
+                    f->setSelection(static_cast<std::size_t>(std::max(start, 0)),
+                                    static_cast<std::size_t>(std::max(end, 0)));
             });
     }
     int cursorPosition() const override
@@ -307,27 +303,30 @@ class StageNodeAccessible final : public QAccessibleInterface,
     void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        auto* f = field();
-        if (!f)
+        if (!field())
             return;
         const auto from = static_cast<std::size_t>(std::max(startOffset, 0));
         const auto to = static_cast<std::size_t>(std::max(endOffset, startOffset));
         m_tree.view().deliverFromAccess(
-            [f, from, to, with = text.toStdU16String()](horavel::Stage&) { f->replaceText(from, to, with); });
+            [object = m_object, from, to, with = text.toStdU16String()](horavel::Stage& stage) {
+                if (auto* f = fieldOf(onStage(object, stage)))
+                    f->replaceText(from, to, with);
+            });
     }
 
   private:
-    horavel::TextField* field() const
+    static DisplayObject* onStage(const std::weak_ptr<DisplayObject>& object, const horavel::Stage& stage)
     {
-        auto* f = dynamic_cast<horavel::TextField*>(displayObject());
-        return f && m_item < 0 && f->editable() ? f : nullptr;
+        const auto o = object.lock();
+        return o && !o->isRemoved() && o->stage() == &stage ? o.get() : nullptr;
     }
-    // Items hold nothing; a node without its object neither.
-    std::vector<QAccessibleInterface*> kids() const
+    static horavel::TextField* fieldOf(DisplayObject* object)
     {
-        DisplayObject* o = displayObject();
-        return o && m_item < 0 ? m_tree.children(o) : std::vector<QAccessibleInterface*>{};
+        auto* f = dynamic_cast<horavel::TextField*>(object);
+        return f && f->editable() ? f : nullptr;
     }
+    horavel::TextField* field() const { return m_item < 0 ? fieldOf(displayObject()) : nullptr; }
+    DisplayObject* holder() const { return m_item < 0 ? displayObject() : nullptr; }
 
     StageAccessTree& m_tree;
     std::weak_ptr<DisplayObject> m_object;
@@ -385,15 +384,50 @@ QAccessibleInterface* StageAccessTree::node(DisplayObject& object, int item) con
     return made;
 }
 
-std::vector<QAccessibleInterface*> StageAccessTree::children(DisplayObject* object) const
+// Under a node come its nodes, then its items. Items are counted and numbered, never
+// listed: a list may hold thousands, and a client walking them asks for each in turn.
+int StageAccessTree::childCount(DisplayObject* object) const
 {
-    std::vector<QAccessibleInterface*> out;
-    for (DisplayObject* child : m_stage.accessChildren(object))
-        out.push_back(node(*child, -1));
-    if (object)
-        for (int i = 0, n = object->accessItemCount(); i < n; ++i)
-            out.push_back(node(*object, i));
-    return out;
+    const auto nodes = static_cast<int>(m_stage.accessChildren(object).size());
+    return nodes + (object ? object->accessItemCount() : 0);
+}
+
+QAccessibleInterface* StageAccessTree::child(DisplayObject* object, int index) const
+{
+    if (index < 0)
+        return nullptr;
+    const std::vector<DisplayObject*> nodes = m_stage.accessChildren(object);
+    if (index < static_cast<int>(nodes.size()))
+        return node(*nodes[static_cast<std::size_t>(index)], -1);
+    const int item = index - static_cast<int>(nodes.size());
+    return object && item < object->accessItemCount() ? node(*object, item) : nullptr;
+}
+
+int StageAccessTree::indexOfChild(DisplayObject* object, const QAccessibleInterface* child) const
+{
+    // Every interface under the view but the view's own is a node's or an item's.
+    const auto* known = dynamic_cast<const StageNodeAccessible*>(child);
+    DisplayObject* of = known ? known->displayObject() : nullptr;
+    if (!of)
+        return -1;
+    const std::vector<DisplayObject*> nodes = m_stage.accessChildren(object);
+    if (known->item() >= 0)
+        return of == object && known->item() < object->accessItemCount()
+                   ? static_cast<int>(nodes.size()) + known->item()
+                   : -1;
+    const auto at = std::find(nodes.begin(), nodes.end(), of);
+    return at == nodes.end() ? -1 : static_cast<int>(at - nodes.begin());
+}
+
+QAccessibleInterface* StageAccessTree::childAt(DisplayObject* object, QPoint screenPoint) const
+{
+    for (DisplayObject* n : m_stage.accessChildren(object))
+        if (toScreen(n->stageBounds()).contains(screenPoint))
+            return node(*n, -1);
+    // An item covers its node's area: the first stands for them all.
+    if (object && object->accessItemCount() > 0 && toScreen(object->stageBounds()).contains(screenPoint))
+        return node(*object, 0);
+    return nullptr;
 }
 
 QAccessibleInterface* StageAccessTree::parentOf(const DisplayObject& object) const

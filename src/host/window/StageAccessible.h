@@ -40,8 +40,14 @@ class StageAccessTree final {
     QAccessibleInterface* root() const;
     // The interface of a node or one of its items, made on first use.
     QAccessibleInterface* node(horavel::DisplayObject& object, int item) const;
-    // The interfaces under `object` (null: the stage): its nodes, then its items.
-    std::vector<QAccessibleInterface*> children(horavel::DisplayObject* object) const;
+    // The interfaces under `object` (null: the stage): its nodes, then its items. One
+    // costs the same however many items there are.
+    int childCount(horavel::DisplayObject* object) const;
+    QAccessibleInterface* child(horavel::DisplayObject* object, int index) const;
+    int indexOfChild(horavel::DisplayObject* object, const QAccessibleInterface* child) const;
+    QAccessibleInterface* childAt(horavel::DisplayObject* object, QPoint screenPoint) const;
+    // How many node and item interfaces exist now.
+    std::size_t interfacesMade() const { return m_nodes.size(); }
     QAccessibleInterface* parentOf(const horavel::DisplayObject& object) const;
     // Stage pixels to the screen's.
     QRect toScreen(const QRectF& stageArea) const;
