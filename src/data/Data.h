@@ -73,6 +73,24 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     void saveOnExit();
     bool isRunning() const;
     bool isPaused() const;
+
+    // Corrections made from outside the screens (a command from a terminal).
+    // The clock reading of the last resume() (a start or a resume): the current stretch
+    // of running time begins there. Meaningful only while running and not paused.
+    std::int64_t stretchStart() const { return m_stretchStart; }
+    // Has the next pause() or stop() end the running stretch as of clock reading `at`
+    // rather than now: the time after `at` then goes to the paused total (pause) or to
+    // no total (stop), the running total never going below zero. False, and nothing
+    // changes, unless a project runs (not paused) and `at` lies between stretchStart()
+    // and now. A resume() forgets it.
+    bool endStretchAt(std::int64_t at);
+    void forgetStretchEnd() { m_stretchEnd = -1; }
+    enum class Correction { Done, NoProject, NotANumber, BelowZero };
+    // Adds `deltaMs` (whole milliseconds, either sign) to project j's running total, or
+    // its paused total. A damaged total, or one that would go below zero, is refused.
+    // The project being timed is stepped first, so that its next step builds on the
+    // corrected total. Does not save.
+    Correction adjustTotal(int j, std::int64_t deltaMs, bool pausedTotal);
     Text getRuntime(int _j, DurationForm _colons = DurationForm::Blanks) const;
     Text getPaused(int _j, DurationForm _colons = DurationForm::Blanks) const;
 
@@ -98,6 +116,10 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     bool paused = false;
     int prj = -1;
     std::int64_t ms = 0;
+    std::int64_t m_stretchStart = 0;
+    std::int64_t m_stretchEnd = -1; // set by endStretchAt(), for the next pause or stop
+    // Takes the time after m_stretchEnd back from the running total; returns how much.
+    double endStretchEarlier();
 };
 
 } // namespace horavel

@@ -1,11 +1,17 @@
 // Time accounting: totals follow the millisecond clock, not the ticks.
 #include "Data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace horavel {
 
 void Data::resume()
 {
     ms = m_host.getTimer();
+    m_stretchStart = ms;
+    m_stretchEnd = -1;
     running = true;
     paused = false;
 }
@@ -13,6 +19,8 @@ void Data::resume()
 void Data::pause()
 {
     engage(); // credit the running time up to now before the state changes
+    if (!paused && valid(prj))
+        ms_paused[prj] += endStretchEarlier(); // as if paused at the stretch's end
     paused = true;
     flush();
 }
@@ -20,9 +28,49 @@ void Data::pause()
 void Data::stop()
 {
     engage();
+    if (!paused)
+        endStretchEarlier(); // the time after the stretch's end counts for nothing
     running = false;
     paused = false;
     flush();
+}
+
+bool Data::endStretchAt(std::int64_t at)
+{
+    if (!running || paused || !valid(prj) || at < m_stretchStart || at > m_host.getTimer())
+        return false;
+    m_stretchEnd = at;
+    return true;
+}
+
+double Data::endStretchEarlier()
+{
+    const std::int64_t end = std::exchange(m_stretchEnd, -1);
+    if (end < 0 || !valid(prj) || ms <= end)
+        return 0;
+    const auto after = static_cast<double>(ms - end);
+    double& total = ms_runtime[static_cast<std::size_t>(prj)];
+    if (!std::isnan(total)) // a damaged total stays what it is
+        total = std::max(0.0, total - after);
+    return after;
+}
+
+Data::Correction Data::adjustTotal(int j, std::int64_t deltaMs, bool pausedTotal)
+{
+    if (!valid(j))
+        return Correction::NoProject;
+    // The time counted up to now belongs to the total before the correction.
+    if (j == prj)
+        engage();
+    double& total =
+        pausedTotal ? ms_paused[static_cast<std::size_t>(j)] : ms_runtime[static_cast<std::size_t>(j)];
+    if (std::isnan(total) || std::isinf(total))
+        return Correction::NotANumber;
+    const double corrected = total + static_cast<double>(deltaMs);
+    if (corrected < 0)
+        return Correction::BelowZero;
+    total = corrected;
+    return Correction::Done;
 }
 
 void Data::saveOnExit()

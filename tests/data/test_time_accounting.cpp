@@ -187,5 +187,124 @@ TEST_F(TimeAccounting, SaveOnExitCreditsUpToNowOnlyWhileTimed)
     }
 }
 
+// A stretch ended earlier than the press: 10 s run from the resume at 1000, the stretch
+// is said to end at `at`, and Pause or Stop comes at 11000.
+TEST_F(TimeAccounting, AStretchEndedEarlierCreditsOnlyUpToItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::int64_t at;
+        bool stop;
+        bool accepted;
+        double runtime, paused;
+    };
+    const Case cases[] = {
+        {"pause at 4000", 4000, false, true, 3000, 7000},     {"stop at 4000", 4000, true, true, 3000, 0},
+        {"pause at the resume", 1000, false, true, 0, 10000}, {"stop now", 11000, true, true, 10000, 0},
+        {"before the resume", 999, false, false, 10000, 0},   {"in the future", 11001, true, false, 10000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDataHost h;
+        auto d = Data::create(u"void", h);
+        d->addProject(u"A");
+        d->selectProject(0);
+        d->resume();
+        h.now += 5000;
+        d->engage();
+        h.now += 5000;
+        EXPECT_EQ(d->stretchStart(), 1000);
+        EXPECT_EQ(d->endStretchAt(c.at), c.accepted);
+        c.stop ? d->stop() : d->pause();
+        EXPECT_EQ(d->runtimeTotal(0), c.runtime);
+        EXPECT_EQ(d->pausedTotal(0), c.paused);
+        EXPECT_EQ(h.flushCount(), 1);
+        EXPECT_NE(h.lastFlush().find(asciiText(std::to_string(static_cast<long long>(c.runtime)))),
+                  Text::npos);
+    }
+}
+
+TEST_F(TimeAccounting, AStretchEndIsOnlyForTheRunningStretch)
+{
+    // Stopped and paused there is no running stretch to end.
+    EXPECT_FALSE(data->endStretchAt(host.now));
+    data->resume();
+    host.now += 100;
+    data->pause();
+    EXPECT_FALSE(data->endStretchAt(host.now - 50));
+    // A resume starts a new stretch, and forgets an end set in the one before.
+    host.now += 100;
+    data->resume();
+    EXPECT_FALSE(data->endStretchAt(host.now - 1));
+    host.now += 100;
+    EXPECT_TRUE(data->endStretchAt(host.now - 40));
+    data->resume(); // (which drops the 100 ms not yet stepped, as a resume does)
+    host.now += 100;
+    data->stop();
+    EXPECT_EQ(data->runtimeTotal(1), 200);
+    // The running total never goes below zero, whatever a correction did meanwhile.
+    data->resume();
+    host.now += 1000;
+    ASSERT_EQ(data->adjustTotal(1, -1100, false), Data::Correction::Done);
+    EXPECT_EQ(data->runtimeTotal(1), 100);
+    EXPECT_TRUE(data->endStretchAt(host.now - 1000));
+    data->stop();
+    EXPECT_EQ(data->runtimeTotal(1), 0);
+}
+
+TEST_F(TimeAccounting, ATotalIsCorrectedWithinItsBounds)
+{
+    auto record = [](const Text& runtime) {
+        return u"A" + Text(Data::div) + u"10/20/2005 19 45" + Text(Data::div) + runtime + Text(Data::div) +
+               u"500";
+    };
+    struct Case {
+        const char* name;
+        int project;
+        std::int64_t delta;
+        bool paused;
+        Data::Correction result;
+        double runtime, pausedTotal;
+    };
+    // Project 2 stands for project 0 with a damaged running total.
+    const Case cases[] = {
+        {"add to the running total", 0, 3'600'000, false, Data::Correction::Done, 3'601'000, 500},
+        {"take from the paused total", 0, -500, true, Data::Correction::Done, 1000, 0},
+        {"below zero", 0, -1001, false, Data::Correction::BelowZero, 1000, 500},
+        {"no such project", 1, 10, false, Data::Correction::NoProject, 1000, 500},
+        {"a damaged total", 2, 10, false, Data::Correction::NotANumber, NAN, 500},
+        {"the other total of a damaged project", 2, 10, true, Data::Correction::Done, NAN, 510},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDataHost h;
+        auto d = Data::create(record(c.project == 2 ? u"bad" : u"1000"), h);
+        const int j = c.project == 2 ? 0 : c.project;
+        EXPECT_EQ(d->adjustTotal(j, c.delta, c.paused), c.result);
+        if (c.project == 1)
+            continue;
+        if (std::isnan(c.runtime))
+            EXPECT_TRUE(std::isnan(d->runtimeTotal(j)));
+        else
+            EXPECT_EQ(d->runtimeTotal(j), c.runtime);
+        EXPECT_EQ(d->pausedTotal(j), c.pausedTotal);
+        EXPECT_EQ(h.flushCount(), 0);
+    }
+}
+
+TEST_F(TimeAccounting, ACorrectedTimedProjectCountsOnFromTheCorrection)
+{
+    data->resume();
+    host.now += 2000;
+    // 500 ms counted since the last step belong to the total before the correction.
+    data->engage();
+    host.now += 500;
+    ASSERT_EQ(data->adjustTotal(1, -1000, false), Data::Correction::Done);
+    EXPECT_EQ(data->runtimeTotal(1), 1500);
+    host.now += 300;
+    data->engage();
+    EXPECT_EQ(data->runtimeTotal(1), 1800);
+}
+
 } // namespace
 } // namespace horavel::test

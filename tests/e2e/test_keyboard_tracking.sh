@@ -103,7 +103,7 @@ keep_shot() {
 
 # The running and paused totals of Keyed in seconds, from the last save.
 totals() {
-    "$APP" --report "$work" 2>/dev/null | awk '$1 == "Keyed" {
+    "$APP" --report "$work" 2>/dev/null | awk '$2 == "Keyed" {
         n = split($(NF - 1), r, ":"); m = split($NF, p, ":")
         if (n == 3 && m == 3) print r[1] * 3600 + r[2] * 60 + r[3], p[1] * 3600 + p[2] * 60 + p[3]
     }'

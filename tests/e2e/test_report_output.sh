@@ -87,7 +87,7 @@ size=$(stat -c %s "$T/long/data.tlg")
 out=$(stat -c %s "$T/out")
 [ "$out" -lt "$size" ] || fail "--report of a 200,000-character name wrote $out bytes for a file of $size"
 [ "$(wc -l <"$T/out")" -eq 1002 ] || fail "--report of the long name: $(wc -l <"$T/out") lines"
-grep -q "^L\{39\}… " "$T/out" || fail "the long name is not cut with an ellipsis: $(grep -m1 '^LLL' "$T/out" | head -c 80)"
+grep -q "^ *[0-9]*  L\{39\}… " "$T/out" || fail "the long name is not cut with an ellipsis: $(grep -m1 'LLL' "$T/out" | head -c 80)"
 [ $((long - base)) -lt $((48 * 1024)) ] || fail "--report of the long name peaked at $long KiB, $base KiB without data"
 echo "peak resident size: $long KiB for the long name, $base KiB for no data.tlg"
 
@@ -133,5 +133,5 @@ status=$?
 [ $status -eq 2 ] || fail "--report -platform -dash: status $status"
 [ ! -s "$T/out" ] || fail "--report -platform -dash printed: $(cat "$T/out")"
 (cd "$T" && "$APP" --report -- -dash >"$T/out" 2>"$T/err") || fail "--report -- -dash: status $?"
-grep -q "^Project 0 " "$T/out" || fail "--report -- -dash printed: $(cat "$T/out")"
+grep -q "^ *1  Project 0 " "$T/out" || fail "--report -- -dash printed: $(cat "$T/out")"
 echo "report output test passed"

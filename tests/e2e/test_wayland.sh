@@ -133,6 +133,11 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.log")"
 kill -0 "$APP_PID" 2>/dev/null || fail "the first Horavel ended after the second start; $(app_log)"
 wait_for_window "$shots/ref1.png" || fail "the window is gone after the second start (${found:-none}); $(app_log)"
+# A command from a terminal reaches it too, and finds its list shown (status 6).
+(cd "$work" && "${WL[@]}" timeout 30 "$APP" --pause >command.log 2>&1)
+rc=$?
+[ "$rc" -eq 6 ] && grep -q "no project is open" "$work/command.log" ||
+    fail "--pause to the Horavel under Wayland: status $rc: $(cat "$work/command.log")"
 
 # 5. SIGTERM: the orderly way out, not death by the signal (143); a stopped project's
 # file is not written, so data.tlg is still exactly what it was.

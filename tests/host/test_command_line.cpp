@@ -38,8 +38,8 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         {{"--report"}, Action::Report, std::nullopt},
         {{"--csv", "work"}, Action::Csv, "work"},
         {{"work", "--report"}, Action::Report, "work"},
-        {{"--report", "--csv"}, Action::Reject, std::nullopt, "only one of --report and --csv"},
-        {{"--csv", "--csv"}, Action::Reject, std::nullopt, "only one of --report and --csv"},
+        {{"--report", "--csv"}, Action::Reject, std::nullopt, "only one of --report, --csv"},
+        {{"--csv", "--csv"}, Action::Reject, std::nullopt, "only one of --report, --csv"},
         {{"--csv", "--help"}, Action::ShowHelp, std::nullopt},
         {{"--report", "a", "b"}, Action::Reject, std::nullopt, "'a' and 'b'"},
         {{"--bogus"}, Action::Reject, std::nullopt, "unknown option '--bogus'"},
@@ -83,6 +83,21 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         {{"--csv", "--", "-platform"}, Action::Csv, "-platform"},
         {{"--report", "-platform", "-dash", "--help"}, Action::Reject, std::nullopt, "is for the window"},
         {{"-platform", "xcb", "--report", "--help"}, Action::ShowHelp, std::nullopt},
+        // The commands for a running Horavel: their values are taken as they are.
+        {{"--pause"}, Action::Pause, std::nullopt},
+        {{"--resume", "work"}, Action::Resume, "work"},
+        {{"--stop", "--at", "17:30", "work"}, Action::Stop, "work"},
+        {{"--adjust", "Alpha", "-45m", "work"}, Action::Adjust, "work"},
+        {{"--adjust", "-odd-", "+1h", "--paused"}, Action::Adjust, std::nullopt},
+        {{"--adjust", "Alpha"}, Action::Reject, std::nullopt, "--adjust needs a PROJECT and a DURATION"},
+        {{"--pause", "--at"}, Action::Reject, std::nullopt, "--at needs a TIME"},
+        {{"--resume", "--at", "45m"}, Action::Reject, std::nullopt, "--at goes with --pause or --stop"},
+        {{"--stop", "--paused"}, Action::Reject, std::nullopt, "--paused goes with --adjust"},
+        {{"--pause", "--stop"}, Action::Reject, std::nullopt, "not --pause and --stop"},
+        {{"--stop", "-platform", "xcb"},
+         Action::Reject,
+         std::nullopt,
+         "'-platform' is for the window, not for --stop"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -93,7 +108,7 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(line.action, c.action);
-        if (c.action == Action::Run || c.action == Action::Report || c.action == Action::Csv) {
+        if (c.action != Action::Reject && c.action != Action::ShowHelp && c.action != Action::ShowVersion) {
             EXPECT_EQ(line.folder, c.folder);
         }
         if (c.errorMentions) {
@@ -103,6 +118,20 @@ TEST(CommandLine, ReadsFolderOptionsAndMistakes)
             EXPECT_TRUE(line.error.empty()) << line.error;
         }
     }
+}
+
+TEST(CommandLine, CommandsKeepTheirValuesAsGiven)
+{
+    const char* stop[] = {"horavel", "--stop", "--at", "1h20m"};
+    const CommandLine s = parseCommandLine(4, stop);
+    EXPECT_EQ(s.at, "1h20m");
+    const char* adjust[] = {"horavel", "--adjust", "#3", "-0:45:00", "--paused", "--", "-dir"};
+    const CommandLine a = parseCommandLine(7, adjust);
+    ASSERT_EQ(a.action, Action::Adjust) << a.error;
+    EXPECT_EQ(a.project, "#3");
+    EXPECT_EQ(a.duration, "-0:45:00");
+    EXPECT_TRUE(a.pausedTotal);
+    EXPECT_EQ(a.folder, "-dir");
 }
 
 TEST(CommandLine, HelpShowsUsageAndBothOptions)

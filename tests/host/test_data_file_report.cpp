@@ -144,14 +144,14 @@ TEST_F(DataFileReport, ColumnsLineUpNamesAsTheTerminalShowsThem)
     const Report report = reportDataFile(ReportForm::Columns);
     const std::vector<std::string> out = lines(report.out);
     ASSERT_EQ(out.size(), 6u);
-    EXPECT_EQ(out[0], "Project     Started            Running    Paused");
-    EXPECT_EQ(out[1], "Alpha       10/20/2005 19:45  01:02:03  00:01:00");
-    EXPECT_EQ(out[2], "caf\u00e9        10/20/2005 19:45  01:02:03  00:01:00");
+    EXPECT_EQ(out[0], "#  Project     Started            Running    Paused");
+    EXPECT_EQ(out[1], "1  Alpha       10/20/2005 19:45  01:02:03  00:01:00");
+    EXPECT_EQ(out[2], "2  caf\u00e9        10/20/2005 19:45  01:02:03  00:01:00");
     // Two cells a character; an escape shows as the replacement character, so nothing
     // reaches the terminal that could move the cursor or change colours.
-    EXPECT_EQ(out[3], "\u4e2d\u6587        10/20/2005 19:45  01:02:03  00:01:00");
-    EXPECT_EQ(out[4], "esc\ufffd[31m    10/20/2005 19:45  01:02:03  00:01:00");
-    EXPECT_EQ(out[5], "4 projects                    04:08:12  00:04:00");
+    EXPECT_EQ(out[3], "3  \u4e2d\u6587        10/20/2005 19:45  01:02:03  00:01:00");
+    EXPECT_EQ(out[4], "4  esc\ufffd[31m    10/20/2005 19:45  01:02:03  00:01:00");
+    EXPECT_EQ(out[5], "   4 projects                    04:08:12  00:04:00");
     EXPECT_EQ(report.status, 0);
 }
 
@@ -163,10 +163,10 @@ TEST_F(DataFileReport, DamagedTotalsShowAsNaNAndAreLeftOutOfTheSums)
                               "Broken" + div + "01/02/2026 08" + div + "x" + div + blk + "Bare");
     const std::vector<std::string> out = lines(reportDataFile(ReportForm::Columns).out);
     ASSERT_EQ(out.size(), 5u);
-    EXPECT_EQ(out[1], "Good        01/02/2026 08:05     01:00:00     00:01:00");
-    EXPECT_EQ(out[2], "Broken      01/02/2026 08:    NaN:NaN:NaN  NaN:NaN:NaN");
-    EXPECT_EQ(out[3], "Bare        :                 NaN:NaN:NaN  NaN:NaN:NaN");
-    EXPECT_EQ(out[4], "3 projects                       01:00:00     00:01:00");
+    EXPECT_EQ(out[1], "1  Good        01/02/2026 08:05     01:00:00     00:01:00");
+    EXPECT_EQ(out[2], "2  Broken      01/02/2026 08:    NaN:NaN:NaN  NaN:NaN:NaN");
+    EXPECT_EQ(out[3], "3  Bare        :                 NaN:NaN:NaN  NaN:NaN:NaN");
+    EXPECT_EQ(out[4], "   3 projects                       01:00:00     00:01:00");
     const Report csv = reportDataFile(ReportForm::Csv);
     EXPECT_NE(csv.out.find("\"Broken\",\"01/02/2026 08:\",\"NaN:NaN:NaN\",\"NaN:NaN:NaN\"\r\n"),
               std::string::npos);
@@ -184,8 +184,8 @@ TEST_F(DataFileReport, ManyProjectsAreAllListedAndSummed)
     const std::string csv = toWindows1252(Data::create(fromWindows1252(file.substr(6)), host)->csvText());
     const std::vector<std::string> out = lines(reportDataFile(ReportForm::Columns).out);
     ASSERT_EQ(out.size(), 10002u);
-    EXPECT_EQ(out[10000].substr(0, 12), "Project 9999");
-    EXPECT_EQ(out[10001], "10000 projects                    02:46:40  00:00:00");
+    EXPECT_EQ(out[10000].substr(0, 19), "10000  Project 9999");
+    EXPECT_EQ(out[10001], "       10000 projects                    02:46:40  00:00:00");
     EXPECT_EQ(reportDataFile(ReportForm::Csv).out, csv);
 }
 
@@ -380,9 +380,9 @@ TEST_F(DataFileReport, ALongNameIsCutAndWidensNoRow)
         const std::vector<std::string> out = lines(report.out);
         ASSERT_EQ(out.size(), 1002u);
         const std::size_t column = c.name == cjkName ? 39 : 40;
-        EXPECT_EQ(out[501], c.shown + "  10/20/2005 19:45  00:00:01  00:00:00");
-        EXPECT_EQ(out[1],
-                  "Project 0" + std::string(column - 9, ' ') + "  10/20/2005 19:45  00:00:01  00:00:00");
+        EXPECT_EQ(out[501], " 501  " + c.shown + "  10/20/2005 19:45  00:00:01  00:00:00");
+        EXPECT_EQ(out[1], "   1  Project 0" + std::string(column - 9, ' ') +
+                              "  10/20/2005 19:45  00:00:01  00:00:00");
         // The output grows with the file, not with its longest name times its rows.
         EXPECT_LT(report.out.size(), 100 * 1000u + file.size() / 100);
     }
@@ -410,11 +410,13 @@ TEST_F(DataFileReport, FormatCharactersInNamesCannotReorderARow)
     ASSERT_EQ(out.size(), names.size() + 2);
     // Three cells each, in a column as wide as "26 projects".
     const std::string rest = std::string(8, ' ') + "  10/20/2005 19:45  01:02:03  00:01:00";
+    // After the rows' numbers, two digits wide.
+    auto number = [](std::size_t n) { return (n < 10 ? " " : "") + std::to_string(n) + "  "; };
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(out[i + 1], "a\ufffdb" + rest);
+        EXPECT_EQ(out[i + 1], number(i + 1) + "a\ufffdb" + rest);
     }
-    EXPECT_EQ(out[names.size()], "a\u202fb\u2030" + rest.substr(1));
+    EXPECT_EQ(out[names.size()], number(names.size()) + "a\u202fb\u2030" + rest.substr(1));
 }
 
 // --csv on a terminal: a name's control bytes are shown as \xNN, never sent raw, and a

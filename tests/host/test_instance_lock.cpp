@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -268,6 +269,48 @@ TEST(InstanceLock, ALaterStartAsksTheHolderToShowItself)
     EXPECT_EQ(holder.serve([&] { ++shows; }), 0);
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(dir.entries(), 0u);
+}
+
+// A request other than the window's is taken with its line and may be answered later;
+// the asker reads the whole answer. One that sends nothing is an older start's request
+// for the window; a line never ended is dropped.
+TEST(InstanceLock, RequestsAreTakenAsLinesAndAnsweredWhenDone)
+{
+    TempDir dir;
+    InstanceLock holder(dir.path);
+    InstanceLock later(dir.path);
+    ASSERT_EQ(later.state(), State::HeldElsewhere);
+    const std::string longAnswer(100'000, 'x'); // more than a socket's buffer holds
+    auto asked = std::async(std::launch::async, [&] { return later.ask("pause 60000\n", 5s); });
+    pollfd p = {holder.listenFd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1);
+    std::vector<std::unique_ptr<InstanceLock::Request>> taken;
+    EXPECT_EQ(holder.serve([&](std::unique_ptr<InstanceLock::Request> r) { taken.push_back(std::move(r)); }),
+              1);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->line(), "pause 60000");
+    // Answered after the serve, as a pressed button acts some ticks later.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(taken[0]->answer(longAnswer));
+    EXPECT_EQ(asked.get(), longAnswer);
+
+    for (const bool sendsNothing : {true, false}) {
+        SCOPED_TRACE(sendsNothing ? "sends nothing" : "sends half a line");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, holder.socketPath().c_str(), sizeof addr.sun_path - 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        if (!sendsNothing) {
+            ASSERT_EQ(::send(fd, "pau", 3, MSG_NOSIGNAL), 3);
+        }
+        int shows = 0;
+        EXPECT_EQ(serveOne(holder, shows), sendsNothing ? 1 : 0);
+        EXPECT_EQ(shows, sendsNothing ? 1 : 0);
+        char answer[16] = {};
+        EXPECT_EQ(::read(fd, answer, sizeof answer - 1), sendsNothing ? 6 : 0);
+        ::close(fd);
+    }
 }
 
 TEST(InstanceLock, AHolderThatDoesNotAnswerIsReportedAfterTheWait)
@@ -669,11 +712,15 @@ TEST(InstanceLock, AnotherUsersConnectionIsTurnedAway)
 {
     if (!canBeAnotherUser())
         GTEST_SKIP() << "needs root, to act as another user (nobody)";
-    TempDir dir;
+    // A runtime folder of the test's own, which it may open up.
+    TempDir dir, runtime;
+    ASSERT_EQ(::chmod(runtime.path.c_str(), 0700), 0);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path.c_str());
     InstanceLock holder(dir.path);
     ASSERT_GE(holder.listenFd(), 0);
     const std::filesystem::path socket = holder.socketPath();
     const std::filesystem::path folder = socket.parent_path();
+    ASSERT_EQ(folder.parent_path(), runtime.path);
     ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
     ASSERT_EQ(::chmod(socket.c_str(), 0777), 0);
@@ -706,7 +753,10 @@ TEST(InstanceLock, AListenerOfAnotherUserIsNotBelieved)
 {
     if (!canBeAnotherUser())
         GTEST_SKIP() << "needs root, to act as another user (nobody)";
-    TempDir dir;
+    // A runtime folder of the test's own, which it may open up.
+    TempDir dir, runtime;
+    ASSERT_EQ(::chmod(runtime.path.c_str(), 0700), 0);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path.c_str());
     // Held by something that is not Horavel, so that nothing of ours listens.
     const int locked = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
@@ -714,6 +764,7 @@ TEST(InstanceLock, AListenerOfAnotherUserIsNotBelieved)
     ASSERT_EQ(later.state(), State::HeldElsewhere);
     const std::filesystem::path socket = later.socketPath();
     const std::filesystem::path folder = socket.parent_path();
+    ASSERT_EQ(folder.parent_path(), runtime.path);
     ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const sockaddr_un addr = fileAddress(socket.string());

@@ -80,6 +80,6 @@ run 0 --csv "$T/data"
 [ "$(cat "$T/out")" = "$(printf '"Alpha","10/20/2005 19:45","01:02:03","00:01:00"\r\n')" ] ||
     fail "--csv printed: $(od -c "$T/out" | head)"
 run 0 --report "$T/data"
-grep -q '^Alpha  *10/20/2005 19:45  01:02:03  00:01:00$' "$T/out" || fail "--report printed: $(cat "$T/out")"
+grep -q '^1  Alpha  *10/20/2005 19:45  01:02:03  00:01:00$' "$T/out" || fail "--report printed: $(cat "$T/out")"
 [ "$(ls -A "$T/data")" = "data.tlg" ] || fail "the reported folder changed: $(ls -A "$T/data")"
 echo "install test passed"

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Duration.h"
 #include "StartupVariables.h"
+#include "StillHost.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -20,18 +21,6 @@
 
 namespace horavel {
 namespace {
-
-// The store outside a window: no clock, no commands, nothing to step.
-class StillHost final : public DataHost, public EngageRegistry {
-  public:
-    std::int64_t getTimer() override { return 0; }
-    LocalDateTime localDateTime() override { return {}; }
-    void sendCommand(const Text&, const Text&) override {}
-    void setRootVariable(const Text&, Text) override {}
-    EngageRegistry& easingController() override { return *this; }
-    void register_(std::shared_ptr<Engageable>) override {}
-    void unregister(const Engageable*) override {}
-};
 
 // Characters that change how a terminal lays out what follows them, and show nothing
 // themselves: the controls (C0, DEL, C1), Unicode's format characters (bidirectional
@@ -131,17 +120,18 @@ Shown forTerminal(const Text& text, const Cut& cut = {})
 std::string columns(const Data& data)
 {
     const int count = data.getNumberOfProjects();
-    std::vector<std::array<Shown, 4>> rows;
+    std::vector<std::array<Shown, 5>> rows;
     rows.reserve(static_cast<std::size_t>(count) + 2);
-    rows.push_back(
-        {forTerminal(u"Project"), forTerminal(u"Started"), forTerminal(u"Running"), forTerminal(u"Paused")});
+    rows.push_back({forTerminal(u"#"), forTerminal(u"Project"), forTerminal(u"Started"),
+                    forTerminal(u"Running"), forTerminal(u"Paused")});
     // Damaged totals (not a number) show as the list shows them and are left out of
     // the sums, which then add up what is known.
     double running = 0;
     double paused = 0;
     const Cut name = cutAt(kNameCells);
     for (int j = 0; j < count; ++j) {
-        rows.push_back({forTerminal(data.getName(j), name),
+        // Numbered from 1, as --adjust's #N names a row.
+        rows.push_back({forTerminal(asciiText(std::to_string(j + 1))), forTerminal(data.getName(j), name),
                         forTerminal(Data::startedWithColon(data.getStarted(j))),
                         forTerminal(data.getRuntime(j, DurationForm::Colons)),
                         forTerminal(data.getPaused(j, DurationForm::Colons))});
@@ -150,21 +140,24 @@ std::string columns(const Data& data)
         if (std::isfinite(data.pausedTotal(j)))
             paused += data.pausedTotal(j);
     }
-    rows.push_back({forTerminal(count == 1 ? u"1 project" : asciiText(std::to_string(count)) + u" projects"),
+    rows.push_back({Shown{},
+                    forTerminal(count == 1 ? u"1 project" : asciiText(std::to_string(count)) + u" projects"),
                     Shown{}, forTerminal(durationText(running, DurationForm::Colons)),
                     forTerminal(durationText(paused, DurationForm::Colons))});
-    std::array<std::size_t, 4> width{};
+    std::array<std::size_t, 5> width{};
     for (const auto& row : rows)
         for (std::size_t k = 0; k < row.size(); ++k)
             width[k] = std::max(width[k], row[k].cells);
     std::string out;
     for (const auto& row : rows) {
         for (std::size_t k = 0; k < row.size(); ++k) {
-            // Names and dates left, durations right; two blanks between columns.
+            // Numbers and durations right, names and dates left; two blanks between
+            // columns.
             const std::string pad(width[k] - row[k].cells, ' ');
             if (k > 0)
                 out += "  ";
-            out += k < 2 ? row[k].bytes + (k + 1 < row.size() ? pad : "") : pad + row[k].bytes;
+            const bool left = k == 1 || k == 2;
+            out += left ? row[k].bytes + pad : pad + row[k].bytes;
         }
         out += '\n';
     }
@@ -265,6 +258,36 @@ Report reportDataFile(ReportForm form, ReportTo to)
         report.out = columns(*data);
     }
     return report;
+}
+
+std::string terminalText(const Text& text)
+{
+    return forTerminal(text).bytes;
+}
+
+Text textFromTerminal(std::string_view bytes)
+{
+    Text text;
+    std::mbstate_t state{};
+    while (!bytes.empty()) {
+        wchar_t wide = 0;
+        const std::size_t n = std::mbrtowc(&wide, bytes.data(), bytes.size(), &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            state = std::mbstate_t{};
+            text += u'\uFFFD';
+            bytes.remove_prefix(1);
+            continue;
+        }
+        const auto c = static_cast<char32_t>(wide);
+        if (c >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(c);
+        }
+        bytes.remove_prefix(n == 0 ? 1 : n);
+    }
+    return text;
 }
 
 int writeAll(int fd, std::string_view bytes)

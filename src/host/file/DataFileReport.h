@@ -3,6 +3,8 @@
 // folder's data.tlg, read as the window reads it at start-up but without clearing
 // anything away, locking the folder or writing anything. Plain C++ on POSIX; the
 // terminal's encoding comes from the locale (LC_CTYPE).
+#include "Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -40,6 +42,13 @@ constexpr int kUnwritableStatus = 3;
 constexpr std::size_t kNameCells = 40;
 
 Report reportDataFile(ReportForm form, ReportTo to = ReportTo::FileOrPipe);
+
+// `text` as the terminal is to show it, as the report shows names: in the locale's
+// encoding (LC_CTYPE), controls and format characters as the replacement character.
+std::string terminalText(const Text& text);
+// What the terminal gave (a command-line argument, in the locale's encoding) as a
+// text; bytes that do not read as a character become the replacement character.
+Text textFromTerminal(std::string_view bytes);
 
 // Writes all of `bytes` to `fd`, through interrupted and short writes. Returns 0, or the
 // error number of the write that failed.

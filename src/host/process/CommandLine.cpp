@@ -28,12 +28,38 @@ CommandLine reject(std::string error)
     return line;
 }
 
-// `option` is one of Qt's, for the window, and the action prints a report instead.
+const char* optionOf(CommandLine::Action action)
+{
+    switch (action) {
+    case CommandLine::Action::Csv:
+        return "--csv";
+    case CommandLine::Action::Report:
+        return "--report";
+    case CommandLine::Action::Pause:
+        return "--pause";
+    case CommandLine::Action::Resume:
+        return "--resume";
+    case CommandLine::Action::Stop:
+        return "--stop";
+    case CommandLine::Action::Adjust:
+        return "--adjust";
+    default:
+        return "";
+    }
+}
+
+// `option` is one of Qt's, for the window, and the action starts none.
 CommandLine rejectQtOption(CommandLine::Action action, const std::string& option)
 {
-    return reject("option '" + option + "' is for the window, not for " +
-                  (action == CommandLine::Action::Csv ? "--csv" : "--report"));
+    return reject("option '" + option + "' is for the window, not for " + optionOf(action));
 }
+
+// The actions, by their options.
+constexpr std::pair<std::string_view, CommandLine::Action> kActions[] = {
+    {"--report", CommandLine::Action::Report}, {"--csv", CommandLine::Action::Csv},
+    {"--pause", CommandLine::Action::Pause},   {"--resume", CommandLine::Action::Resume},
+    {"--stop", CommandLine::Action::Stop},     {"--adjust", CommandLine::Action::Adjust},
+};
 
 } // namespace
 
@@ -66,10 +92,33 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             line.action = CommandLine::Action::ShowVersion;
             return line;
         }
-        if (arg == "--report" || arg == "--csv") {
+        if (const auto* named =
+                std::ranges::find(kActions, arg, &std::pair<std::string_view, CommandLine::Action>::first);
+            named != std::end(kActions)) {
             if (line.action != CommandLine::Action::Run)
-                return reject("only one of --report and --csv can be given");
-            line.action = arg == "--report" ? CommandLine::Action::Report : CommandLine::Action::Csv;
+                return reject(
+                    std::string("only one of --report, --csv, --pause, --resume, --stop and --adjust "
+                                "can be given, not ") +
+                    optionOf(line.action) + " and " + std::string(arg));
+            line.action = named->second;
+            if (line.action == CommandLine::Action::Adjust) {
+                if (i + 2 >= argc)
+                    return reject("--adjust needs a PROJECT and a DURATION");
+                line.project = argv[++i];
+                line.duration = argv[++i];
+            }
+            continue;
+        }
+        if (arg == "--at") {
+            if (i + 1 >= argc)
+                return reject("--at needs a TIME");
+            if (line.at)
+                return reject("only one --at can be given");
+            line.at = argv[++i];
+            continue;
+        }
+        if (arg == "--paused") {
+            line.pausedTotal = true;
             continue;
         }
         // A Qt option: `-name`, `--name`, `-name value` or `-name=value`.
@@ -83,7 +132,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
             return reject("unknown option '" + std::string(arg) + "' (see horavel --help)");
         if (qtOption.empty())
             qtOption = arg;
-        if (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv)
+        if (line.windowless())
             return rejectQtOption(line.action, qtOption);
         // What starts with '-' is an option or, after `--`, a FOLDER: never a value, so
         // that a forgotten value cannot make a FOLDER vanish into Qt's option.
@@ -95,10 +144,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                               "' is none: a value cannot start with '-'");
         }
     }
-    // --report and --csv start no window: an option for it would be taken for nothing.
-    if (!qtOption.empty() &&
-        (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv))
+    // These actions start no window: an option for it would be taken for nothing.
+    if (!qtOption.empty() && line.windowless())
         return rejectQtOption(line.action, qtOption);
+    if (line.at && line.action != CommandLine::Action::Pause && line.action != CommandLine::Action::Stop)
+        return reject("--at goes with --pause or --stop");
+    if (line.pausedTotal && line.action != CommandLine::Action::Adjust)
+        return reject("--paused goes with --adjust");
     return line;
 }
 
@@ -107,6 +159,10 @@ std::string usageText()
     return "Usage: horavel [FOLDER]\n"
            "       horavel --report [FOLDER]\n"
            "       horavel --csv [FOLDER]\n"
+           "       horavel --pause [--at TIME] [FOLDER]\n"
+           "       horavel --resume [FOLDER]\n"
+           "       horavel --stop [--at TIME] [FOLDER]\n"
+           "       horavel --adjust PROJECT DURATION [--paused] [FOLDER]\n"
            "A desktop time tracker. Its projects live in data.tlg in FOLDER, or in the\n"
            "current folder when none is given; FOLDER must exist. One Horavel runs per\n"
            "folder: starting it again there brings its window forward.\n"
@@ -114,6 +170,20 @@ std::string usageText()
            "  --report       print the projects (name, started, running and paused\n"
            "                 totals) as columns, then their sums, and end\n"
            "  --csv          print the projects exactly as Export writes them, and end\n"
+           "  --pause, --resume, --stop\n"
+           "                 press Pause, Start/Resume or Stop on the tracking screen\n"
+           "                 of the Horavel running in FOLDER, as a click would, where\n"
+           "                 that button is offered; print the project's state and\n"
+           "                 totals, and end\n"
+           "  --at TIME      with --pause or --stop: count the running time only up to\n"
+           "                 TIME, a clock time today (17:30) or a time ago (45m,\n"
+           "                 1h20m) since the last Start or Resume; with --pause the\n"
+           "                 rest goes to the paused total, with --stop to none\n"
+           "  --adjust PROJECT DURATION\n"
+           "                 add DURATION (-45m, +1h, -0:45:00) to the running total\n"
+           "                 (--paused: the paused total) of PROJECT, a name or #N as\n"
+           "                 --report numbers the rows; through the Horavel running in\n"
+           "                 FOLDER, or else in data.tlg directly; print both totals\n"
            "  -h, --help     show this help and end\n"
            "  -v, --version  show the version and end\n"
            "\n"
@@ -125,9 +195,14 @@ std::string usageText()
            "terminal --csv shows a name's control bytes as \\xNN; a file or a pipe gets\n"
            "its exact bytes.\n"
            "Exit status: 0, 1 when data.tlg cannot be read or only in part (what could\n"
-           "be read is still printed), 2 for a wrong command line or a FOLDER that\n"
-           "cannot be entered, 3 when standard output cannot be written (a full disk,\n"
-           "or a closed pipe, which is not told). The window ends with 1 when its last\n"
+           "be read is still printed) or cannot be written, 2 for a wrong command line\n"
+           "or a FOLDER that cannot be entered, 3 when standard output cannot be written\n"
+           "(a full disk, or a closed pipe, which is not told); for --pause, --resume,\n"
+           "--stop and --adjust: 4 when no Horavel runs in FOLDER, 5 when it does not\n"
+           "answer, 6 when it has no project open, 7 when the button is not offered\n"
+           "now, 8 when TIME is not within the running stretch, 9 when PROJECT names no\n"
+           "project or several, 10 when the total would go below zero or is damaged\n"
+           "(NaN). Nothing changes unless the status is 0. The window ends with 1 when its last\n"
            "changes could not be written to data.tlg: they are then kept in a file\n"
            "under $XDG_STATE_HOME/horavel, named on standard error.\n"
            "\n"

@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr char kAnswer[] = "shown\n";
-constexpr std::size_t kAnswerSize = sizeof kAnswer - 1;
+// The longest request line taken: a project's name may be long, but not without end.
+constexpr std::size_t kLongestRequest = 1 << 20;
+// How long the holder waits for a request line after the connection came.
+constexpr int kRequestWaitMs = 200;
 // Later starts that may wait to be answered at once; more are refused and ask again.
 constexpr int kPendingStarts = 8;
 // How long a later start waits at a time for the holder's answer or its lock, so that
@@ -138,7 +140,8 @@ InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(std::move
     switch (tryLock()) {
     case Attempt::Taken:
         m_state = State::Ours;
-        listen();
+        if (m_ways.listen)
+            listen();
         break;
     case Attempt::Held:
         m_state = State::HeldElsewhere;
@@ -193,28 +196,113 @@ void InstanceLock::listen()
     m_listenFd = fd;
 }
 
-int InstanceLock::serve(const std::function<void()>& show)
+InstanceLock::Request::~Request()
 {
-    int answered = 0;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool InstanceLock::Request::answer(std::string_view reply)
+{
+    if (m_fd < 0)
+        return false;
+    bool sent = true;
+    // The asker may have given up already; that is no reason for a SIGPIPE. The
+    // socket does not block: a reply larger than its buffer waits a moment for room.
+    while (!reply.empty()) {
+        const ssize_t n = ::send(m_fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            reply.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        pollfd p = {m_fd, POLLOUT, 0};
+        if (n < 0 &&
+            (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && ::poll(&p, 1, 1000) == 1)))
+            continue;
+        sent = false;
+        break;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    return sent;
+}
+
+namespace {
+
+// The request line of a connection just taken: what comes before its line end, waited
+// for a moment at most. A connection that sends nothing at all and stays is taken as a
+// request for the window (as later starts asked before they sent anything); nothing
+// for one that closed, or sent a line too long or not ended in time.
+std::optional<std::string> requestLine(int fd)
+{
+    std::string line;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            line.append(buffer, static_cast<std::size_t>(n));
+            if (const std::size_t end = line.find('\n'); end != std::string::npos) {
+                line.resize(end);
+                return line;
+            }
+            if (line.size() > kLongestRequest)
+                return std::nullopt;
+            continue;
+        }
+        if (n == 0)
+            return std::nullopt; // gone
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return std::nullopt;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p = {fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0)
+            return line.empty() ? std::optional<std::string>(std::string(InstanceLock::kShowRequest))
+                                : std::nullopt;
+    }
+}
+
+} // namespace
+
+int InstanceLock::serve(const std::function<void(std::unique_ptr<Request>)>& take)
+{
+    int taken = 0;
     if (m_listenFd < 0)
-        return answered;
+        return taken;
     for (;;) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return answered; // EAGAIN: nobody else waiting
+            return taken; // EAGAIN: nobody else waiting
         }
-        // Another user's connection is closed before anything is shown or said.
-        if (sameUser(fd)) {
-            if (show)
-                show();
-            // The asker may have given up already; that is no reason for a SIGPIPE.
-            if (::send(fd, kAnswer, kAnswerSize, MSG_NOSIGNAL) == static_cast<ssize_t>(kAnswerSize))
-                ++answered;
+        // Another user's connection is closed before anything is read, shown or said.
+        std::optional<std::string> line;
+        if (sameUser(fd))
+            line = requestLine(fd);
+        if (!line) {
+            ::close(fd);
+            continue;
         }
-        ::close(fd);
+        ++taken;
+        take(std::make_unique<Request>(fd, std::move(*line)));
     }
+}
+
+int InstanceLock::serve(const std::function<void()>& show)
+{
+    int answered = 0;
+    serve([&](std::unique_ptr<Request> request) {
+        if (request->line() != kShowRequest)
+            return;
+        if (show)
+            show();
+        answered += request->answer(kShown) ? 1 : 0;
+    });
+    return answered;
 }
 
 InstanceLock::Attempt InstanceLock::tryLock()
@@ -270,6 +358,12 @@ InstanceLock::Attempt InstanceLock::tryRecordLock()
 
 bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
 {
+    const std::optional<std::string> answer = ask(std::string(kShowRequest) + "\n", wait);
+    return answer && *answer == kShown;
+}
+
+std::optional<std::string> InstanceLock::ask(std::string_view request, std::chrono::milliseconds wait)
+{
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
     auto sliceMs = [&] {
@@ -278,11 +372,11 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
     };
     sockaddr_un addr;
     if (m_state != State::HeldElsewhere || !socketAddress(m_socketPath, addr))
-        return false;
+        return std::nullopt;
 
     int fd = -1;
-    char answer[sizeof kAnswer] = {};
-    std::size_t got = 0;
+    std::string answer;
+    bool closed = false;
     for (;;) {
         // A holder that ended meanwhile (or was ending when asked) leaves the folder
         //    to this start.
@@ -290,42 +384,51 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
             if (fd >= 0)
                 ::close(fd);
             m_state = State::Ours;
-            listen();
-            return false;
+            if (m_ways.listen)
+                listen();
+            return std::nullopt;
         }
-        // Connect. The holder takes the lock just before it starts listening, so a
-        //    refused connection is tried again; so is a full queue (not waited for,
-        //    the socket does not block). Only the same user's process is believed.
+        // Connect, and send the request. The holder takes the lock just before it
+        //    starts listening, so a refused connection is tried again; so is a full
+        //    queue (not waited for, the socket does not block). Only the same user's
+        //    process is believed.
         if (fd < 0) {
             fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
-                return false;
+                return std::nullopt;
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
                 ::close(fd);
                 fd = -1;
             } else if (!sameUser(fd)) {
                 ::close(fd);
-                return false;
+                return std::nullopt;
+            } else if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+                       static_cast<ssize_t>(request.size())) {
+                ::close(fd);
+                fd = -1;
             }
         }
-        // The connection itself is the request; wait for the answer a slice at a time.
+        // The answer ends when the holder closes; wait for it a slice at a time.
         const int slice = sliceMs();
         if (fd < 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(slice));
         } else {
             pollfd p = {fd, POLLIN, 0};
             if (::poll(&p, 1, slice) == 1) {
-                const ssize_t n = ::read(fd, answer + got, kAnswerSize - got);
+                char buffer[4096];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
                 if (n > 0)
-                    got += static_cast<std::size_t>(n);
-                if (got == kAnswerSize)
+                    answer.append(buffer, static_cast<std::size_t>(n));
+                if (n == 0 && !answer.empty()) {
+                    closed = true;
                     break;
+                }
                 if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
                     // Closed unanswered: the holder may be ending. Ask again (or take
                     // the folder) after a slice.
                     ::close(fd);
                     fd = -1;
-                    got = 0;
+                    answer.clear();
                     std::this_thread::sleep_for(std::chrono::milliseconds(slice));
                 }
             }
@@ -335,5 +438,7 @@ bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
     }
     if (fd >= 0)
         ::close(fd);
-    return got == kAnswerSize && std::memcmp(answer, kAnswer, kAnswerSize) == 0;
+    if (!closed)
+        return std::nullopt;
+    return answer;
 }

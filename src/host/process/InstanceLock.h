@@ -12,7 +12,10 @@
 // folder, in the same private folder, stands in for it. Plain POSIX.
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 class InstanceLock {
@@ -28,7 +31,30 @@ class InstanceLock {
         bool flock = true;
         bool recordLock = true;
         std::string temp = "/tmp";
+        // Whether the holder listens for later starts (a short-lived holder that only
+        // changes the data file does not: a later start then simply waits for it).
+        bool listen = true;
     };
+
+    // A request a later start sent, answered once (or closed unanswered when dropped).
+    class Request {
+      public:
+        Request(int fd, std::string line) : m_fd(fd), m_line(std::move(line)) {}
+        ~Request();
+        Request(const Request&) = delete;
+        Request& operator=(const Request&) = delete;
+        // The request's line, without its line end.
+        const std::string& line() const { return m_line; }
+        // Sends `reply` and closes; false when the asker had gone.
+        bool answer(std::string_view reply);
+
+      private:
+        int m_fd;
+        std::string m_line;
+    };
+    // The request of a later start that only asks for the window, and its answer.
+    static constexpr std::string_view kShowRequest = "show";
+    static constexpr std::string_view kShown = "shown\n";
 
     // Tries to lock `dir`. When the lock is ours, also starts listening for later
     // starts; a failure to listen is told on standard error in one line.
@@ -43,9 +69,14 @@ class InstanceLock {
     // The holder's side. Readable when a later start is waiting; -1 when there is no
     // socket (the folder is still ours, but nobody can reach us).
     int listenFd() const { return m_listenFd; }
-    // Answers every waiting request: calls `show` for each, then tells the asker it was
-    // done. A connection from another user is closed unanswered, without `show`.
-    // Returns how many were answered. Never blocks.
+    // Takes every waiting request: hands each to `take`, which answers it now or later.
+    // A connection from another user is closed unread. A request is one line, sent as
+    // the asker connects: it is waited for a moment at most. Returns how many were
+    // taken.
+    int serve(const std::function<void(std::unique_ptr<Request>)>& take);
+    // Answers every waiting request for the window: calls `show` for each, then tells
+    // the asker it was done; any other request is closed unanswered. Returns how many
+    // were answered.
     int serve(const std::function<void()>& show);
 
     // A later start's side (state() == HeldElsewhere): asks the holder to show its
@@ -54,6 +85,10 @@ class InstanceLock {
     // socket listens, and this returns false. A listener that is not the same user is
     // not believed: it is left at once, as a holder that does not answer.
     bool askHolderToShow(std::chrono::milliseconds wait);
+    // The same for any request (one line, with its line end): the holder's whole
+    // answer, once it has closed the connection; nothing when it did not answer within
+    // `wait`, or the folder became ours.
+    std::optional<std::string> ask(std::string_view request, std::chrono::milliseconds wait);
 
     // The socket's file for this folder (the holder's, or the one a later start asks
     // through); empty when the user has no private folder.

@@ -72,8 +72,11 @@ int CHostApp::InitInstance()
     // cancel the end, or kill us without another word, so this is a save, not a way out.
     connect(this, &QGuiApplication::commitDataRequest, &dlg, [&dlg](QSessionManager&) { dlg.saveNow(); });
 #endif
-    // A later start in the same folder asks for the window.
-    watch(m_lock.listenFd(), [this, &dlg] { m_lock.serve([&dlg] { dlg.bringBack(); }); });
+    // A later start in the same folder asks for the window, or for a button or a total.
+    watch(m_lock.listenFd(), [this, &dlg] {
+        m_lock.serve(
+            [&dlg](std::unique_ptr<InstanceLock::Request> request) { dlg.answer(std::move(request)); });
+    });
 
     dlg.show();
     const int status = exec();

@@ -1,5 +1,7 @@
 #include "CHostDlg.h"
 
+#include "RemoteControl.h"
+
 #include "AssetLibrary.h"
 #include "CDataFile.h"
 #include "Data.h"
@@ -199,6 +201,19 @@ void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
     // Only a left press counts; a double click acts through its first press.
     if (reason == QSystemTrayIcon::Trigger)
         bringBack();
+}
+
+void CHostDlg::answer(std::unique_ptr<InstanceLock::Request> request)
+{
+    if (!m_remote)
+        m_remote = new RemoteControl(
+            *m_stage,
+            [this](const std::function<void(horavel::Stage&)>& event) {
+                // Not behind a modal dialog, as no click could reach the stage then.
+                return m_view && m_view->isEnabled() && m_driver->deliver(event);
+            },
+            [this] { bringBack(); }, this);
+    m_remote->take(std::move(request));
 }
 
 void CHostDlg::bringBack()

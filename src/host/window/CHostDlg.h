@@ -4,6 +4,7 @@
 // bridge to data.tlg and exports.
 #include "CCommandBridge.h"
 #include "ExitSave.h"
+#include "InstanceLock.h"
 #include "SaveWatch.h"
 #include "Stage.h"
 #include "StageDriver.h"
@@ -24,6 +25,7 @@ namespace app {
 class AssetLibrary;
 }
 } // namespace horavel
+class RemoteControl;
 class StageView;
 class StartupPrefetch;
 
@@ -43,6 +45,9 @@ class CHostDlg final : public QWidget,
 
     // Shows the window, from the tray or the task bar if need be, raised and active.
     void bringBack();
+    // A later start's request (the window, a button pressed, a total corrected),
+    // answered once done.
+    void answer(std::unique_ptr<InstanceLock::Request> request);
     // While a project is running or paused: one accounting step and a save, so the
     // time up to now is kept; and a change whose save failed is tried again.
     // saveForExit() does it once per run of the process (an exit() that skips the event
@@ -121,6 +126,7 @@ class CHostDlg final : public QWidget,
     // Declared after what it shows and drives, so it goes first.
     std::unique_ptr<StageView> m_view;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
+    RemoteControl* m_remote = nullptr; // owned as a child, made with the first request
     SaveWatch m_saveWatch;
     QString m_dataFilePath; // data.tlg of the start-up folder, as the user is told of it
     // The frame's size is known only once the window manager has decorated the window:

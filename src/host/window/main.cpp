@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 #include "DataFileReport.h"
 #include "InstanceLock.h"
+#include "ProjectCorrection.h"
+#include "RemoteCommand.h"
 #include "StartupPrefetch.h"
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -29,6 +32,87 @@ int printReport(const CommandLine& line)
         line.folder ? *line.folder + ": " : std::string(), STDOUT_FILENO, STDERR_FILENO);
 }
 
+// How long a command waits for the folder's Horavel to answer: a pressed button acts
+// once its press has faded, a second or so, later on a slow machine.
+constexpr std::chrono::seconds kCommandAnswerWait{20};
+
+// What a command says goes to standard output when it worked, else to standard error.
+int say(const horavel::RemoteReply& reply)
+{
+    if (reply.status != 0) {
+        if (!reply.text.empty())
+            horavel::writeAll(STDERR_FILENO, "horavel: " + reply.text);
+        return reply.status;
+    }
+    return horavel::printOut(STDOUT_FILENO, STDERR_FILENO, reply.text);
+}
+
+// --pause, --resume, --stop and --adjust in the folder entered: through the Horavel
+// running there; --adjust, where none runs, in data.tlg itself under the folder's lock.
+int controlRunning(const CommandLine& line)
+{
+    // Names are read and written in the terminal's encoding.
+    std::setlocale(LC_CTYPE, "");
+    const std::string where = line.folder ? "in " + *line.folder : "in this folder";
+    horavel::RemoteRequest request;
+    std::string why;
+    switch (line.action) {
+    case CommandLine::Action::Pause:
+    case CommandLine::Action::Stop:
+        request.verb = line.action == CommandLine::Action::Pause ? horavel::RemoteRequest::Verb::Pause
+                                                                 : horavel::RemoteRequest::Verb::Stop;
+        if (line.at) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            request.atAgoMs = horavel::parseTimeAgo(*line.at, local, &why);
+            if (!request.atAgoMs)
+                return say({CommandLine::kRejectedStatus, why + "\n"});
+        }
+        break;
+    case CommandLine::Action::Resume:
+        request.verb = horavel::RemoteRequest::Verb::Resume;
+        break;
+    default: {
+        request.verb = horavel::RemoteRequest::Verb::Adjust;
+        request.project = line.project;
+        request.pausedTotal = line.pausedTotal;
+        const auto delta = horavel::parseDuration(line.duration, &why);
+        if (!delta)
+            return say({CommandLine::kRejectedStatus, why + "\n"});
+        request.deltaMs = *delta;
+        break;
+    }
+    }
+    const std::optional<std::string> encoded = horavel::encodeRequest(request);
+    if (!encoded)
+        return say({horavel::kNoSuchProjectStatus, "a project's name holds no line break\n"});
+    // Only a folder's holder may change its data.tlg; this process holds it only to
+    // write a correction, and then listens for nobody.
+    InstanceLock::Ways ways;
+    ways.listen = false;
+    InstanceLock lock(".", ways);
+    if (lock.state() == InstanceLock::State::HeldElsewhere) {
+        if (const std::optional<std::string> answer = lock.ask(*encoded, kCommandAnswerWait)) {
+            if (const auto reply = horavel::decodeReply(*answer))
+                return say(*reply);
+            return say({horavel::kNoAnswerStatus,
+                        "the Horavel running " + where + " gave an answer that cannot be read\n"});
+        }
+        if (lock.state() != InstanceLock::State::Ours)
+            return say({horavel::kNoAnswerStatus,
+                        "Horavel runs " + where + " but does not answer; nothing changed\n"});
+    }
+    if (request.verb != horavel::RemoteRequest::Verb::Adjust)
+        return say({horavel::kNotRunningStatus, "no Horavel runs " + where + "\n"});
+    if (lock.state() != InstanceLock::State::Ours)
+        return say(
+            {horavel::kUnreadableStatus, "this folder cannot be locked, so data.tlg is not changed\n"});
+    const horavel::Correction done =
+        horavel::correctDataFile(request.project, request.deltaMs, request.pausedTotal);
+    return say({done.status, done.text});
+}
+
 // Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
 // when the process ends here; nothing when the window is to start.
 std::optional<int> takeCommandLine(int argc, char** argv)
@@ -43,9 +127,7 @@ std::optional<int> takeCommandLine(int argc, char** argv)
     case CommandLine::Action::Reject:
         std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
         return CommandLine::kRejectedStatus;
-    case CommandLine::Action::Run:
-    case CommandLine::Action::Report:
-    case CommandLine::Action::Csv:
+    default:
         break;
     }
     if (line.folder) {
@@ -56,7 +138,9 @@ std::optional<int> takeCommandLine(int argc, char** argv)
     }
     if (line.action == CommandLine::Action::Run)
         return std::nullopt;
-    return printReport(line);
+    if (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv)
+        return printReport(line);
+    return controlRunning(line);
 }
 
 bool haveDisplay()

@@ -34,6 +34,18 @@ void Header::enter()
     tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, kFadeInTicks);
 }
 
+void Header::showTotalsAgain()
+{
+    Data* data = store(*this);
+    if (!data)
+        return;
+    const int j = data->getSelectedProject();
+    prev_total = data->getRuntime(j, DurationForm::Colons);
+    prev_paused = data->getPaused(j, DurationForm::Colons);
+    setVariable(u"total", prev_total);
+    setVariable(u"paused", prev_paused);
+}
+
 AccessInfo Header::describeItem(int item) const
 {
     const Data* data = store(*this);

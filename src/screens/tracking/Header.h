@@ -21,6 +21,8 @@ class Header final : public Clip {
     long restsUntilTick(long now) const override;
 
     int savesCounter() const { return tf; }
+    // Shows the store's totals now, as they are after a correction from elsewhere.
+    void showTotalsAgain();
 
     // To a screen reader: four labels, the project's name, its started time and its two
     // totals, read from the store whenever asked (they raise nothing as they count).

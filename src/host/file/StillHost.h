@@ -1,0 +1,27 @@
+#pragma once
+// The store's surroundings outside a window: no clock, nothing to step; the payload of
+// the last save it asked for is kept.
+#include "Data.h"
+
+#include <optional>
+
+namespace horavel {
+
+class StillHost final : public DataHost, public EngageRegistry {
+  public:
+    std::optional<Text> flushed; // the payload of the last "flush"
+
+    std::int64_t getTimer() override { return 0; }
+    LocalDateTime localDateTime() override { return {}; }
+    void sendCommand(const Text& command, const Text& argument) override
+    {
+        if (command == u"flush")
+            flushed = argument;
+    }
+    void setRootVariable(const Text&, Text) override {}
+    EngageRegistry& easingController() override { return *this; }
+    void register_(std::shared_ptr<Engageable>) override {}
+    void unregister(const Engageable*) override {}
+};
+
+} // namespace horavel

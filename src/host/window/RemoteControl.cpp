@@ -1,0 +1,190 @@
+#include "RemoteControl.h"
+
+#include "DataFileReport.h"
+#include "ProjectCorrection.h"
+#include "Stage.h"
+#include "screens/AppContext.h"
+#include "screens/tracking/Header.h"
+#include "screens/tracking/TrackingButton.h"
+
+namespace {
+
+using horavel::RemoteReply;
+using horavel::RemoteRequest;
+using Verb = RemoteRequest::Verb;
+
+// How often a pressed button is looked at until it has acted: about a tick.
+constexpr int kCheckMs = 40;
+
+RemoteReply refused(int status, const std::string& line)
+{
+    return {status, line + "\n"};
+}
+
+const char* stateOf(const horavel::Data& data)
+{
+    return !data.isRunning() ? "stopped" : data.isPaused() ? "paused" : "running";
+}
+
+// The project's state and totals, as the terminal is to show them.
+std::string stateLine(const horavel::Data& data)
+{
+    const int j = data.getSelectedProject();
+    std::string line(1, '\'');
+    line += horavel::terminalText(data.getName(j));
+    line += "': ";
+    line += stateOf(data);
+    line += ", running total ";
+    line += horavel::terminalText(data.getRuntime(j, horavel::DurationForm::Colons));
+    line += ", paused total ";
+    line += horavel::terminalText(data.getPaused(j, horavel::DurationForm::Colons));
+    line += '\n';
+    return line;
+}
+
+bool hasActed(const horavel::Data& data, Verb verb)
+{
+    switch (verb) {
+    case Verb::Pause:
+        return data.isPaused();
+    case Verb::Resume:
+        return data.isRunning() && !data.isPaused();
+    case Verb::Stop:
+        return !data.isRunning();
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+RemoteControl::RemoteControl(horavel::Stage& stage, Deliver deliver, std::function<void()> bringBack,
+                             QObject* parent)
+    : QObject(parent), m_stage(stage), m_deliver(std::move(deliver)), m_bringBack(std::move(bringBack))
+{
+    m_check.setInterval(kCheckMs);
+    connect(&m_check, &QTimer::timeout, this, [this] { checkWaiting(); });
+}
+
+horavel::Data* RemoteControl::store() const
+{
+    const auto* app = horavel::ui::AppContext::of(&m_stage);
+    return app ? app->store() : nullptr;
+}
+
+void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
+{
+    if (request->line() == InstanceLock::kShowRequest) {
+        if (m_bringBack)
+            m_bringBack();
+        request->answer(InstanceLock::kShown);
+        return;
+    }
+    const std::optional<RemoteRequest> asked = horavel::decodeRequest(request->line());
+    if (!asked) {
+        request->answer(horavel::encodeReply(refused(2, "this Horavel does not know that request")));
+        return;
+    }
+    if (asked->verb == Verb::Adjust) {
+        request->answer(horavel::encodeReply(adjust(*asked)));
+        return;
+    }
+    bool acting = false;
+    const RemoteReply reply = press(*asked, acting);
+    if (!acting) {
+        request->answer(horavel::encodeReply(reply));
+        return;
+    }
+    m_waiting.push_back({std::move(request), asked->verb, std::chrono::steady_clock::now() + kActWait});
+    m_check.start();
+}
+
+RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
+{
+    using horavel::ui::TrackingButton;
+    horavel::Data* data = store();
+    const auto* app = horavel::ui::AppContext::of(&m_stage);
+    if (!data || !app || app->describeScreen().name != u"Tracking")
+        return refused(horavel::kNoProjectStatus, "no project is open: Horavel shows its list of projects");
+    const int id = request.verb == Verb::Pause  ? TrackingButton::kPause
+                   : request.verb == Verb::Stop ? TrackingButton::kStop
+                                                : TrackingButton::kStart;
+    const auto button = TrackingButton::onScreen(m_stage.root(), id);
+    if (!button || button->describe().unavailable) {
+        const char* name = request.verb == Verb::Pause  ? "Pause"
+                           : request.verb == Verb::Stop ? "Stop"
+                                                        : "Start";
+        return {horavel::kNotOfferedStatus, std::string(name) + " is not offered now; " + stateLine(*data)};
+    }
+    if (request.atAgoMs) {
+        const std::int64_t now = m_stage.getTimer();
+        const std::int64_t at = now - *request.atAgoMs;
+        if (!data->isRunning() || data->isPaused())
+            return {horavel::kOutsideStretchStatus,
+                    std::string("there is no running time to end earlier; ") + stateLine(*data)};
+        if (!data->endStretchAt(at))
+            return refused(horavel::kOutsideStretchStatus,
+                           "TIME must lie within the running stretch, between " +
+                               horavel::clockTimeAgo(now - data->stretchStart()) +
+                               " (the last Start or Resume) and now");
+    }
+    bool pressed = false;
+    const bool delivered = m_deliver([&](horavel::Stage& stage) { pressed = stage.accessPress(*button); });
+    if (!delivered || !pressed) {
+        data->forgetStretchEnd();
+        return {horavel::kNotOfferedStatus,
+                "the button cannot be pressed now (a dialog may be open); " + stateLine(*data)};
+    }
+    acting = true;
+    return {};
+}
+
+RemoteReply RemoteControl::adjust(const RemoteRequest& request)
+{
+    horavel::Data* data = store();
+    if (!data)
+        return refused(horavel::kNoAnswerStatus, "Horavel is still starting: try again");
+    horavel::Correction done;
+    const bool delivered = m_deliver([&](horavel::Stage& stage) {
+        done = horavel::correctTotal(*data, request.project, request.deltaMs, request.pausedTotal);
+        if (done.status != 0)
+            return;
+        data->flush();
+        // Shown at once: the totals of the open project, or the list when it can show
+        // the store again now.
+        auto* app = horavel::ui::AppContext::of(&stage);
+        if (auto header = stage.root().child<horavel::ui::Header>(u"header_mcl"))
+            header->showTotalsAgain();
+        else if (app && app->projectsViewAtRest())
+            app->showProjectsAgain();
+    });
+    if (!delivered)
+        return refused(horavel::kNoAnswerStatus,
+                       "Horavel cannot take the change now (a dialog may be open); nothing changed");
+    return {done.status, done.text};
+}
+
+void RemoteControl::checkWaiting()
+{
+    const horavel::Data* data = store();
+    const auto now = std::chrono::steady_clock::now();
+    // The buttons stay deaf until the status indicator has shown the new state: the
+    // answer waits for that too, so that the next command finds them offered.
+    bool settled = false;
+    for (int id = horavel::ui::TrackingButton::kStart; id <= horavel::ui::TrackingButton::kBack; ++id)
+        if (const auto b = horavel::ui::TrackingButton::onScreen(m_stage.root(), id))
+            settled = settled || !b->describe().unavailable;
+    std::erase_if(m_waiting, [&](Waiting& w) {
+        if (data && hasActed(*data, w.verb) && settled) {
+            w.request->answer(horavel::encodeReply({0, stateLine(*data)}));
+            return true;
+        }
+        if (now < w.deadline)
+            return false;
+        w.request->answer(horavel::encodeReply(
+            refused(horavel::kNoAnswerStatus, "the button was pressed but did not act in time")));
+        return true;
+    });
+    if (m_waiting.empty())
+        m_check.stop();
+}
