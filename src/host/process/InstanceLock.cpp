@@ -396,14 +396,14 @@ std::optional<std::string> InstanceLock::ask(std::string_view request, std::chro
             fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 return std::nullopt;
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-                ::close(fd);
-                fd = -1;
-            } else if (!sameUser(fd)) {
+            const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+            if (connected && !sameUser(fd)) {
                 ::close(fd);
                 return std::nullopt;
-            } else if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-                       static_cast<ssize_t>(request.size())) {
+            }
+            // A refused connection, or one that took no request: tried again.
+            if (!connected || ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+                                  static_cast<ssize_t>(request.size())) {
                 ::close(fd);
                 fd = -1;
             }
