@@ -3,7 +3,6 @@
 #include "CCommandBridge.h"
 #include "Data.h"
 #include "Duration.h"
-#include "StartupVariables.h"
 #include "StillHost.h"
 #include "Windows1252.h"
 
@@ -244,10 +243,8 @@ Report reportDataFile(ReportForm form, ReportTo to)
     case Read::Unknown:
         break;
     }
-    auto variables = decodeStartupVariables(std::move(text));
-    const auto input = variables.find(u"input");
     StillHost host;
-    const auto data = Data::create(input != variables.end() ? std::move(input->second) : Text(u"void"), host);
+    const auto data = storeOfDataFileText(std::move(text), host);
     if (form == ReportForm::Csv) {
         // As the window sends it to the file: in its 8-bit encoding, up to a zero byte.
         const std::string bytes = toWindows1252(data->csvText());

@@ -2,7 +2,6 @@
 
 #include "CCommandBridge.h"
 #include "DataFileReport.h"
-#include "StartupVariables.h"
 #include "StillHost.h"
 #include "Windows1252.h"
 
@@ -119,11 +118,8 @@ Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool 
     case Read::Unknown:
         break;
     }
-    auto variables = decodeStartupVariables(std::move(text));
-    const auto input = variables.find(u"input");
     StillHost host;
-    const auto store =
-        Data::create(input != variables.end() ? std::move(input->second) : Text(u"void"), host);
+    const auto store = storeOfDataFileText(std::move(text), host);
     Correction done = correctTotal(*store, project, deltaMs, pausedTotal);
     if (done.status != 0)
         return done;

@@ -2,7 +2,9 @@
 // The store's surroundings outside a window: no clock, nothing to step; the payload of
 // the last save it asked for is kept.
 #include "Data.h"
+#include "StartupVariables.h"
 
+#include <memory>
 #include <optional>
 
 namespace horavel {
@@ -23,5 +25,13 @@ class StillHost final : public DataHost, public EngageRegistry {
     void register_(std::shared_ptr<Engageable>) override {}
     void unregister(const Engageable*) override {}
 };
+
+// The store of a data file's text (as start-up reads it: its `input`, none without one).
+inline std::shared_ptr<Data> storeOfDataFileText(Text text, StillHost& host)
+{
+    auto variables = decodeStartupVariables(std::move(text));
+    const auto input = variables.find(u"input");
+    return Data::create(input != variables.end() ? std::move(input->second) : Text(u"void"), host);
+}
 
 } // namespace horavel
