@@ -91,6 +91,11 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // The project being timed is stepped first, so that its next step builds on the
     // corrected total. Does not save.
     Correction adjustTotal(int j, std::int64_t deltaMs, bool pausedTotal);
+    // Moves `amount` ms of project j's paused total to its running total (time counted as a
+    // pause that was work after all); no more than the paused total holds. Returns what
+    // was moved: 0 for a damaged total. The project being timed is stepped first.
+    // Does not save.
+    std::int64_t movePausedToRunning(int j, std::int64_t amount);
     Text getRuntime(int _j, DurationForm _colons = DurationForm::Blanks) const;
     Text getPaused(int _j, DurationForm _colons = DurationForm::Blanks) const;
 

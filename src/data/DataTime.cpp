@@ -73,6 +73,25 @@ Data::Correction Data::adjustTotal(int j, std::int64_t deltaMs, bool pausedTotal
     return Correction::Done;
 }
 
+std::int64_t Data::movePausedToRunning(int j, std::int64_t amount)
+{
+    if (!valid(j) || amount <= 0)
+        return 0;
+    if (j == prj)
+        engage();
+    double& pausedMs = ms_paused[static_cast<std::size_t>(j)];
+    double& runningMs = ms_runtime[static_cast<std::size_t>(j)];
+    if (!std::isfinite(pausedMs) || !std::isfinite(runningMs))
+        return 0;
+    // Compared as doubles: a damaged file may hold a total no integer can.
+    const std::int64_t moved = pausedMs >= static_cast<double>(amount) ? amount : static_cast<std::int64_t>(pausedMs);
+    if (moved <= 0)
+        return 0;
+    pausedMs -= static_cast<double>(moved);
+    runningMs += static_cast<double>(moved);
+    return moved;
+}
+
 void Data::saveOnExit()
 {
     if (!running)
