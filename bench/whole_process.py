@@ -2,19 +2,19 @@
 """Whole-process figures for Horavel against a minimal Qt window, under a private Xvfb.
 
 Usage: whole_process.py BUILD_DIR
-Environment: STARTS (default 30), ROUNDS (default 10), SETTLE_SECONDS (8: the list has revealed itself), IDLE_SECONDS (10),
-RUN_SECONDS (5).
+Environment: STARTS (default 30), ROUNDS (default 8), SETTLE_SECONDS (8: the list has revealed itself), IDLE_SECONDS (10),
+RUN_SECONDS (12: three autosaves of a running project).
 
 Each round starts every case once, in turn (the minimal window, then Horavel with no
-data file, 25 and 10,000 projects), so that a slow spell of the machine touches all of
-them alike. The start-up times come from STARTS quick rounds, each process ended once its
+data file, 25, 10,000 and 100,000 projects), so that a slow spell of the machine touches
+all of them alike. The start-up times come from STARTS quick rounds, each process ended once its
 first frames are shown; the rest from ROUNDS longer ones. Per case it takes the medians
 of: the time from spawning the process to its first frame (for Horavel: its first paint,
 and the first frame of the projects screen), resident and
 anonymous memory once settled, the CPU share and the wake-ups a second on the settled
 screen, and, with projects, the same while a project runs (once the status indicator
-has changed). It prints figures and never
-fails on a time.
+has changed). It prints figures, the slowest start of each case beside the median, and
+the ratios against the empty start and against 25 projects; it never fails on a time.
 """
 import os
 import shutil
@@ -37,10 +37,10 @@ def env_number(name, default):
 
 
 STARTS = env_number("STARTS", 30)
-ROUNDS = env_number("ROUNDS", 10)
+ROUNDS = env_number("ROUNDS", 8)
 SETTLE = env_number("SETTLE_SECONDS", 8.0)
 IDLE = env_number("IDLE_SECONDS", 10.0)
-RUN = env_number("RUN_SECONDS", 5.0)
+RUN = env_number("RUN_SECONDS", 12.0)
 
 
 def data_file(projects):
@@ -224,6 +224,7 @@ def main():
         {"name": "no data file", "binary": "horavel", "projects": None},
         {"name": "25 projects", "binary": "horavel", "projects": 25},
         {"name": "10,000 projects", "binary": "horavel", "projects": 10000},
+        {"name": "100,000 projects", "binary": "horavel", "projects": 100000},
     ]
     display, helpers = start_x()
     runtime_dir = tempfile.mkdtemp(prefix="horavel-bench-xdg-")
@@ -264,25 +265,28 @@ def main():
 
     print(f"\nWhole process under Xvfb: medians of {STARTS} interleaved rounds of start-ups, and of "
           f"{ROUNDS} of longer runs (idle over {IDLE:g} s after {SETTLE:g} s, running over {RUN:g} s)")
-    header = (f"{'case':<17}{'first paint ms':>15}{'projects ms':>12}{'RSS MiB':>9}{'anon MiB':>10}"
+    def slowest(name, key):
+        values = [s[key] for s in starts[name] if key in s]
+        return max(values) if values else None
+
+    header = (f"{'case':<17}{'first paint ms':>15}{'projects ms':>12}{'slowest':>9}{'RSS MiB':>9}{'anon MiB':>10}"
               f"{'idle CPU %':>12}{'idle wakes/s':>14}{'run CPU %':>11}{'run wakes/s':>13}{'ran':>7}")
     print(header)
     print("-" * len(header))
     for case in cases:
         n = case["name"]
         ran = [s["ran"] for s in samples[n] if "ran" in s]
-        print(f"{n:<17}{fmt(median(n, 'paint_ms')):>15}{fmt(median(n, 'first_ms')):>12}{fmt(median(n, 'rss_mib')):>9}"
+        print(f"{n:<17}{fmt(median(n, 'paint_ms')):>15}{fmt(median(n, 'first_ms')):>12}"
+              f"{fmt(slowest(n, 'first_ms')):>9}{fmt(median(n, 'rss_mib')):>9}"
               f"{fmt(median(n, 'anon_mib')):>10}{fmt(median(n, 'idle_cpu'), 2):>12}"
               f"{fmt(median(n, 'idle_wakes')):>14}{fmt(median(n, 'run_cpu'), 2):>11}"
               f"{fmt(median(n, 'run_wakes')):>13}{(f'{sum(ran)}/{len(ran)}' if ran else '-'):>7}")
 
     minimal = median("minimal window", "first_ms")
     empty = median("no data file", "first_ms")
-    large = median("10,000 projects", "first_ms")
-    empty_rss = median("no data file", "rss_mib")
-    large_rss = median("10,000 projects", "rss_mib")
-    print()
     empty_paint = median("no data file", "paint_ms")
+    empty_rss = median("no data file", "rss_mib")
+    print()
     if minimal and empty_paint:
         print(f"first paint, no data file vs minimal window: {empty_paint / minimal:.2f}x "
               f"({empty_paint - minimal:+.1f} ms)")
@@ -290,10 +294,19 @@ def main():
         print(f"projects screen, no data file vs minimal window: {empty / minimal:.2f}x ({empty - minimal:+.1f} ms; "
               f"the start-up picture shows until the second tick, due {1000 / 24:.1f} ms after the process "
               f"started)")
-    if empty and large:
-        print(f"start-up, 10,000 projects vs no data file: {large / empty:.2f}x ({large - empty:+.1f} ms)")
-    if empty_rss and large_rss:
-        print(f"RSS, 10,000 projects vs no data file: {large_rss - empty_rss:+.1f} MiB")
+    for n in ("10,000 projects", "100,000 projects"):
+        paint, first, rss = median(n, "paint_ms"), median(n, "first_ms"), median(n, "rss_mib")
+        if empty_paint and paint:
+            print(f"first paint, {n} vs no data file: {paint / empty_paint:.2f}x ({paint - empty_paint:+.1f} ms)")
+        if empty and first:
+            print(f"projects screen, {n} vs no data file: {first / empty:.2f}x ({first - empty:+.1f} ms)")
+        if empty_rss and rss:
+            print(f"RSS, {n} vs no data file: {rss - empty_rss:+.1f} MiB")
+    few = median("25 projects", "run_cpu")
+    for n in ("10,000 projects", "100,000 projects"):
+        many = median(n, "run_cpu")
+        if few and many:
+            print(f"CPU while a project runs, {n} vs 25 projects: {many / few:.2f}x ({few:.2f} % vs {many:.2f} %)")
     return 0
 
 

@@ -38,11 +38,12 @@ void initList(Clip& root)
 }
 
 // Frame 2: the controller, then the store from `input`, then the layout rule.
-void startUp(Clip& root, ReadAhead* ahead)
+void startUp(Clip& root, const ReadAheadSource& source)
 {
     Stage* stage = root.stage();
     if (!stage)
         return;
+    const std::shared_ptr<ReadAhead> ahead = source ? source(*stage) : nullptr;
     ui::AppContext& app = ui::AppContext::make(*stage);
     const bool readAlready = ahead && [&] {
         const std::shared_ptr<Text> read = ahead->input.lock();
@@ -70,15 +71,13 @@ std::vector<int> leavingDepths(const Frame& previous)
 
 } // namespace
 
-SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead> readAhead)
+SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead)
 {
     auto main = std::make_shared<SymbolDef>("main");
     // 1: the start-up background, for one tick.
     main->frame(1).place.push_back(placement(kBackgroundDepth, assets.picture("bg_startup")));
     // 2: the start-up script, which leaves at once.
-    main->frame(2).script = [readAhead = std::move(readAhead)](Clip& root) {
-        startUp(root, readAhead.get());
-    };
+    main->frame(2).script = [readAhead = std::move(readAhead)](Clip& root) { startUp(root, readAhead); };
     // 3: `projects_large`.
     {
         auto& f = main->frame(3);

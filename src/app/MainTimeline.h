@@ -6,9 +6,14 @@
 #include "Picture.h"
 #include "SymbolDef.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+namespace horavel {
+class Stage;
+}
 
 namespace horavel::app {
 
@@ -22,7 +27,13 @@ struct ReadAhead {
     Data::Records records;
 };
 
-SymbolRef makeMainTimeline(const AssetLibrary& assets, std::shared_ptr<ReadAhead> readAhead = nullptr);
+// Asked by the start-up script (frame 2) just before it builds the store, so that a data
+// file still being read keeps only that frame waiting, not the first one: the host puts
+// the start-up variables in then, if it has not before, and gives the records it read
+// from `input`, or null.
+using ReadAheadSource = std::function<std::shared_ptr<ReadAhead>(Stage&)>;
+
+SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead = {});
 
 // The indicators' timelines and the header, with the tracking screen's classes.
 void defineTrackingSymbols(Library& library, const std::map<std::string, PictureRef>& pictures);

@@ -155,6 +155,7 @@ void Data::addProject(const Text& _prj_name)
                       twoDigits(now.minute));
     ms_runtime.push_back(0);
     ms_paused.push_back(0);
+    encodedAdd();
 }
 
 void Data::deleteProject(int j)
@@ -165,6 +166,7 @@ void Data::deleteProject(int j)
     started.erase(started.begin() + j);
     ms_runtime.erase(ms_runtime.begin() + j);
     ms_paused.erase(ms_paused.begin() + j);
+    encodedDelete(j);
 }
 
 Data::Records Data::records() const
@@ -179,6 +181,7 @@ void Data::replaceRecords(Records records, int selected)
     ms_runtime = std::move(records.ms_runtime);
     ms_paused = std::move(records.ms_paused);
     prj = selected;
+    m_encoded.valid = false;
 }
 
 void Data::selectProject(int _prj)
@@ -189,39 +192,6 @@ void Data::selectProject(int _prj)
 int Data::getSelectedProject() const
 {
     return prj;
-}
-
-Text Data::payload() const
-{
-    // The text takes its whole length at once, so that a long name is copied into it
-    // once, not again each time the text outgrows its room. Totals a clock can reach
-    // have at most 15 digits.
-    constexpr TextView head = u"input=";
-    constexpr std::size_t totalText = 16;
-    std::size_t size = head.size();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        size += encodedFieldSize(names[i]) + encodedFieldSize(started[i]) + 3 * div.size() +
-                div_block.size() + 2 * totalText;
-    Text out;
-    out.reserve(size);
-    out += head;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            out += div_block;
-        appendEncodedField(out, names[i]);
-        out += div;
-        appendEncodedField(out, started[i]);
-        out += div;
-        out += wholeNumberText(ms_runtime[i]);
-        out += div;
-        out += wholeNumberText(ms_paused[i]);
-    }
-    return out;
-}
-
-void Data::flush()
-{
-    m_host.sendCommand(u"flush", payload());
 }
 
 double Data::runtimeTotal(int j) const

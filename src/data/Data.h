@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace horavel {
@@ -54,8 +55,13 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     void deleteProject(int j);              // does not save; `prj` is left as it is
     void selectProject(int _prj);
     int getSelectedProject() const;
-    void flush(); // sends the payload as the command "flush"
+    void flush(); // sends the payload (payloadBytes()) as the command "flush"
+    // The data file's text, encoded from every project.
     Text payload() const;
+    // The same as the Windows-1252 bytes data.tlg holds. Built from the last one: only
+    // the projects changed since (a total counted, a project created) are encoded again,
+    // so that a save while timing costs what the timed project costs, not the list.
+    const std::string& payloadBytes();
 
     // Time accounting of the selected project.
     void resume();
@@ -125,6 +131,23 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     std::int64_t m_stretchEnd = -1; // set by endStretchAt(), for the next pause or stop
     // Takes the time after m_stretchEnd back from the running total; returns how much.
     double endStretchEarlier();
+
+    // The last payloadBytes(), with where each project's record lies in it.
+    struct Encoded {
+        bool valid = false; // false: the next payloadBytes() encodes every project
+        std::string bytes;
+        // Where record k begins, for each project, and then one more entry: the end of
+        // the bytes and one record separator, as if another record followed.
+        std::vector<std::size_t> at;
+        std::vector<int> changed; // projects whose records are no longer those in `bytes`
+    };
+    Encoded m_encoded;
+    std::size_t payloadSize() const; // at least that of the payload
+    void totalsChanged(int j);
+    void encodeRecord(std::string& out, int j) const;
+    void encodeAll();
+    void encodedAdd();
+    void encodedDelete(int j);
 };
 
 } // namespace horavel

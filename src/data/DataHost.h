@@ -3,9 +3,11 @@
 // the clock, the local time and the command channel.
 #include "Engageable.h"
 #include "Text.h"
+#include "Windows1252.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace horavel {
 
@@ -25,6 +27,10 @@ class DataHost {
     virtual LocalDateTime localDateTime() = 0;
     // Sends a command (name, argument) to the host; nothing comes back.
     virtual void sendCommand(const Text& command, const Text& argument) = 0;
+    // Sends the data file's payload as the command "flush", as the Windows-1252 bytes it
+    // is saved as (a payload has one for each of its characters). A host that saves
+    // bytes takes them as they are; by default they go as text.
+    virtual void sendPayload(const std::string& bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
     // Takes the value: a caller that no longer needs a long text moves it in.
     virtual void setRootVariable(const Text& name, Text value) = 0;
     // The one easing controller, which the store registers with for its per-tick step.

@@ -19,8 +19,10 @@ void Data::resume()
 void Data::pause()
 {
     engage(); // credit the running time up to now before the state changes
-    if (!paused && valid(prj))
+    if (!paused && valid(prj)) {
         ms_paused[prj] += endStretchEarlier(); // as if paused at the stretch's end
+        totalsChanged(prj);
+    }
     paused = true;
     flush();
 }
@@ -52,6 +54,7 @@ double Data::endStretchEarlier()
     double& total = ms_runtime[static_cast<std::size_t>(prj)];
     if (!std::isnan(total)) // a damaged total stays what it is
         total = std::max(0.0, total - after);
+    totalsChanged(prj);
     return after;
 }
 
@@ -70,6 +73,7 @@ Data::Correction Data::adjustTotal(int j, std::int64_t deltaMs, bool pausedTotal
     if (corrected < 0)
         return Correction::BelowZero;
     total = corrected;
+    totalsChanged(j);
     return Correction::Done;
 }
 
@@ -84,11 +88,13 @@ std::int64_t Data::movePausedToRunning(int j, std::int64_t amount)
     if (!std::isfinite(pausedMs) || !std::isfinite(runningMs))
         return 0;
     // Compared as doubles: a damaged file may hold a total no integer can.
-    const std::int64_t moved = pausedMs >= static_cast<double>(amount) ? amount : static_cast<std::int64_t>(pausedMs);
+    const std::int64_t moved =
+        pausedMs >= static_cast<double>(amount) ? amount : static_cast<std::int64_t>(pausedMs);
     if (moved <= 0)
         return 0;
     pausedMs -= static_cast<double>(moved);
     runningMs += static_cast<double>(moved);
+    totalsChanged(j);
     return moved;
 }
 
@@ -111,6 +117,7 @@ void Data::engage()
     if (valid(prj)) {
         auto& total = paused ? ms_paused[prj] : ms_runtime[prj];
         total += static_cast<double>(t - ms);
+        totalsChanged(prj);
     }
     // The next step credits from this reading on.
     ms = t;

@@ -75,6 +75,26 @@ template <typename Out> bool appendUnitEscape(Out& out, char16_t unit)
     return seven;
 }
 
+// Where an encoded field goes as the bytes of the file: an escape and an ASCII character
+// are their own byte, any other character written as it is has one in the code page.
+class ByteSink {
+  public:
+    explicit ByteSink(std::string& out) : m_out(out) {}
+    void push_back(char16_t c)
+    {
+        m_out.push_back(static_cast<char>(c < 0x80 ? c : toWindows1252Byte(c).value_or('?')));
+    }
+    ByteSink& operator+=(TextView text)
+    {
+        for (const char16_t c : text)
+            push_back(c);
+        return *this;
+    }
+
+  private:
+    std::string& m_out;
+};
+
 bool plainField(TextView field)
 {
     // Most names need nothing: nothing to escape and no "7" to begin a separator.
@@ -125,6 +145,12 @@ std::size_t encodedFieldSize(TextView field)
 void appendEncodedField(Text& out, TextView field)
 {
     encodeInto(out, field);
+}
+
+void appendEncodedFieldBytes(std::string& out, TextView field)
+{
+    ByteSink sink(out);
+    encodeInto(sink, field);
 }
 
 Text encodeField(TextView field)

@@ -20,6 +20,8 @@
 // which is broken by escaping a hexadecimal digit that follows such an escape.
 #include "Text.h"
 
+#include <string>
+
 namespace horavel {
 
 // The field as it is written between the separators of the payload.
@@ -27,6 +29,9 @@ Text encodeField(TextView field);
 // The same, appended to `out`; and its length, so that a caller can reserve room first.
 void appendEncodedField(Text& out, TextView field);
 std::size_t encodedFieldSize(TextView field);
+// The same as the Windows-1252 bytes data.tlg holds: every character of an encoded field
+// has one, since whatever the code page lacks is escaped.
+void appendEncodedFieldBytes(std::string& out, TextView field);
 // The field as it was typed, from the text between two separators of the file.
 Text decodeField(TextView field);
 

@@ -161,6 +161,11 @@ class Stage final {
         ++m_effects;
         m_host.sendCommand(command, argument);
     }
+    void sendPayload(const std::string& bytes)
+    {
+        ++m_effects;
+        m_host.sendPayload(bytes);
+    }
 
     // What the content keeps beside the display list (null until it sets it).
     StageContext* context() const { return m_context.get(); }

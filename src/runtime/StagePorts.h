@@ -3,6 +3,7 @@
 // output and the clipboard. Tests substitute fakes for all of them.
 #include "DataHost.h"
 #include "Text.h"
+#include "Windows1252.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ class HostChannel {
   public:
     virtual ~HostChannel() = default;
     virtual void sendCommand(const Text& command, const Text& argument) = 0;
+    // The command "flush" with the data file's payload as the bytes it is saved as; by
+    // default it goes as text.
+    virtual void sendPayload(const std::string& bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
 };
 
 class SoundSink {

@@ -150,7 +150,7 @@ TEST(ScreenFlow, RecordsReadAheadStandForInputOnlyWhileItHoldsTheirText)
             root.setVariable(u"input", startup.substr(6));
         if (c.before == Before::InputRemoved)
             root.takeVariable(u"input");
-        h.start(app::makeMainTimeline(*sharedAssets(), ahead));
+        h.start(app::makeMainTimeline(*sharedAssets(), [ahead](Stage&) { return ahead; }));
         h.ticks(1);
         Data& data = *ui::AppContext::of(h.stage.get())->store();
         ASSERT_EQ(data.getNumberOfProjects(), c.projects);
@@ -158,6 +158,29 @@ TEST(ScreenFlow, RecordsReadAheadStandForInputOnlyWhileItHoldsTheirText)
             EXPECT_EQ(data.getName(0), c.first);
         }
     }
+}
+
+// The host may hand the start-up text over only when the start-up script asks for it:
+// the first frame has been shown without it.
+TEST(ScreenFlow, StartUpTextHandedOverWhenTheStartUpScriptAsks)
+{
+    StageHarness h(sharedAssets()->library());
+    const Text startup = startupWithProjects(3);
+    int asked = 0;
+    h.start(app::makeMainTimeline(*sharedAssets(), [&](Stage& stage) {
+        ++asked;
+        EXPECT_FALSE(stage.root().variable(u"input"));
+        stage.setStartupText(startup);
+        return std::shared_ptr<app::ReadAhead>();
+    }));
+    EXPECT_EQ(asked, 0);
+    h.ticks(1);
+    EXPECT_EQ(asked, 1);
+    Data& data = *ui::AppContext::of(h.stage.get())->store();
+    ASSERT_EQ(data.getNumberOfProjects(), 3);
+    EXPECT_EQ(data.getName(2), u"Project 2");
+    EXPECT_EQ(h.stage->root().variable(u"debug"), startup.substr(6));
+    EXPECT_EQ(h.stage->root()._currentframe(), 3); // the short list's layout
 }
 
 TEST(ScreenFlow, DataFileWithoutInputStartsEmpty)

@@ -8,8 +8,10 @@
 // For the first two the store is saved, the saved bytes are loaded again as the next
 // start would, and everything must come back: the same projects, names, started texts
 // and totals, a payload of pure Windows-1252 without a zero byte, and the same bytes
-// when saved a second time. A merge must keep every project each side kept, place each
-// of ours once, and give back either side unchanged when the other did nothing.
+// when saved a second time. Each save sends the bytes kept from the last one with only
+// what changed encoded again: after a run of timing, creating and deleting driven by the
+// same input, they must equal the payload encoded from scratch. A merge must keep every project each side
+// kept, place each of ours once, and give back either side unchanged when the other did nothing.
 #include "Data.h"
 #include "RecordsMerge.h"
 #include "StartupVariables.h"
@@ -90,6 +92,7 @@ void saveAndReload(Data& data, Host& host)
 {
     data.flush();
     const Text payload = host.lastFlush;
+    check(payload == data.payload(), "the saved bytes are not the payload encoded from scratch");
     check(payload.starts_with(u"input="), "payload does not begin with input=");
     for (char16_t unit : payload) {
         check(unit != 0, "zero in the payload");
@@ -114,6 +117,46 @@ void saveAndReload(Data& data, Host& host)
     check(next.lastFlush == payload, "a second save differs from the first");
 }
 
+// Timing, creating, deleting and correcting, each byte of `steps` picking one, with a
+// save now and then: every save must be what encoding the store from scratch gives.
+void changesAfterSaving(Data& data, Host& host, std::string_view steps, const std::vector<Text>& names)
+{
+    for (std::size_t i = 0; i < steps.size() && i < 256; ++i) {
+        const auto step = static_cast<unsigned char>(steps[i]);
+        const int n = data.getNumberOfProjects();
+        switch (step % 6) {
+        case 0: // a tick, long enough now and then for a total to gain a digit
+            host.now += step * 37 + (step > 200 ? 9'000'000 : 0);
+            data.engage();
+            break;
+        case 1:
+            if (n > 0) {
+                data.selectProject(step / 6 % n);
+                data.resume();
+            }
+            break;
+        case 2:
+            if (n > 0)
+                data.deleteProject(step / 6 % n);
+            break;
+        case 3:
+            data.addProject(names.empty() ? Text(u"7") : names[step / 6 % names.size()]);
+            break;
+        case 4:
+            if (n > 0)
+                data.adjustTotal(step / 6 % n, step % 2 ? 123456 : -1000, step % 4 == 0);
+            break;
+        default:
+            data.flush();
+            check(host.lastFlush == data.payload(),
+                  "a save after changes is not the payload encoded from scratch");
+            break;
+        }
+    }
+    data.flush();
+    check(host.lastFlush == data.payload(), "the last save is not the payload encoded from scratch");
+}
+
 void fileContents(std::string_view file)
 {
     Host host;
@@ -122,6 +165,7 @@ void fileContents(std::string_view file)
     check(static_cast<std::size_t>(data->getNumberOfProjects()) == recordTexts(input),
           "projects are not the record texts");
     saveAndReload(*data, host);
+    changesAfterSaving(*data, host, file, {});
 }
 
 void typedNames(std::string_view bytes)
@@ -150,6 +194,7 @@ void typedNames(std::string_view bytes)
     for (std::size_t j = 0; j < names.size(); ++j)
         check(data->getName(static_cast<int>(j)) == names[j], "addProject changed a name");
     saveAndReload(*data, host);
+    changesAfterSaving(*data, host, bytes, names);
 }
 
 Data::Records recordsOf(std::string_view file)

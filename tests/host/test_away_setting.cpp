@@ -17,9 +17,10 @@ TEST(AwaySetting, MinutesAreWholeFromOneToADayOrOff)
         std::optional<int> minutes;
     };
     const Case cases[] = {
-        {"off", true, std::nullopt}, {"1", true, 1},       {"15", true, 15},      {"1440", true, 1440},
-        {"0", false, {}},            {"1441", false, {}},  {"-5", false, {}},     {"1.5", false, {}},
-        {"", false, {}},             {"15m", false, {}},   {"OFF", false, {}},    {" 15", false, {}},
+        {"off", true, std::nullopt}, {"1", true, 1},     {"15", true, 15},
+        {"1440", true, 1440},        {"0", false, {}},   {"1441", false, {}},
+        {"-5", false, {}},           {"1.5", false, {}}, {"", false, {}},
+        {"15m", false, {}},          {"OFF", false, {}}, {" 15", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -87,7 +87,9 @@ TEST(RemoteCommand, RequestsGoThereAndBackAsOneLine)
     pause.atAgoMs = 60'000;
     RemoteRequest stop;
     stop.verb = RemoteRequest::Verb::Stop;
-    for (const RemoteRequest& r : {adjust, pause, stop, RemoteRequest{}}) {
+    RemoteRequest countAway;
+    countAway.verb = RemoteRequest::Verb::CountAway;
+    for (const RemoteRequest& r : {adjust, pause, stop, countAway, RemoteRequest{}}) {
         const std::optional<std::string> line = encodeRequest(r);
         ASSERT_TRUE(line);
         ASSERT_EQ(line->find('\n'), line->size() - 1);
@@ -103,7 +105,7 @@ TEST(RemoteCommand, RequestsGoThereAndBackAsOneLine)
     adjust.project = "two\nlines";
     EXPECT_FALSE(encodeRequest(adjust));
     for (const char* bad : {"", "pause -5", "pause x", "adjust 5 running", "adjust x running A",
-                            "adjust 5 both A", "show now", "quit"})
+                            "adjust 5 both A", "show now", "quit", "count-away 3"})
         EXPECT_FALSE(decodeRequest(bad)) << bad;
     const auto reply = decodeReply(encodeReply({7, "a\nb\n"}));
     ASSERT_TRUE(reply);

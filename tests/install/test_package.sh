@@ -53,8 +53,9 @@ echo "Depends: $depends"
 echo "$depends" | tr ',' '\n' | grep -v '(>= ' | grep -q . &&
     fail "Depends has an entry without a version: $depends"
 
-# Recommends: the Wayland platform plugin, which no library of the executable pulls in.
-[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends: $(field Recommends)"
+# Recommends: the Wayland platform plugin, and the X server's idle time for time away,
+# which no library of the executable pulls in.
+[ "$(field Recommends)" = "qt6-wayland, libxcb-screensaver0" ] || fail "Recommends: $(field Recommends)"
 
 lintian --fail-on error "$deb" >"$T/lintian.log" 2>&1
 status=$?

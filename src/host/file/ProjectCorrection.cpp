@@ -125,7 +125,7 @@ Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool 
         return done;
     store->flush();
     bridge.startupWas(found, bridge.takeRead());
-    if (!host.flushed || bridge.OnFSCommand("flush", toWindows1252(*host.flushed)) != DF_OK)
+    if (!host.flushed || bridge.OnFSCommand("flush", *host.flushed) != DF_OK)
         return refused(kUnreadableStatus, std::string("data.tlg cannot be written: ") +
                                               std::strerror(bridge.lastError()) + "; nothing changed");
     return done;

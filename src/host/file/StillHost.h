@@ -6,20 +6,22 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace horavel {
 
 class StillHost final : public DataHost, public EngageRegistry {
   public:
-    std::optional<Text> flushed; // the payload of the last "flush"
+    std::optional<std::string> flushed; // the payload of the last "flush", as saved
 
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {}; }
     void sendCommand(const Text& command, const Text& argument) override
     {
         if (command == u"flush")
-            flushed = argument;
+            flushed = toWindows1252(argument);
     }
+    void sendPayload(const std::string& bytes) override { flushed = bytes; }
     void setRootVariable(const Text&, Text) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable>) override {}

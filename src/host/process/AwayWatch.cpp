@@ -17,7 +17,9 @@ constexpr std::int64_t kPauseWaitMs = 10'000;
 
 } // namespace
 
-AwayWatch::AwayWatch(Host& host) : m_host(host) {}
+AwayWatch::AwayWatch(Host& host) : m_host(host)
+{
+}
 
 std::optional<std::int64_t> AwayWatch::threshold(std::int64_t now)
 {
@@ -119,7 +121,7 @@ void AwayWatch::read(const Reading& reading)
         return;
     }
     // When the current quiet began: the last input, or the lock.
-    const std::optional<std::int64_t> quietSince = reading.idleMs ? std::optional(now - *reading.idleMs)
+    const std::optional<std::int64_t> quietSince = reading.idleMs   ? std::optional(now - *reading.idleMs)
                                                    : reading.locked ? std::optional(m_lockedAt)
                                                                     : std::nullopt;
     switch (m_state) {
@@ -132,17 +134,15 @@ void AwayWatch::read(const Reading& reading)
             // No sooner than the threshold can be reached.
             m_nextAsk = now + std::max(kBackCheckMs, threshold - reading.idleMs.value_or(0));
         break;
-    case State::Away:
-        if (reading.locked) {
+    case State::Away: {
+        // Back: unlocked, with input since the quiet began (or nothing telling input).
+        const bool back = !reading.locked && (!quietSince || *quietSince > m_quietSince + kInputSlackMs);
+        if (back)
+            comeBack(quietSince.value_or(now));
+        else
             m_nextAsk = now + kBackCheckMs;
-        } else if (!reading.idleMs) {
-            comeBack(now); // unlocked, and the session tells no idle time
-        } else if (*quietSince > m_quietSince + kInputSlackMs) {
-            comeBack(*quietSince);
-        } else {
-            m_nextAsk = now + kBackCheckMs;
-        }
         break;
+    }
     default:
         break;
     }
@@ -235,7 +235,8 @@ void AwayWatch::comeBack(std::int64_t at)
 
 bool AwayWatch::stillTheAbsentProject(const Data& data) const
 {
-    return data.getSelectedProject() == m_absence.project && data.getName(m_absence.project) == m_absence.name;
+    return data.getSelectedProject() == m_absence.project &&
+           data.getName(m_absence.project) == m_absence.name;
 }
 
 int AwayWatch::findProject(const Data& data, const Absence& absence) const

@@ -46,7 +46,8 @@ class AwayWatch {
         virtual ~Host() = default;
         // The store's clock, in ms: it stops while the machine sleeps.
         virtual std::int64_t now() = 0;
-        // A clock that runs on while the machine sleeps, in ms.
+        // A clock that runs on while the machine sleeps, in ms; read right after now(),
+        // whose reading its lead over the store's clock is taken against.
         virtual std::int64_t bootNow() = 0;
         // The threshold as set now; nothing when away detection is off.
         virtual std::optional<std::int64_t> thresholdMs() = 0;

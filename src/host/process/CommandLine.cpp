@@ -43,6 +43,10 @@ const char* optionOf(CommandLine::Action action)
         return "--stop";
     case CommandLine::Action::Adjust:
         return "--adjust";
+    case CommandLine::Action::CountAway:
+        return "--count-away";
+    case CommandLine::Action::AwayAfter:
+        return "--away-after";
     default:
         return "";
     }
@@ -56,9 +60,14 @@ CommandLine rejectQtOption(CommandLine::Action action, const std::string& option
 
 // The actions, by their options.
 constexpr std::pair<std::string_view, CommandLine::Action> kActions[] = {
-    {"--report", CommandLine::Action::Report}, {"--csv", CommandLine::Action::Csv},
-    {"--pause", CommandLine::Action::Pause},   {"--resume", CommandLine::Action::Resume},
-    {"--stop", CommandLine::Action::Stop},     {"--adjust", CommandLine::Action::Adjust},
+    {"--report", CommandLine::Action::Report},
+    {"--csv", CommandLine::Action::Csv},
+    {"--pause", CommandLine::Action::Pause},
+    {"--resume", CommandLine::Action::Resume},
+    {"--stop", CommandLine::Action::Stop},
+    {"--adjust", CommandLine::Action::Adjust},
+    {"--count-away", CommandLine::Action::CountAway},
+    {"--away-after", CommandLine::Action::AwayAfter},
 };
 
 } // namespace
@@ -96,16 +105,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                 std::ranges::find(kActions, arg, &std::pair<std::string_view, CommandLine::Action>::first);
             named != std::end(kActions)) {
             if (line.action != CommandLine::Action::Run)
-                return reject(
-                    std::string("only one of --report, --csv, --pause, --resume, --stop and --adjust "
-                                "can be given, not ") +
-                    optionOf(line.action) + " and " + std::string(arg));
+                return reject(std::string("only one of --report, --csv, --pause, --resume, --stop, --adjust, "
+                                          "--count-away and --away-after can be given, not ") +
+                              optionOf(line.action) + " and " + std::string(arg));
             line.action = named->second;
             if (line.action == CommandLine::Action::Adjust) {
                 if (i + 2 >= argc)
                     return reject("--adjust needs a PROJECT and a DURATION");
                 line.project = argv[++i];
                 line.duration = argv[++i];
+            }
+            if (line.action == CommandLine::Action::AwayAfter) {
+                if (i + 1 >= argc)
+                    return reject("--away-after needs MINUTES, or off");
+                line.minutes = argv[++i];
             }
             continue;
         }
@@ -151,6 +164,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         return reject("--at goes with --pause or --stop");
     if (line.pausedTotal && line.action != CommandLine::Action::Adjust)
         return reject("--paused goes with --adjust");
+    // The setting is the user's, for every folder.
+    if (line.folder && line.action == CommandLine::Action::AwayAfter)
+        return reject("--away-after takes no FOLDER: it holds for every Horavel of yours");
     return line;
 }
 
@@ -163,6 +179,8 @@ std::string usageText()
            "       horavel --resume [FOLDER]\n"
            "       horavel --stop [--at TIME] [FOLDER]\n"
            "       horavel --adjust PROJECT DURATION [--paused] [FOLDER]\n"
+           "       horavel --count-away [FOLDER]\n"
+           "       horavel --away-after MINUTES|off\n"
            "A desktop time tracker. Its projects live in data.tlg in FOLDER, or in the\n"
            "current folder when none is given; FOLDER must exist. One Horavel runs per\n"
            "folder: starting it again there brings its window forward.\n"
@@ -184,6 +202,23 @@ std::string usageText()
            "                 (--paused: the paused total) of PROJECT, a name or #N as\n"
            "                 --report numbers the rows; through the Horavel running in\n"
            "                 FOLDER, or else in data.tlg directly; print both totals\n"
+           "  --away-after MINUTES\n"
+           "                 pause a running project once the session has had no input\n"
+           "                 for MINUTES (1 to 1440), or its screen is locked, or the\n"
+           "                 machine sleeps: as of the moment you left, so the time\n"
+           "                 away goes to the paused total; a notice tells you when you\n"
+           "                 are back. With off (the default) nothing is paused, and\n"
+           "                 time the machine sleeps is counted in no total. Kept in\n"
+           "                 $XDG_CONFIG_HOME/horavel/horavel.conf\n"
+           "                 for every Horavel of yours, running ones included. The idle\n"
+           "                 time comes from GNOME (Mutter's idle monitor), else the\n"
+           "                 desktop's screen saver service (KDE), else the X server\n"
+           "                 (MIT-SCREEN-SAVER, X11 sessions only), the lock also from\n"
+           "                 logind; where none answers Horavel says so once on\n"
+           "                 standard error and pauses nothing\n"
+           "  --count-away   count the time away of the last notices of the Horavel\n"
+           "                 running in FOLDER as work: back to the running total, and\n"
+           "                 the project resumed where it is open and paused\n"
            "  -h, --help     show this help and end\n"
            "  -v, --version  show the version and end\n"
            "\n"
@@ -202,7 +237,8 @@ std::string usageText()
            "answer, 6 when it has no project open, 7 when the button is not offered\n"
            "now, 8 when TIME is not within the running stretch, 9 when PROJECT names no\n"
            "project or several, 10 when the total would go below zero or is damaged\n"
-           "(NaN). Nothing changes unless the status is 0. The window ends with 1 when its last\n"
+           "(NaN), 11 when no time away waits to be counted. Nothing changes unless the\n"
+           "status is 0. The window ends with 1 when its last\n"
            "changes could not be written to data.tlg: they are then kept in a file\n"
            "under $XDG_STATE_HOME/horavel, named on standard error.\n"
            "\n"

@@ -1,7 +1,8 @@
 #pragma once
 // Horavel's command line: `horavel [FOLDER]`, `--report [FOLDER]`, `--csv [FOLDER]`,
 // `--pause [--at TIME] [FOLDER]`, `--resume [FOLDER]`, `--stop [--at TIME] [FOLDER]`,
-// `--adjust PROJECT DURATION [--paused] [FOLDER]`, `--help`, `--version`. It is read before
+// `--adjust PROJECT DURATION [--paused] [FOLDER]`, `--count-away [FOLDER]`,
+// `--away-after MINUTES|off`, `--help`, `--version`. It is read before
 // anything else happens (before the folder's lock, and without a display), so it is
 // plain C++. Qt's own options (`-platform xcb`, `-session ID`, ...) are left for
 // QApplication, which reads them later; their values are never taken for a FOLDER, and
@@ -20,8 +21,10 @@ struct CommandLine {
         Pause,       // press a button of the Horavel running in FOLDER, and end
         Resume,
         Stop,
-        Adjust, // correct a total of a project in FOLDER's data.tlg, and end
-        Reject, // print `error` and end with kRejectedStatus
+        Adjust,    // correct a total of a project in FOLDER's data.tlg, and end
+        CountAway, // count the time away told of by the Horavel in FOLDER as work, and end
+        AwayAfter, // set the away threshold for every Horavel of the user, and end
+        Reject,    // print `error` and end with kRejectedStatus
     };
     // The exit status after a command line that was rejected, or a FOLDER that cannot
     // be entered: what command-line programs use for a mistake in how they were called.
@@ -34,6 +37,7 @@ struct CommandLine {
     std::string project;               // Adjust: PROJECT and DURATION, as given
     std::string duration;
     bool pausedTotal = false; // Adjust: --paused
+    std::string minutes;      // AwayAfter: MINUTES or off, as given
     // Whether the action starts no window (and so takes none of Qt's options).
     bool windowless() const { return action != Action::Run; }
 };

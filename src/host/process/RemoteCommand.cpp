@@ -110,6 +110,9 @@ std::optional<std::string> encodeRequest(const RemoteRequest& request)
     case RemoteRequest::Verb::Resume:
         line = "resume";
         break;
+    case RemoteRequest::Verb::CountAway:
+        line = "count-away";
+        break;
     case RemoteRequest::Verb::Adjust:
         if (request.project.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
             return std::nullopt;
@@ -144,6 +147,10 @@ std::optional<RemoteRequest> decodeRequest(std::string_view line)
         return r;
     if (verb == "resume" && line.empty()) {
         r.verb = RemoteRequest::Verb::Resume;
+        return r;
+    }
+    if (verb == "count-away" && line.empty()) {
+        r.verb = RemoteRequest::Verb::CountAway;
         return r;
     }
     if (verb == "pause" || verb == "stop") {

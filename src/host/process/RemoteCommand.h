@@ -19,9 +19,10 @@ constexpr int kNoProjectStatus = 6;      // no project is open on its tracking s
 constexpr int kNotOfferedStatus = 7;     // the button is not offered now
 constexpr int kOutsideStretchStatus = 8; // TIME is not within the running stretch
 // 9 and 10 are a correction's refusals (ProjectCorrection.h).
+constexpr int kNothingAwayStatus = 11; // --count-away: no time away waits to be counted
 
 struct RemoteRequest {
-    enum class Verb { Show, Pause, Resume, Stop, Adjust };
+    enum class Verb { Show, Pause, Resume, Stop, Adjust, CountAway };
     Verb verb = Verb::Show;
     std::optional<std::int64_t> atAgoMs; // Pause, Stop: the stretch ended this long ago
     std::int64_t deltaMs = 0;            // Adjust: added to the total

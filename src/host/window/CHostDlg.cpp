@@ -1,5 +1,6 @@
 #include "CHostDlg.h"
 
+#include "AwayControl.h"
 #include "RemoteControl.h"
 
 #include "AssetLibrary.h"
@@ -77,25 +78,33 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     layout->addWidget(m_view.get());
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
-    // The start-up variables go in before the first tick, and the records read from
-    // `input` with them go to the start-up script.
+    // The start-up variables, and the records read from `input` with them, go in when
+    // the start-up script asks for them, at the second tick: the first frame is shown
+    // while a large data file is still being read.
     m_dataFilePath = QDir::current().absoluteFilePath(CCommandBridge::kDataFileName);
     m_bridge.setLog([](const std::string& line) { qWarning("Horavel: %s", line.c_str()); });
-    StartupPrefetch::DataFile dataFile = prefetch.takeDataFile();
-    m_bridge.startupWas(dataFile.howFound, std::move(dataFile.onDisk));
-    m_stage->setStartupVariables(std::move(dataFile.variables));
-    std::shared_ptr<horavel::app::ReadAhead> readAhead;
-    if (dataFile.records)
-        readAhead = std::make_shared<horavel::app::ReadAhead>(
-            horavel::app::ReadAhead{m_stage->root().sharedVariable(u"input"), std::move(*dataFile.records)});
-    m_stage->start(horavel::app::makeMainTimeline(*m_assets, std::move(readAhead)));
+    m_stage->start(horavel::app::makeMainTimeline(*m_assets, [this, &prefetch](horavel::Stage& stage) {
+        StartupPrefetch::DataFile dataFile = prefetch.takeDataFile();
+        m_bridge.startupWas(dataFile.howFound, std::move(dataFile.onDisk));
+        stage.setStartupVariables(std::move(dataFile.variables));
+        std::shared_ptr<horavel::app::ReadAhead> readAhead;
+        if (dataFile.records)
+            readAhead = std::make_shared<horavel::app::ReadAhead>(
+                horavel::app::ReadAhead{stage.root().sharedVariable(u"input"), std::move(*dataFile.records)});
+        return readAhead;
+    }));
 
     centreOnWorkArea();
     m_view->setFocus();
 
     m_tickTimer.setTimerType(Qt::PreciseTimer);
     m_tickTimer.setSingleShot(true);
-    connect(&m_tickTimer, &QTimer::timeout, this, [this] { m_driver->onTimer(); });
+    connect(&m_tickTimer, &QTimer::timeout, this, [this] {
+        m_driver->onTimer();
+        // What the ticks changed in the store's state, and a sleep the clock missed.
+        if (m_away)
+            m_away->afterTicks();
+    });
     // The first frame was entered when the process started; the second is due a tick
     // after that, or as soon as the first has been painted if that takes longer.
     m_driver->start(*m_view);
@@ -136,6 +145,15 @@ void CHostDlg::afterFirstFrame()
     // device, whose module loads on another thread. Sounds played before then wait.
     showTrayIcon();
     m_audio->openSoon();
+    // Time away: asks nothing of the session until a project is timed.
+    AwayControl::Ways ways;
+    ways.clock = [this] { return getTimer(); };
+    ways.saveNow = [this] { saveNow(); };
+    ways.fallbackNotice = [this](const QString& title, const QString& body) {
+        notify(title, body, QSystemTrayIcon::Information, Delivery::Queued);
+    };
+    m_away = new AwayControl(*m_stage, remote(), std::move(ways), this);
+    remote().setCountAway([this] { return m_away->countAway(); });
 }
 
 void CHostDlg::showTrayIcon()
@@ -203,7 +221,7 @@ void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
         bringBack();
 }
 
-void CHostDlg::answer(std::unique_ptr<InstanceLock::Request> request)
+RemoteControl& CHostDlg::remote()
 {
     if (!m_remote)
         m_remote = new RemoteControl(
@@ -213,7 +231,12 @@ void CHostDlg::answer(std::unique_ptr<InstanceLock::Request> request)
                 return m_view && m_view->isEnabled() && m_driver->deliver(event);
             },
             [this] { bringBack(); }, this);
-    m_remote->take(std::move(request));
+    return *m_remote;
+}
+
+void CHostDlg::answer(std::unique_ptr<InstanceLock::Request> request)
+{
+    remote().take(std::move(request));
 }
 
 void CHostDlg::bringBack()
@@ -296,6 +319,11 @@ void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& ar
     OnFSCommand(horavel::toWindows1252(command), horavel::toWindows1252(argument));
 }
 
+void CHostDlg::sendPayload(const std::string& bytes)
+{
+    saveData(bytes);
+}
+
 void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
 {
     if (command != "export") {
@@ -308,15 +336,20 @@ void CHostDlg::OnFSCommand(const std::string& command, const std::string& argume
                  std::strerror(m_bridge.lastError()));
 }
 
-void CHostDlg::saveData(std::string payload)
+void CHostDlg::saveData(const std::string& payload)
 {
     // Another version found in data.tlg is joined with the store first (or kept aside),
-    // and the result saved; should yet another arrive meanwhile, again.
+    // and the result saved; should yet another arrive meanwhile, again. The store's own
+    // bytes are written as they are, not copied.
+    std::string joined;
+    const std::string* toSave = &payload;
     int result = DF_CHANGED;
     for (int round = 0; round < kOtherVersionRounds && result == DF_CHANGED; ++round) {
-        result = m_bridge.OnFSCommand("flush", payload);
-        if (result == DF_CHANGED)
-            payload = takeOtherVersion(std::move(payload));
+        result = m_bridge.OnFSCommand("flush", *toSave);
+        if (result == DF_CHANGED) {
+            joined = takeOtherVersion(*toSave);
+            toSave = &joined;
+        }
     }
     // A failed write is logged and tried again; only saves that keep failing are worth
     // the user's attention.

@@ -25,6 +25,7 @@ namespace app {
 class AssetLibrary;
 }
 } // namespace horavel
+class AwayControl;
 class RemoteControl;
 class StageView;
 class StartupPrefetch;
@@ -78,6 +79,7 @@ class CHostDlg final : public QWidget,
     horavel::LocalDateTime localDateTime() override;
     // horavel::HostChannel: UTF-16 from the interface, converted at the boundary.
     void sendCommand(const horavel::Text& command, const horavel::Text& argument) override;
+    void sendPayload(const std::string& bytes) override;
     // horavel::Clipboard
     horavel::Text text() override;
     void setText(const horavel::Text& text) override;
@@ -98,12 +100,15 @@ class CHostDlg final : public QWidget,
     void saveBeforeExit();
     // A save of the store's payload; another version found in data.tlg is joined with
     // the store first (takeOtherVersion: the payload to save then), or kept aside.
-    void saveData(std::string payload);
+    void saveData(const std::string& payload);
     std::string takeOtherVersion(std::string ours);
     // When the folder has changed: another version of data.tlg is joined with changes
     // of this Horavel's own still waiting, or else taken.
     void checkDisk();
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+    // What presses the tracking screen's buttons for others (a later start, the watch of
+    // time away), made when first needed.
+    RemoteControl& remote();
     // Once the first frame is on screen the ticks may go on from it, and the tray icon
     // and the audio device are set up.
     void afterFirstFrame();
@@ -126,7 +131,8 @@ class CHostDlg final : public QWidget,
     // Declared after what it shows and drives, so it goes first.
     std::unique_ptr<StageView> m_view;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
-    RemoteControl* m_remote = nullptr; // owned as a child, made with the first request
+    RemoteControl* m_remote = nullptr; // owned as a child, made when first needed
+    AwayControl* m_away = nullptr;     // owned as a child, made after the first frame
     SaveWatch m_saveWatch;
     QString m_dataFilePath; // data.tlg of the start-up folder, as the user is told of it
     // The frame's size is known only once the window manager has decorated the window:

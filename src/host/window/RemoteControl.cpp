@@ -89,6 +89,12 @@ void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
         request->answer(horavel::encodeReply(adjust(*asked)));
         return;
     }
+    if (asked->verb == Verb::CountAway) {
+        request->answer(horavel::encodeReply(
+            m_countAway ? m_countAway()
+                        : refused(horavel::kNothingAwayStatus, "no time away waits to be counted")));
+        return;
+    }
     bool acting = false;
     const RemoteReply reply = press(*asked, acting);
     if (!acting) {
@@ -101,16 +107,12 @@ void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
 
 RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
 {
-    using horavel::ui::TrackingButton;
     horavel::Data* data = store();
     const auto* app = horavel::ui::AppContext::of(&m_stage);
     if (!data || !app || app->describeScreen().name != u"Tracking")
         return refused(horavel::kNoProjectStatus, "no project is open: Horavel shows its list of projects");
-    const int id = request.verb == Verb::Pause  ? TrackingButton::kPause
-                   : request.verb == Verb::Stop ? TrackingButton::kStop
-                                                : TrackingButton::kStart;
-    const auto button = TrackingButton::onScreen(m_stage.root(), id);
-    if (!button || button->describe().unavailable) {
+    const auto button = offered(request.verb);
+    if (!button) {
         const char* name = request.verb == Verb::Pause  ? "Pause"
                            : request.verb == Verb::Stop ? "Stop"
                                                         : "Start";
@@ -128,26 +130,61 @@ RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
                                horavel::clockTimeAgo(now - data->stretchStart()) +
                                " (the last Start or Resume) and now");
     }
-    bool pressed = false;
-    const bool delivered = m_deliver([&](horavel::Stage& stage) { pressed = stage.accessPress(*button); });
-    if (!delivered || !pressed) {
-        data->forgetStretchEnd();
+    if (!pressOffered(*button))
         return {horavel::kNotOfferedStatus,
                 "the button cannot be pressed now (a dialog may be open); " + stateLine(*data)};
-    }
     acting = true;
     return {};
 }
 
-RemoteReply RemoteControl::adjust(const RemoteRequest& request)
+bool RemoteControl::pressOffered(horavel::ui::TrackingButton& button)
+{
+    bool pressed = false;
+    const bool delivered = m_deliver([&](horavel::Stage& stage) { pressed = stage.accessPress(button); });
+    if (delivered && pressed)
+        return true;
+    // The stretch's end was for this press alone.
+    if (horavel::Data* data = store())
+        data->forgetStretchEnd();
+    return false;
+}
+
+std::shared_ptr<horavel::ui::TrackingButton> RemoteControl::offered(Verb verb) const
+{
+    using horavel::ui::TrackingButton;
+    const int id = verb == Verb::Pause  ? TrackingButton::kPause
+                   : verb == Verb::Stop ? TrackingButton::kStop
+                                        : TrackingButton::kStart;
+    auto button = TrackingButton::onScreen(m_stage.root(), id);
+    if (!button || button->describe().unavailable)
+        return nullptr;
+    return button;
+}
+
+bool RemoteControl::trackingShown() const
+{
+    const auto* app = horavel::ui::AppContext::of(&m_stage);
+    return app && app->describeScreen().name == u"Tracking";
+}
+
+bool RemoteControl::pressNow(Verb verb, std::optional<std::int64_t> at)
+{
+    horavel::Data* data = store();
+    if (!data || !trackingShown())
+        return false;
+    const auto button = offered(verb);
+    if (!button || (at && !data->endStretchAt(*at)))
+        return false;
+    return pressOffered(*button);
+}
+
+bool RemoteControl::changeStore(const std::function<bool(horavel::Data&)>& change)
 {
     horavel::Data* data = store();
     if (!data)
-        return refused(horavel::kNoAnswerStatus, "Horavel is still starting: try again");
-    horavel::Correction done;
-    const bool delivered = m_deliver([&](horavel::Stage& stage) {
-        done = horavel::correctTotal(*data, request.project, request.deltaMs, request.pausedTotal);
-        if (done.status != 0)
+        return false;
+    return m_deliver([&](horavel::Stage& stage) {
+        if (!change(*data))
             return;
         data->flush();
         // Shown at once: the totals of the open project, or the list when it can show
@@ -157,6 +194,18 @@ RemoteReply RemoteControl::adjust(const RemoteRequest& request)
             header->showTotalsAgain();
         else if (app && app->projectsViewAtRest())
             app->showProjectsAgain();
+    });
+}
+
+RemoteReply RemoteControl::adjust(const RemoteRequest& request)
+{
+    horavel::Data* data = store();
+    if (!data)
+        return refused(horavel::kNoAnswerStatus, "Horavel is still starting: try again");
+    horavel::Correction done;
+    const bool delivered = changeStore([&](horavel::Data& d) {
+        done = horavel::correctTotal(d, request.project, request.deltaMs, request.pausedTotal);
+        return done.status == 0;
     });
     if (!delivered)
         return refused(horavel::kNoAnswerStatus,

@@ -12,11 +12,15 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace horavel {
 class Data;
 class Stage;
+namespace ui {
+class TrackingButton;
+}
 } // namespace horavel
 
 class RemoteControl final : public QObject {
@@ -29,6 +33,19 @@ class RemoteControl final : public QObject {
 
     void take(std::unique_ptr<InstanceLock::Request> request);
 
+    // What answers --count-away (the watch of time away); until set, nothing waits.
+    void setCountAway(std::function<horavel::RemoteReply()> countAway) { m_countAway = std::move(countAway); }
+
+    // For the watch of time away: Pause, Start/Resume or Stop pressed on the tracking
+    // screen as a click presses it, the running stretch first ended at `at` (the stage's
+    // clock) if given; false when it cannot be pressed now (nothing is changed then).
+    bool pressNow(horavel::RemoteRequest::Verb verb, std::optional<std::int64_t> at);
+    // Whether the tracking screen shows (its buttons may still be on their way in).
+    bool trackingShown() const;
+    // A change to the store made as input makes one; where `change` says it changed
+    // something, saved and shown. False when the stage cannot take input now.
+    bool changeStore(const std::function<bool(horavel::Data&)>& change);
+
     // How long a pressed button may take to act before the asker is told it did not.
     static constexpr std::chrono::seconds kActWait{10};
 
@@ -39,6 +56,10 @@ class RemoteControl final : public QObject {
         std::chrono::steady_clock::time_point deadline;
     };
     horavel::RemoteReply press(const horavel::RemoteRequest& request, bool& acting);
+    // The button of `verb` on the tracking screen, where offered now.
+    std::shared_ptr<horavel::ui::TrackingButton> offered(horavel::RemoteRequest::Verb verb) const;
+    // Presses it as Space does; false, and any stretch's end forgotten, when it cannot.
+    bool pressOffered(horavel::ui::TrackingButton& button);
     horavel::RemoteReply adjust(const horavel::RemoteRequest& request);
     // Answers what has been done, or has waited too long.
     void checkWaiting();
@@ -47,6 +68,7 @@ class RemoteControl final : public QObject {
     horavel::Stage& m_stage;
     Deliver m_deliver;
     std::function<void()> m_bringBack;
+    std::function<horavel::RemoteReply()> m_countAway;
     std::vector<Waiting> m_waiting;
     QTimer m_check;
 };

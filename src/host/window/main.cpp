@@ -1,4 +1,5 @@
 // Horavel: a desktop time tracker.
+#include "AwaySetting.h"
 #include "CHostApp.h"
 #include "CommandLine.h"
 #include "DataFileReport.h"
@@ -73,6 +74,9 @@ int controlRunning(const CommandLine& line)
     case CommandLine::Action::Resume:
         request.verb = horavel::RemoteRequest::Verb::Resume;
         break;
+    case CommandLine::Action::CountAway:
+        request.verb = horavel::RemoteRequest::Verb::CountAway;
+        break;
     default: {
         request.verb = horavel::RemoteRequest::Verb::Adjust;
         request.project = line.project;
@@ -113,6 +117,23 @@ int controlRunning(const CommandLine& line)
     return say({done.status, done.text});
 }
 
+// --away-after: the threshold kept for every Horavel of the user's; running ones read it
+// again within a second while they time a project.
+int setAwayAfter(const CommandLine& line)
+{
+    std::optional<int> minutes;
+    std::string why;
+    if (!horavel::parseAwayAfter(line.minutes, minutes, &why))
+        return say({CommandLine::kRejectedStatus, why + "\n"});
+    const std::string path = horavel::settingsPath();
+    if (!horavel::writeAwayAfter(path, minutes, &why))
+        return say({horavel::kUnreadableStatus, why + "\n"});
+    return say({0, minutes ? "a running project is paused after " + std::to_string(*minutes) +
+                                 (*minutes == 1 ? " minute" : " minutes") +
+                                 " without input, a locked screen or a sleep (" + path + ")\n"
+                           : "away detection is off (" + path + ")\n"});
+}
+
 // Answers --help, --version and mistakes, and enters FOLDER. Returns the exit status
 // when the process ends here; nothing when the window is to start.
 std::optional<int> takeCommandLine(int argc, char** argv)
@@ -138,6 +159,8 @@ std::optional<int> takeCommandLine(int argc, char** argv)
     }
     if (line.action == CommandLine::Action::Run)
         return std::nullopt;
+    if (line.action == CommandLine::Action::AwayAfter)
+        return setAwayAfter(line);
     if (line.action == CommandLine::Action::Report || line.action == CommandLine::Action::Csv)
         return printReport(line);
     return controlRunning(line);

@@ -1,0 +1,214 @@
+#!/bin/bash
+# Time away and time asleep in the real window under Xvfb, with python3-dbusmock
+# standing in for logind (on a system bus of the test's own), the notification service
+# and the screen saver: a project left running pauses as of the last input once the X
+# server's idle time passes the threshold, one notice comes when input returns, and its
+# "Count as work" moves that time back and resumes; before a sleep the store is saved
+# and logind's inhibitor let go; the time asleep ends in the paused total, with its own
+# notice; a locked session pauses at once and --count-away counts it. Each step is
+# checked in data.tlg, and the paused screen against the one a Pause press leaves.
+# $2 is the boot-clock shim (boot_clock.cpp).
+set -u
+APP="$1"
+SHIM="$2"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+. "$HERE/xsession.sh"
+MOCK() { /usr/bin/python3 "$HERE/session_mock.py" "$@"; }
+work=$(mktemp -d)
+cd "$work" || exit 1
+D=785c3a5154c293db7fa53cf
+B=758849810f03f37fb788bef
+printf 'input=Alpha%s10/20/2005 19 45%s0%s0%sBeta%s10/20/2005 19 45%s0%s0' "$D" "$D" "$D" "$B" "$D" "$D" "$D" >data.tlg
+
+start_x
+# Buses of the test's own: the session's, and one that stands in for the system's.
+session=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+system=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no system bus"
+export DBUS_SESSION_BUS_ADDRESS=$(echo "$session" | sed -n 1p)
+export DBUS_SYSTEM_BUS_ADDRESS=$(echo "$system" | sed -n 1p)
+BUS_PIDS="$(echo "$session" | sed -n 2p) $(echo "$system" | sed -n 2p)"
+/usr/bin/python3 -m dbusmock --template logind >/dev/null 2>&1 &
+MOCK_PIDS=$!
+/usr/bin/python3 -m dbusmock --template notification_daemon >/dev/null 2>&1 &
+MOCK_PIDS="$MOCK_PIDS $!"
+/usr/bin/python3 -m dbusmock org.freedesktop.ScreenSaver /org/freedesktop/ScreenSaver \
+    org.freedesktop.ScreenSaver >/dev/null 2>&1 &
+MOCK_PIDS="$MOCK_PIDS $!"
+cleanup() {
+    stop_x
+    kill $MOCK_PIDS $BUS_PIDS 2>/dev/null
+    return 0
+}
+trap cleanup EXIT
+for name in org.freedesktop.Notifications org.freedesktop.ScreenSaver; do
+    for _ in $(seq 1 50); do
+        gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.NameHasOwner $name 2>/dev/null | grep -q true && break
+        sleep 0.1
+    done
+done
+for _ in $(seq 1 50); do
+    MOCK add-session c1 2>/dev/null && break
+    sleep 0.1
+done
+MOCK screensaver-setup || fail "the screen saver stand-in did not start"
+export XDG_SESSION_ID=c1
+export HORAVEL_TEST_SLEPT_FILE="$work/slept"
+echo 0 >"$HORAVEL_TEST_SLEPT_FILE"
+
+# A total of project $1 in data.tlg: field $2 (3 running, 4 paused), in ms.
+total() {
+    tr -d '\n' <data.tlg | sed "s/^input=//; s/$B/\n/g" | awk -F "$D" -v n="$1" -v f="$2" '$1 == n { print $f; exit }'
+}
+# Waits up to $3 seconds for `total Alpha $1` to satisfy the awk condition $2 (on v).
+wait_total() {
+    for _ in $(seq 1 $(($3 * 10))); do
+        awk -v v="$(total Alpha "$1")" "BEGIN { exit !($2) }" && return 0
+        sleep 0.1
+    done
+    fail "Alpha's field $1 is $(total Alpha "$1"), not $2, after $3 s"
+}
+# Runs `horavel $1` until it works (its button is offered once the indicator is in).
+press() {
+    for _ in $(seq 1 50); do
+        "$APP" "$1" >"$work/out" 2>&1 && return 0
+        sleep 0.2
+    done
+    fail "horavel $1: $(cat "$work/out")"
+}
+notices() { MOCK notices | wc -l; }
+wait_notices() {
+    for _ in $(seq 1 100); do
+        [ "$(notices)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$(notices) notices, not $1: $(MOCK notices)"
+}
+# The window below the header (which counts), once it stands still.
+grab() {
+    local last='' now
+    for _ in $(seq 1 60); do
+        now=$(import -window "$win" -crop 519x199+0+64 +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1)
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 1
+    done
+    echo "$now"
+}
+
+"$APP" --away-after 1 >"$work/out" 2>&1 || fail "--away-after 1: $(cat "$work/out")"
+grep -q "paused after 1 minute" "$work/out" || fail "--away-after said: $(cat "$work/out")"
+grep -qx "away-after=1" "$XDG_CONFIG_HOME/horavel/horavel.conf" || fail "the setting is not kept"
+"$APP" --away-after 0 >/dev/null 2>&1
+[ $? = 2 ] || fail "--away-after 0 was taken"
+
+# Under the sanitizers their run-time comes first.
+asan=$(ldd "$APP" | awk '/libasan/ {print $3}')
+LD_PRELOAD="${asan:+$asan }$SHIM" "$APP" 2>"$work/log" &
+APP_PID=$!
+win=$(wait_window) || fail "no window"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+sleep 4 # the list reveals itself
+"$APP" --count-away >"$work/out" 2>&1
+[ $? = 11 ] || fail "--count-away with nothing away: $(cat "$work/out")"
+
+# --- away: no input for the threshold ------------------------------------------------
+xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1 # Alpha opened
+xdotool mousemove --window "$win" 500 250
+press --resume
+grep -q "'Alpha': running" "$work/out" || fail "--resume: $(cat "$work/out")"
+left=$(date +%s%3N) # no input from here on
+wait_total 4 "v >= 55000" 90
+ran=$(total Alpha 3)
+[ "$ran" -lt 5000 ] || fail "the running total kept $ran ms of the time away"
+[ "$(notices)" = 0 ] || fail "told before the user is back: $(MOCK notices)"
+paused_screen=$(grab)
+grep -q "away detection is on, but" "$work/log" && fail "no source found: $(cat "$work/log")"
+
+# Back: one notice, with its action.
+xdotool mousemove --window "$win" 300 250
+back=$(date +%s%3N)
+wait_notices 1
+notice=$(MOCK notices | head -n 1)
+case "$notice" in
+*"|Paused while you were away|'Alpha' was paused as of "*"You were away for 1 min: that time is in its paused total.|count,Count as work") ;;
+*) fail "the notice: $notice" ;;
+esac
+sleep 3
+[ "$(notices)" = 1 ] || fail "more than one notice: $(MOCK notices)"
+away_paused=$(total Alpha 4)
+MOCK invoke "${notice%%|*}" count
+# Moved back: the running total holds the time away, and the project runs again.
+wait_total 3 "v >= $((back - left - 2000))" 10
+wait_total 4 "v < $((away_paused - 50000))" 10
+press --pause
+grep -q "'Alpha': paused" "$work/out" || fail "not running after Count as work: $(cat "$work/out")"
+xdotool mousemove --window "$win" 500 250
+[ "$(grab)" = "$paused_screen" ] || fail "the screen paused for time away differs from a Pause press"
+MOCK closed | grep -qx "${notice%%|*}" || fail "the answered notice was not withdrawn"
+
+# --- asleep ----------------------------------------------------------------------------
+press --resume
+for _ in $(seq 1 50); do
+    MOCK inhibitors | grep -qx "sleep|Horavel|delay" && break
+    sleep 0.1
+done
+MOCK inhibitors | grep -qx "sleep|Horavel|delay" || fail "no delay inhibitor while timing: $(MOCK inhibitors)"
+sleep 2
+before=$(total Alpha 3)
+MOCK sleep true
+wait_total 3 "v > $before" 3 # saved before sleeping
+for _ in $(seq 1 30); do
+    MOCK inhibitors | grep -q Horavel || break
+    sleep 0.1
+done
+MOCK inhibitors | grep -q Horavel && fail "the inhibitor is held after the save"
+paused_before=$(total Alpha 4)
+echo 7200000 >"$HORAVEL_TEST_SLEPT_FILE" # two hours asleep
+MOCK sleep false
+wait_total 4 "v >= $((paused_before + 7200000))" 10
+xdotool mousemove --window "$win" 400 250
+wait_notices 2
+MOCK notices | sed -n 2p | grep -q "(2 h 00 min of it asleep)" || fail "the sleep's notice: $(MOCK notices | sed -n 2p)"
+for _ in $(seq 1 30); do
+    MOCK inhibitors | grep -q Horavel && break
+    sleep 0.1
+done
+
+# --- locked ----------------------------------------------------------------------------
+press --resume
+sleep 2
+xdotool mousemove --window "$win" 410 250
+MOCK lock c1 true
+wait_total 4 "v >= $((paused_before + 7200000 + 1000))" 10
+for _ in $(seq 1 50); do
+    "$APP" --resume >"$work/out" 2>&1
+    [ $? = 7 ] && grep -q "'Alpha': paused" "$work/out" && break
+    sleep 0.2
+done
+grep -q "'Alpha': paused" "$work/out" || fail "not paused by the lock: $(cat "$work/out")"
+sleep 2
+MOCK lock c1 false
+xdotool mousemove --window "$win" 420 250
+wait_notices 3
+running=$(total Alpha 3)
+"$APP" --count-away >"$work/out" 2>&1 || fail "--count-away: $(cat "$work/out")"
+grep -q "'Alpha': 0:00:0[2-9] away counted as work, resumed" "$work/out" || fail "--count-away said: $(cat "$work/out")"
+wait_total 3 "v >= $((running + 2000))" 5
+
+# --- off: time asleep is not counted, but still saved before -----------------------------
+"$APP" --away-after off >/dev/null || fail "--away-after off"
+sleep 2
+paused_before=$(total Alpha 4)
+before=$(total Alpha 3)
+MOCK sleep true
+wait_total 3 "v > $before" 3
+echo 10800000 >"$HORAVEL_TEST_SLEPT_FILE"
+MOCK sleep false
+sleep 2
+[ "$(total Alpha 4)" = "$paused_before" ] || fail "with away detection off the sleep changed the paused total"
+press --pause
+grep -q "'Alpha': paused" "$work/out" || fail "with away detection off: $(cat "$work/out")"
+[ "$(notices)" = 3 ] || fail "a notice with away detection off: $(MOCK notices)"
+close_app "$win" || fail "the window did not close"
+echo "PASS"
