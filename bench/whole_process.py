@@ -13,7 +13,7 @@ of: the time from spawning the process to its first frame (for Horavel: its firs
 and the first frame of the projects screen), resident and
 anonymous memory once settled, the CPU share and the wake-ups a second on the settled
 screen, and, with projects, the same while a project runs (once the status indicator
-has changed). It prints figures, the slowest start of each case beside the median, and
+has changed and the first autosave is done). It prints figures, the slowest start of each case beside the median, and
 the ratios against the empty start and against 25 projects; it never fails on a time.
 """
 import os
@@ -197,8 +197,9 @@ def run_case(case, env, build, whole=True):
                     xdotool(env, "mousemove", "--window", window, "300", "240")
                     resumed = time.time()
                     # The status indicator's change plays for about 90 ticks; then the
-                    # screen only counts.
-                    time.sleep(4.0)
+                    # screen only counts. The first autosave, 92 ticks after the resume,
+                    # encodes every project once: what is measured is the saves after it.
+                    time.sleep(5.0)
                     result["run_cpu"], result["run_wakes"] = sample_cpu(proc.pid, RUN)
                     # Running, the project is saved every 92 ticks: the file says it ran.
                     saved = os.path.getmtime(os.path.join(folder, "data.tlg"))

@@ -1,5 +1,6 @@
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace horavel {
@@ -31,14 +32,19 @@ Text fromWindows1252(std::string_view bytes)
 
 void appendFromWindows1252(Text& out, std::string_view bytes)
 {
-    // Written in place, after one resize: the whole data file arrives through here at
-    // start-up.
-    const std::size_t at = out.size();
-    out.resize(at + bytes.size());
-    char16_t* to = out.data() + at;
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        *to++ = byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
+    // Widened a block at a time on the stack and appended from there: the whole data
+    // file arrives through here at start-up, and a text resized first would have its
+    // megabytes written twice, zeros and then characters.
+    constexpr std::size_t kBlock = 2048;
+    char16_t block[kBlock];
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kBlock);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            block[i] = byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
+        }
+        out.append(block, n);
+        bytes.remove_prefix(n);
     }
 }
 

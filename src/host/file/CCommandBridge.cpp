@@ -1,6 +1,7 @@
 #include "CCommandBridge.h"
 
 #include "CDataFile.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,6 +97,10 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
         return StartupRead::EmptySize;
     }
     expect(size);
+    if (identified) {
+        seen.bytes.reserve(size);
+        horavel::adviseHugePages(seen.bytes.data(), seen.bytes.capacity());
+    }
     // Should the read come back short, the bytes that did arrive are handed over. A zero
     // byte ends the text.
     bool cut = false;
@@ -239,7 +244,14 @@ int CCommandBridge::writeDataFile(std::string_view payload)
         file.WriteWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     if (result == DF_OK) {
-        m_known = OnDisk{file.written(), std::string(payload), true};
+        // Copied into the room the last save's bytes took, which mostly fits: while a
+        // project is timed, every save of a long list would otherwise take the memory
+        // anew and fault in each of its pages.
+        if (!m_known)
+            m_known.emplace();
+        m_known->identity = file.written();
+        m_known->bytes.assign(payload);
+        m_known->whole = true;
         m_change.reset();
     }
     return result;

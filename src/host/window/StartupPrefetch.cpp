@@ -1,11 +1,27 @@
 #include "StartupPrefetch.h"
 
+#include "HugePages.h"
 #include "StartupVariables.h"
 #include "Windows1252.h"
+
+#include <string_view>
+#include <utility>
 
 #ifdef HORAVEL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
+
+namespace {
+
+// Room for a text of `size` characters, which a long list's data file widens to tens of
+// megabytes.
+void reserveLargeText(horavel::Text& text, std::size_t size)
+{
+    text.reserve(size);
+    horavel::adviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
+}
+
+} // namespace
 
 StartupPrefetch::~StartupPrefetch()
 {
@@ -38,11 +54,25 @@ StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
     DataFile dataFile;
     CCommandBridge bridge(nullptr);
     bridge.keepRead();
-    dataFile.howFound = bridge.StartupText(
-        [&text](std::size_t size) { text.reserve(size); },
-        [&text](std::string_view piece) { horavel::appendFromWindows1252(text, piece); }, folderLocked);
+    // A data file's text is all the value of `input`: its name is left out as it
+    // arrives, rather than cut off the whole text afterwards, which moves every byte.
+    constexpr std::string_view inputName = "input=";
+    bool first = true, onlyInput = false;
+    dataFile.howFound =
+        bridge.StartupText([&text](std::size_t size) { reserveLargeText(text, size); },
+                           [&](std::string_view piece) {
+                               if (std::exchange(first, false) && piece.starts_with(inputName)) {
+                                   onlyInput = true;
+                                   piece.remove_prefix(inputName.size());
+                               }
+                               horavel::appendFromWindows1252(text, piece);
+                           },
+                           folderLocked);
     dataFile.onDisk = bridge.takeRead();
-    dataFile.variables = horavel::decodeStartupVariables(std::move(text));
+    if (onlyInput)
+        dataFile.variables.emplace(u"input", std::move(text));
+    else
+        dataFile.variables = horavel::decodeStartupVariables(std::move(text));
     if (const auto input = dataFile.variables.find(u"input"); input != dataFile.variables.end())
         dataFile.records = horavel::Data::read(input->second);
     return dataFile;
