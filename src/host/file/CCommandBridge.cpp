@@ -174,7 +174,7 @@ std::string CCommandBridge::keepConflictCopy()
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     const std::string base = std::string(kDataFileName) + ".conflict-" + stamp;
     for (int n = 1; n < kConflictNames; ++n) {
-        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         struct stat st {};
         if (::fstatat(dirFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue; // an earlier conflict's copy stays
@@ -247,11 +247,13 @@ int CCommandBridge::writeDataFile(std::string_view payload)
         // Copied into the room the last save's bytes took, which mostly fits: while a
         // project is timed, every save of a long list would otherwise take the memory
         // anew and fault in each of its pages.
-        if (!m_known)
-            m_known.emplace();
-        m_known->identity = file.written();
-        m_known->bytes.assign(payload);
-        m_known->whole = true;
+        if (m_known) {
+            m_known->identity = file.written();
+            m_known->bytes.assign(payload);
+            m_known->whole = true;
+        } else {
+            m_known = OnDisk{file.written(), std::string(payload), true};
+        }
         m_change.reset();
     }
     return result;
@@ -296,7 +298,7 @@ std::string CCommandBridge::keepUnsavedAside(std::string_view stateHome, std::st
     char stamp[32] = "";
     if (::localtime_r(&now, &local))
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    const std::string path =
+    std::string path =
         folder + "/data-" + stamp + "-" + std::to_string(static_cast<long>(::getpid())) + ".tlg";
     CDataFile file;
     if (file.WriteWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size())) != DF_OK) {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #ifdef HORAVEL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -33,7 +37,14 @@ StartupPrefetch::~StartupPrefetch()
 void StartupPrefetch::prefetchDataFile(bool folderLocked)
 {
     m_folderLocked = folderLocked;
-    m_reader = std::thread([this, folderLocked] { m_dataFile = readDataFile(folderLocked); });
+    m_reader = std::thread([this, folderLocked] {
+#ifdef __linux__
+        // Second to the thread that connects to the display and paints the first frame:
+        // with a long list there is more reading here than the first frame waits for.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 4);
+#endif
+        m_dataFile = readDataFile(folderLocked);
+    });
 }
 
 StartupPrefetch::DataFile StartupPrefetch::takeDataFile()
