@@ -199,6 +199,10 @@ wait_total 3 "v >= $((running + 2000))" 5
 # --- off: time asleep is not counted, but still saved before -----------------------------
 "$APP" --away-after off >/dev/null || fail "--away-after off"
 sleep 2
+# From a save made after the resume that counting ended with: a save made at the count
+# itself may come a tick or two before the project runs again.
+running=$(total Alpha 3)
+wait_total 3 "v > $running" 6
 paused_before=$(total Alpha 4)
 before=$(total Alpha 3)
 MOCK sleep true
@@ -206,7 +210,8 @@ wait_total 3 "v > $before" 3
 echo 10800000 >"$HORAVEL_TEST_SLEPT_FILE"
 MOCK sleep false
 sleep 2
-[ "$(total Alpha 4)" = "$paused_before" ] || fail "with away detection off the sleep changed the paused total"
+[ "$(total Alpha 4)" = "$paused_before" ] ||
+    fail "with away detection off the sleep changed the paused total: $paused_before, then $(total Alpha 4); $(cat "$work/log")"
 press --pause
 grep -q "'Alpha': paused" "$work/out" || fail "with away detection off: $(cat "$work/out")"
 [ "$(notices)" = 3 ] || fail "a notice with away detection off: $(MOCK notices)"
