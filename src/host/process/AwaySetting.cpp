@@ -62,7 +62,7 @@ bool writeAll(int fd, std::string_view bytes)
 std::string settingsPath()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    // Only an absolute path counts, as the base directory specification says.
+    // A relative XDG_CONFIG_HOME is ignored, as XDG base directories are meant to be.
     if (config && config[0] == '/')
         return std::string(config) + "/horavel/horavel.conf";
     const char* home = std::getenv("HOME");
