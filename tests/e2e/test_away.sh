@@ -84,17 +84,6 @@ wait_notices() {
     done
     fail "$(notices) notices, not $1: $(MOCK notices)"
 }
-# The window below the header (which counts), once it stands still.
-grab() {
-    local last='' now
-    for _ in $(seq 1 60); do
-        now=$(import -window "$win" -crop 519x199+0+64 +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1)
-        [ "$now" = "$last" ] && break
-        last=$now
-        sleep 1
-    done
-    echo "$now"
-}
 
 "$APP" --away-after 1 >"$work/out" 2>&1 || fail "--away-after 1: $(cat "$work/out")"
 grep -q "paused after 1 minute" "$work/out" || fail "--away-after said: $(cat "$work/out")"

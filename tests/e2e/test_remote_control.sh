@@ -85,17 +85,6 @@ done
 [ "$(total Alpha 3)" = 3723000 ] || fail "the window did not save the correction: $(total Alpha 3)"
 sleep 3 # the list shows the store again
 
-# The picture of the window below the header (which counts), once it stands still.
-grab() {
-    local last='' now
-    for _ in $(seq 1 60); do
-        now=$(import -window "$win" -crop 519x199+0+64 +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1)
-        [ "$now" = "$last" ] && break
-        last=$now
-        sleep 1
-    done
-    echo "$now"
-}
 
 # Alpha opened; until the tracking screen shows, a command finds no project open.
 xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1

@@ -113,3 +113,16 @@ stop_notifications() {
     [ -n "${SERVICE_PID:-}" ] && kill "$SERVICE_PID" 2>/dev/null
     [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
 }
+
+# A digest of the picture of window $win below the header (which counts), once it
+# stands still.
+grab() {
+    local last='' now
+    for _ in $(seq 1 60); do
+        now=$(import -window "$win" -crop 519x199+0+64 +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1)
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 1
+    done
+    echo "$now"
+}
