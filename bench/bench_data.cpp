@@ -17,7 +17,7 @@ class BenchHost final : public DataHost, public EngageRegistry {
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {2026, 12, 16, 9, 30}; }
     void sendCommand(const Text&, const Text& argument) override { last = argument; }
-    void setRootVariable(const Text&, Text) override {}
+    void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable> o) override { keep.push_back(std::move(o)); }
     void unregister(const Engageable*) override {}

@@ -28,7 +28,7 @@ class SavingHost final : public DataHost, public EngageRegistry {
     {
         m_bridge.OnFSCommand(toWindows1252(command), toWindows1252(argument));
     }
-    void setRootVariable(const Text&, Text) override {}
+    void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable> o) override { m_keep.push_back(std::move(o)); }
     void unregister(const Engageable*) override {}

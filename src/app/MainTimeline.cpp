@@ -45,14 +45,12 @@ void startUp(Clip& root, const ReadAheadSource& source)
         return;
     const std::shared_ptr<ReadAhead> ahead = source ? source(*stage) : nullptr;
     ui::AppContext& app = ui::AppContext::make(*stage);
-    const bool readAlready = ahead && [&] {
-        const std::shared_ptr<Text> read = ahead->input.lock();
-        return read && read == root.sharedVariable(u"input");
-    }();
+    const SharedText* input = root.findVariable(u"input");
+    const bool readAlready = ahead && input && ahead->input.sameAs(*input);
     // The store takes the data file's text: nothing reads `input` after this, and the
     // root keeps the text once, as `debug`, not twice.
-    auto input = root.takeVariable(u"input");
-    Text text = input ? std::move(*input) : Text(u"void");
+    std::optional<SharedText> taken = root.takeVariable(u"input");
+    SharedText text = taken ? std::move(*taken) : SharedText(u"void");
     app.setStore(readAlready ? Data::create(std::move(text), std::move(ahead->records), app)
                              : Data::create(std::move(text), app));
     root.gotoAndStop(ui::projectsLayoutFor(app.store()->getNumberOfProjects()));

@@ -23,7 +23,7 @@ class AssetLibrary;
 // store is built from them while `input` still holds that very text (a stored value
 // is replaced, never changed in place); otherwise it reads `input` itself.
 struct ReadAhead {
-    std::weak_ptr<Text> input;
+    SharedText input;
     Data::Records records;
 };
 

@@ -2,8 +2,11 @@
 
 #include "FieldCodec.h"
 #include "IntegerReading.h"
+#include "Windows1252.h"
 
+#include <array>
 #include <limits>
+#include <string_view>
 
 namespace horavel {
 namespace {
@@ -32,13 +35,13 @@ Data::Data(DataHost& host) : m_host(host)
 {
 }
 
-std::shared_ptr<Data> Data::create(Text _init_str, DataHost& host)
+std::shared_ptr<Data> Data::create(SharedText _init_str, DataHost& host)
 {
-    Records records = read(_init_str);
+    Records records = readShared(_init_str);
     return create(std::move(_init_str), std::move(records), host);
 }
 
-std::shared_ptr<Data> Data::create(Text _init_str, Records records, DataHost& host)
+std::shared_ptr<Data> Data::create(SharedText _init_str, Records records, DataHost& host)
 {
     // Stopped, nothing selected (the members' initial values).
     std::shared_ptr<Data> data(new Data(host));
@@ -46,61 +49,96 @@ std::shared_ptr<Data> Data::create(Text _init_str, Records records, DataHost& ho
     data->started = std::move(records.started);
     data->ms_runtime = std::move(records.ms_runtime);
     data->ms_paused = std::move(records.ms_paused);
-    // The diagnostic field shows the start-up value exactly as received. The text moves
-    // there: with many projects it is megabytes, and the store keeps no other copy.
+    // The diagnostic field shows the start-up value exactly as received. The text is
+    // shared there: with many projects it is megabytes, and the store keeps no copy.
     host.setRootVariable(u"debug", std::move(_init_str));
     // From now on the controller steps the time accounting once per tick.
     host.easingController().register_(data);
     return data;
 }
 
-Data::Records Data::read(TextView text)
+namespace {
+
+// A field as the codec reads it: a data file's bytes are widened a field at a time, so
+// that the whole text never needs to be.
+TextView asField(TextView piece, Text&)
 {
-    Records records;
+    return piece;
+}
+TextView asField(std::string_view piece, Text& widened)
+{
+    widened.clear();
+    appendFromWindows1252(widened, piece);
+    return widened;
+}
+
+// The separators in the text's own characters (both are ASCII).
+template <typename Char> struct Separators {
+    static constexpr std::size_t size = Data::div.size();
+    static_assert(Data::div_block.size() == size);
+    std::array<Char, size> div{}, block{};
+    constexpr Separators()
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            div[i] = static_cast<Char>(Data::div[i]);
+            block[i] = static_cast<Char>(Data::div_block[i]);
+        }
+    }
+};
+
+template <typename Char> Data::Records readRecords(std::basic_string_view<Char> text)
+{
+    using View = std::basic_string_view<Char>;
+    static constexpr Separators<Char> separators;
+    const View div(separators.div.data(), separators.size);
+    const View block(separators.block.data(), separators.size);
+    Data::Records records;
     // "void" means no projects.
-    if (text == u"void")
+    if (text.size() == 4 && text[0] == Char('v') && text[1] == Char('o') && text[2] == Char('i') &&
+        text[3] == Char('d'))
         return records;
     // Records are cut at `div_block` and their fields at `div`. Both separators begin
     // with "7" and no occurrence of one can share a character with one of the other,
     // so a single scan that cuts at whichever comes next cuts exactly there.
-    static_assert(div.front() == u'7' && div_block.front() == u'7');
-    static_assert(!canOverlap(div, div_block) && !canOverlap(div_block, div));
+    static_assert(Data::div.front() == u'7' && Data::div_block.front() == u'7');
+    static_assert(!canOverlap(Data::div, Data::div_block) && !canOverlap(Data::div_block, Data::div));
     // The records are counted first, so that each list is made once at its size: grown
     // step by step, lists of many projects would take twice the memory along the way.
+    // The names take at most what their fields take in the text: room that is never
+    // written to costs address space, not memory.
     std::size_t count = 1;
-    for (std::size_t b = text.find(div_block); b != TextView::npos;
-         b = text.find(div_block, b + div_block.size()))
+    for (std::size_t b = text.find(block); b != View::npos; b = text.find(block, b + block.size()))
         ++count;
-    records.names.reserve(count);
-    records.started.reserve(count);
+    records.names.reserve(count, text.size() - std::min(text.size(), count * 4 * div.size()));
+    records.started.reserve(count, count * 16);
     records.ms_runtime.reserve(count);
     records.ms_paused.reserve(count);
     int field = 0;
-    Text name, when;
+    Text name, when, widened;
     constexpr double missing = std::numeric_limits<double>::quiet_NaN(); // a missing total
     double runtime = missing;
     double pausedTotal = missing;
-    const auto endField = [&](TextView piece) {
+    const auto endField = [&](View piece) {
         switch (field++) {
         case 0:
-            name = decodeField(piece);
+            name = decodeField(asField(piece, widened));
             break;
         case 1:
-            when = decodeField(piece);
+            when = decodeField(asField(piece, widened));
             break;
         case 2:
-            runtime = readInteger(piece);
+            runtime = readInteger(asField(piece, widened));
             break;
         case 3:
-            pausedTotal = readInteger(piece);
+            pausedTotal = readInteger(asField(piece, widened));
             break;
         default:
             break; // fields after the fourth are ignored
         }
     };
     const auto endRecord = [&] {
-        records.names.push_back(std::move(name));
-        records.started.push_back(std::move(when));
+        records.names.push_back(name);
+        records.started.push_back(when);
         records.ms_runtime.push_back(runtime);
         records.ms_paused.push_back(pausedTotal);
         name.clear();
@@ -111,17 +149,17 @@ Data::Records Data::read(TextView text)
     std::size_t start = 0; // where the current field begins
     std::size_t at = 0;    // where the next separator may begin
     for (;;) {
-        at = text.find(u'7', at);
-        if (at == TextView::npos) {
+        at = text.find(Char('7'), at);
+        if (at == View::npos) {
             endField(text.substr(start));
             endRecord();
-            return records;
+            break;
         }
-        const TextView rest = text.substr(at);
-        if (rest.starts_with(div_block)) {
+        const View rest = text.substr(at);
+        if (rest.starts_with(block)) {
             endField(text.substr(start, at - start));
             endRecord();
-            start = at = at + div_block.size();
+            start = at = at + block.size();
         } else if (rest.starts_with(div)) {
             endField(text.substr(start, at - start));
             start = at = at + div.size();
@@ -129,6 +167,26 @@ Data::Records Data::read(TextView text)
             ++at;
         }
     }
+    return records;
+}
+
+} // namespace
+
+Data::Records Data::read(TextView text)
+{
+    return readRecords(text);
+}
+
+Data::Records Data::readWindows1252(std::string_view bytes)
+{
+    return readRecords(bytes);
+}
+
+Data::Records Data::readShared(const SharedText& text)
+{
+    if (const Text* wide = text.wide())
+        return read(TextView(*wide));
+    return readWindows1252(text.windows1252Bytes());
 }
 
 int Data::getNumberOfProjects() const
@@ -138,12 +196,12 @@ int Data::getNumberOfProjects() const
 
 Text Data::getName(int j) const
 {
-    return valid(j) ? names[j] : Text();
+    return valid(j) ? Text(names[j]) : Text();
 }
 
 Text Data::getStarted(int j) const
 {
-    return valid(j) ? started[j] : Text();
+    return valid(j) ? Text(started[j]) : Text();
 }
 
 void Data::addProject(const Text& _prj_name)
@@ -162,8 +220,8 @@ void Data::deleteProject(int j)
 {
     if (!valid(j))
         return;
-    names.erase(names.begin() + j);
-    started.erase(started.begin() + j);
+    names.erase(static_cast<std::size_t>(j));
+    started.erase(static_cast<std::size_t>(j));
     ms_runtime.erase(ms_runtime.begin() + j);
     ms_paused.erase(ms_paused.begin() + j);
     encodedDelete(j);

@@ -4,11 +4,14 @@
 #include "DataHost.h"
 #include "Duration.h"
 #include "Engageable.h"
+#include "SharedText.h"
 #include "Text.h"
+#include "TextColumn.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace horavel {
@@ -20,22 +23,26 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
 
     // Builds the store from the start-up variable `input` ("void" means no projects),
     // sets the root variable `debug` to that text and registers with the easing
-    // controller. `host` must outlive the store. The text is taken, not copied: it
-    // ends up as `debug`, which is the one copy of it that stays.
-    static std::shared_ptr<Data> create(Text _init_str, DataHost& host);
+    // controller. `host` must outlive the store. The text is shared, not copied: it
+    // ends up as `debug`, and the store keeps none of it.
+    static std::shared_ptr<Data> create(SharedText _init_str, DataHost& host);
 
     // The projects of a start-up text ("void": none), read apart from the store. With
     // many projects reading is what building a store costs; it needs no host, so it
     // may be done ahead, on another thread.
     struct Records {
-        std::vector<Text> names;
-        std::vector<Text> started;
+        TextColumn names;
+        TextColumn started;
         std::vector<double> ms_runtime;
         std::vector<double> ms_paused;
     };
     static Records read(TextView _init_str);
+    // The same from the data file's Windows-1252 bytes, each widened only as far as a
+    // field: the whole text never is.
+    static Records readWindows1252(std::string_view _init_str);
+    static Records readShared(const SharedText& _init_str);
     // As create() above, with `records` read from `_init_str` beforehand.
-    static std::shared_ptr<Data> create(Text _init_str, Records records, DataHost& host);
+    static std::shared_ptr<Data> create(SharedText _init_str, Records records, DataHost& host);
 
     // Every project as it stands, and in place of them all, projects read elsewhere
     // (another version of the data file, merged): timing goes on with the project now
@@ -50,7 +57,7 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     Text getStarted(int j) const;
     // The started text as the header and the CSV show it: the blank between hour and
     // minute becomes a colon (a short, damaged text gives what it has).
-    static Text startedWithColon(const Text& started);
+    static Text startedWithColon(TextView started);
     void addProject(const Text& _prj_name); // does not save
     void deleteProject(int j);              // does not save; `prj` is left as it is
     void selectProject(int _prj);
@@ -108,7 +115,7 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // CSV export: one quoted line per project, sent as the command "export".
     void export_();
     Text csvText() const;
-    static Text searchAndReplace(const Text& _string, const Text& _search, const Text& _replace);
+    static Text searchAndReplace(TextView _string, TextView _search, TextView _replace);
 
     // Raw totals in milliseconds (NaN for a damaged record).
     double runtimeTotal(int j) const;
@@ -119,8 +126,8 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     bool valid(int j) const { return j >= 0 && j < getNumberOfProjects(); }
 
     DataHost& m_host;
-    std::vector<Text> names;
-    std::vector<Text> started;
+    TextColumn names;
+    TextColumn started;
     std::vector<double> ms_runtime;
     std::vector<double> ms_paused;
     bool running = false;

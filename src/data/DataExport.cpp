@@ -3,10 +3,10 @@
 
 namespace horavel {
 
-Text Data::searchAndReplace(const Text& _string, const Text& _search, const Text& _replace)
+Text Data::searchAndReplace(TextView _string, TextView _search, TextView _replace)
 {
     if (_search.empty())
-        return _string;
+        return Text(_string);
     Text out;
     out.reserve(_string.size());
     std::size_t start = 0;
@@ -22,9 +22,13 @@ Text Data::searchAndReplace(const Text& _string, const Text& _search, const Text
     return out;
 }
 
-Text Data::startedWithColon(const Text& when)
+Text Data::startedWithColon(TextView when)
 {
-    return when.substr(0, 13) + u":" + (when.size() > 14 ? when.substr(14, 2) : Text());
+    Text out(when.substr(0, 13));
+    out += u":";
+    if (when.size() > 14)
+        out += when.substr(14, 2);
+    return out;
 }
 
 Text Data::csvText() const
@@ -34,7 +38,7 @@ Text Data::csvText() const
     const Text between = u"\",\"";
     // Room for every line at once, so a long name is not copied again as the text grows.
     std::size_t size = 0;
-    for (const Text& name : names)
+    for (const TextView name : names)
         size += name.size() + 64;
     Text out;
     out.reserve(size);

@@ -2,6 +2,7 @@
 // What the project store needs from its surroundings. Injected so that tests drive
 // the clock, the local time and the command channel.
 #include "Engageable.h"
+#include "SharedText.h"
 #include "Text.h"
 #include "Windows1252.h"
 
@@ -32,7 +33,7 @@ class DataHost {
     // bytes takes them as they are; by default they go as text.
     virtual void sendPayload(const std::string& bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
     // Takes the value: a caller that no longer needs a long text moves it in.
-    virtual void setRootVariable(const Text& name, Text value) = 0;
+    virtual void setRootVariable(const Text& name, SharedText value) = 0;
     // The one easing controller, which the store registers with for its per-tick step.
     virtual EngageRegistry& easingController() = 0;
 };

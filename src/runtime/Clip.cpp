@@ -292,47 +292,40 @@ void Clip::stop()
 
 // --- variables, tint, drag, handlers ------------------------------------------------
 
-void Clip::setVariable(const Text& name, Text value)
+void Clip::setVariable(const Text& name, SharedText value)
 {
     if (!writable())
         return;
-    const auto& stored = m_variables[name] = std::make_shared<Text>(std::move(value));
+    const SharedText& stored = m_variables[name] = std::move(value);
     for (const auto& c : m_children)
         if (auto* field = dynamic_cast<TextField*>(c.get()); field && field->variable() == name)
-            field->setText(stored);
+            field->shareText(stored);
 }
 
 std::optional<Text> Clip::variable(const Text& name) const
 {
-    if (const Text* value = findVariable(name))
-        return *value;
+    if (const SharedText* value = findVariable(name))
+        return value->toText();
     return std::nullopt;
 }
 
-const Text* Clip::findVariable(const Text& name) const
+const SharedText* Clip::findVariable(const Text& name) const
 {
     const auto it = m_variables.find(name);
-    return it == m_variables.end() ? nullptr : it->second.get();
+    return it == m_variables.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<Text> Clip::sharedVariable(const Text& name) const
+std::optional<SharedText> Clip::takeVariable(const Text& name)
 {
-    const auto it = m_variables.find(name);
-    return it == m_variables.end() ? nullptr : it->second;
-}
-
-std::optional<Text> Clip::takeVariable(const Text& name)
-{
-    // A removed clip changes nothing: it still hands over a copy.
-    if (!writable())
-        return variable(name);
+    // A removed clip changes nothing: it still hands the value over, shared.
+    if (!writable()) {
+        const SharedText* value = findVariable(name);
+        return value ? std::optional<SharedText>(*value) : std::nullopt;
+    }
     auto node = m_variables.extract(name);
     if (!node)
         return std::nullopt;
-    // A field that shows the value keeps it; otherwise it moves out whole.
-    if (node.mapped().use_count() > 1)
-        return *node.mapped();
-    return std::move(*node.mapped());
+    return std::move(node.mapped());
 }
 
 void Clip::setRGB(QRgb rgb)

@@ -2,6 +2,7 @@
 // A movie clip: children at depths, found by name; an optional timeline from its
 // symbol; variables; tint; and the hooks the interface classes override.
 #include "InteractiveObject.h"
+#include "SharedText.h"
 #include "SymbolDef.h"
 
 #include <QRgb>
@@ -56,17 +57,14 @@ class Clip : public InteractiveObject {
     const SymbolRef& symbol() const { return m_symbol; }
 
     // Variables; a text field bound to one of them shows its value.
-    void setVariable(const Text& name, Text value);
+    void setVariable(const Text& name, SharedText value);
     std::optional<Text> variable(const Text& name) const;
     // The stored value itself, or null when there is no such variable: a value may be
-    // a whole data file, which a reader need not copy.
-    const Text* findVariable(const Text& name) const;
-    // The same value for a holder that keeps it: a bound field shows it without a copy.
-    // A stored value is replaced, never changed in place, and a holder that wants to
-    // change it copies it first.
-    std::shared_ptr<Text> sharedVariable(const Text& name) const;
+    // a whole data file, which a reader need not copy, and a holder that keeps it (a
+    // bound field) shares. A stored value is replaced, never changed in place.
+    const SharedText* findVariable(const Text& name) const;
     // Removes a variable and hands its value over; nothing when there is none.
-    std::optional<Text> takeVariable(const Text& name);
+    std::optional<SharedText> takeVariable(const Text& name);
 
     // Paints the whole clip in one colour (alpha kept); clearTint() undoes it.
     void setRGB(QRgb rgb);
@@ -176,7 +174,7 @@ class Clip : public InteractiveObject {
     bool m_listensMouse = false;
     bool m_listedForEnterFrame = false; // in the stage's list, once for the clip's life
     bool m_listedForMouse = false;
-    std::map<Text, std::shared_ptr<Text>> m_variables;
+    std::map<Text, SharedText> m_variables;
 
     // For clips with many children (a long list): the children ordered by their top
     // edge, so that drawing looks only at those near the open window. Below this many

@@ -30,10 +30,13 @@ Stage::~Stage()
 
 void Stage::setStartupText(Text startup)
 {
-    setStartupVariables(decodeStartupVariables(std::move(startup)));
+    std::map<Text, SharedText> variables;
+    for (auto& [name, value] : decodeStartupVariables(std::move(startup)))
+        variables.emplace(name, std::move(value));
+    setStartupVariables(std::move(variables));
 }
 
-void Stage::setStartupVariables(std::map<Text, Text> variables)
+void Stage::setStartupVariables(std::map<Text, SharedText> variables)
 {
     for (auto& variable : variables)
         m_root->setVariable(variable.first, std::move(variable.second));

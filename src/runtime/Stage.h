@@ -42,7 +42,7 @@ class Stage final {
     // The text is taken: a data file's text becomes `input` without a copy.
     void setStartupText(Text startup);
     // The same, with the text decoded already.
-    void setStartupVariables(std::map<Text, Text> variables);
+    void setStartupVariables(std::map<Text, SharedText> variables);
     // Gives the root its timeline and arrives at frame 1.
     void start(SymbolRef mainTimeline);
 

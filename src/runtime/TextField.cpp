@@ -27,20 +27,18 @@ void TextField::changed()
 
 void TextField::setText(const Text& text)
 {
-    if (!writable() || *m_text == text)
+    // Set again and again to what it shows (a total each tick): nothing is made then.
+    if (!writable() || m_text == text)
         return;
-    if (m_text.use_count() == 1)
-        *m_text = text;
-    else
-        m_text = std::make_shared<Text>(text);
+    m_text = text;
     textChanged();
 }
 
-void TextField::setText(std::shared_ptr<Text> text)
+void TextField::shareText(SharedText text)
 {
-    if (!writable() || !text || m_text == text)
+    if (!writable() || text.sameAs(m_text))
         return;
-    const bool same = *m_text == *text;
+    const bool same = text.sameCharacters(m_text);
     m_text = std::move(text);
     if (!same)
         textChanged();
@@ -49,7 +47,7 @@ void TextField::setText(std::shared_ptr<Text> text)
 void TextField::textChanged()
 {
     textChangedFrom(0);
-    m_caret = m_anchor = std::min(m_caret, m_text->size());
+    m_caret = m_anchor = std::min(m_caret, m_text.size());
     keepCaretVisible();
     changed();
 }
@@ -90,8 +88,8 @@ void TextField::setVariable(const Text& name)
 {
     m_variable = name;
     if (Clip* p = parent())
-        if (auto value = p->sharedVariable(name))
-            setText(std::move(value));
+        if (const SharedText* value = p->findVariable(name))
+            shareText(*value);
 }
 
 const Face* TextField::face() const
@@ -121,18 +119,18 @@ std::int64_t TextField::unitsBefore(std::size_t index) const
         m_sums.assign(1, 0);
         m_sumsFace = f;
     }
-    index = std::min(index, m_text->size());
+    index = std::min(index, m_text.size());
     const std::size_t block = index / kBlock;
     while (m_sums.size() <= block) {
         const std::size_t start = (m_sums.size() - 1) * kBlock;
         std::int64_t units = m_sums.back();
         for (std::size_t i = start; i < start + kBlock; ++i)
-            units += f->advanceUnits((*m_text)[i]);
+            units += f->advanceUnits(m_text[i]);
         m_sums.push_back(units);
     }
     std::int64_t units = m_sums[block];
     for (std::size_t i = block * kBlock; i < index; ++i)
-        units += f->advanceUnits((*m_text)[i]);
+        units += f->advanceUnits(m_text[i]);
     return units;
 }
 
@@ -141,7 +139,7 @@ template <typename Past> std::size_t TextField::firstIndexWhere(Past&& past) con
     // The answer is mostly near the start (a field shows its beginning), and measuring
     // reaches only as far as the indexes asked: the upper bound doubles its way out from
     // the start before the range is halved.
-    const std::size_t size = m_text->size();
+    const std::size_t size = m_text.size();
     std::size_t lo = 0, hi = 0;
     for (std::size_t step = 1; hi < size && !past(hi); step *= 2) {
         lo = hi + 1;
@@ -171,7 +169,7 @@ double TextField::textWidthBefore(std::size_t index) const
 
 double TextField::textWidth() const
 {
-    return textWidthBefore(m_text->size());
+    return textWidthBefore(m_text.size());
 }
 
 double TextField::baseline() const
@@ -188,11 +186,11 @@ QGlyphRun TextField::layOut(const Face& f, double from, double to, double origin
     // Positions only grow: the first glyph is found by halving, the rest follow it.
     std::size_t i = firstIndexWhere([&](std::size_t k) { return glyphX(k) >= from; });
     std::int64_t units = unitsBefore(i);
-    for (; i < m_text->size(); ++i) {
+    for (; i < m_text.size(); ++i) {
         const double x = kInset + units * m_format.size / Face::kUnitsPerEm;
         if (x > to)
             break;
-        const char16_t c = (*m_text)[i];
+        const char16_t c = m_text[i];
         if (Face::draws(c)) {
             indexes.push_back(f.glyphIndex(c));
             positions.push_back(QPointF(x - origin, y));
@@ -239,7 +237,7 @@ void TextField::render(Renderer& r, const RenderState& state) const
         if (!band.isEmpty())
             r.fillRect(s, band, kSelectionColour);
     }
-    if (f && m_embedFonts && !m_text->empty()) {
+    if (f && m_embedFonts && !m_text.empty()) {
         // Before scrolling: only glyphs starting within the box's scrolled width, and near
         // the window.
         const double from = m_hscroll + std::max(0.0, seen.left()) - reach;
@@ -264,8 +262,8 @@ void TextField::render(Renderer& r, const RenderState& state) const
 
 void TextField::setSelection(std::size_t anchor, std::size_t caret)
 {
-    m_anchor = std::min(anchor, m_text->size());
-    m_caret = std::min(caret, m_text->size());
+    m_anchor = std::min(anchor, m_text.size());
+    m_caret = std::min(caret, m_text.size());
     keepCaretVisible();
     markDirty();
 }
@@ -281,7 +279,7 @@ void TextField::keepCaretVisible()
     // The text does not scroll further than its end. Only a scroll needs that bound, and
     // measuring a long text to its end is costly: a field placed with one starts unscrolled.
     if (m_hscroll > 0) {
-        const double total = glyphX(m_text->size()) - kInset;
+        const double total = glyphX(m_text.size()) - kInset;
         m_hscroll = std::min(m_hscroll, std::max(0.0, total - visible + 1));
     }
     m_hscroll = std::max(m_hscroll, 0.0);
@@ -292,7 +290,7 @@ void TextField::replaceText(std::size_t from, std::size_t to, const Text& with)
 {
     if (!m_editable || !writable())
         return;
-    to = std::min(to, m_text->size());
+    to = std::min(to, m_text.size());
     from = std::min(from, to);
     setSelection(from, to);
     replaceSelection(keptOfInput(with));
@@ -310,9 +308,9 @@ void TextField::replaceSelection(const Text& with)
 {
     const std::size_t a = selectionStart();
     const std::size_t b = selectionEnd();
-    if (m_text.use_count() > 1)
-        m_text = std::make_shared<Text>(*m_text); // the others keep theirs
-    m_text->replace(a, b - a, with);
+    Text edited = m_text.toText(); // others that hold the text keep theirs
+    edited.replace(a, b - a, with);
+    m_text = std::move(edited);
     textChangedFrom(a);
     m_caret = m_anchor = a + with.size();
     keepCaretVisible();
@@ -329,8 +327,8 @@ std::size_t TextField::indexAt(double x) const
 
 bool TextField::splitsPair(std::size_t index) const
 {
-    return index > 0 && index < m_text->size() && QChar::isHighSurrogate((*m_text)[index - 1]) &&
-           QChar::isLowSurrogate((*m_text)[index]);
+    return index > 0 && index < m_text.size() && QChar::isHighSurrogate(m_text[index - 1]) &&
+           QChar::isLowSurrogate(m_text[index]);
 }
 
 std::size_t TextField::before(std::size_t index) const
@@ -342,8 +340,8 @@ std::size_t TextField::before(std::size_t index) const
 
 std::size_t TextField::after(std::size_t index) const
 {
-    if (index >= m_text->size())
-        return m_text->size();
+    if (index >= m_text.size())
+        return m_text.size();
     return splitsPair(index + 1) ? index + 2 : index + 1;
 }
 
@@ -398,16 +396,16 @@ void TextField::handleKey(const KeyEvent& key, Clipboard* clipboard)
         move(0);
         return;
     case Qt::Key_End:
-        move(m_text->size());
+        move(m_text.size());
         return;
     default:
         break;
     }
     if (key.ctrl) {
         if (key.key == Qt::Key_A) {
-            setSelection(0, m_text->size());
+            setSelection(0, m_text.size());
         } else if ((key.key == Qt::Key_C || key.key == Qt::Key_X) && hasSelection && clipboard) {
-            clipboard->setText(m_text->substr(selectionStart(), selectionEnd() - selectionStart()));
+            clipboard->setText(m_text.substr(selectionStart(), selectionEnd() - selectionStart()));
             if (key.key == Qt::Key_X && m_editable)
                 replaceSelection(Text());
         } else if (key.key == Qt::Key_V && m_editable && clipboard) {

@@ -9,6 +9,7 @@
 // kept every few characters, so placing, hit-testing and drawing cost about what the
 // visible part costs; only a change of the text reads it through.
 #include "InteractiveObject.h"
+#include "SharedText.h"
 #include "StagePorts.h"
 #include "TextFormat.h"
 
@@ -32,11 +33,11 @@ class TextField final : public InteractiveObject {
     // Text is pointed at with the arrow, not the hand.
     TextField() { setUseHandCursor(false); }
 
-    const Text& text() const { return *m_text; }
+    const SharedText& text() const { return m_text; }
     void setText(const Text& text);
-    // Shows a text that others hold too (a variable's value, which may be a whole data
-    // file) without a copy of its own; the field copies it only to edit it.
-    void setText(std::shared_ptr<Text> text);
+    // Shows a text that others may hold too (a variable's value, which may be a whole
+    // data file) without a copy of its own; the field copies it only to edit it.
+    void shareText(SharedText text);
     void setSize(double width, double height);
     double fieldWidth() const { return m_width; }
     double fieldHeight() const { return m_height; }
@@ -133,8 +134,8 @@ class TextField final : public InteractiveObject {
     // further left than they lie.
     QGlyphRun layOut(const Face& f, double from, double to, double origin) const;
 
-    // Shared with whoever else holds the same text, and then never changed in place.
-    std::shared_ptr<Text> m_text = std::make_shared<Text>();
+    // Shared with whoever else holds the same text.
+    SharedText m_text;
     TextFormat m_format{u"", 12, 0x000000};
     double m_width = 100, m_height = 20;
     bool m_editable = false;

@@ -293,7 +293,7 @@ TEST(Resting, StoppedHeaderHoldsTheRestUntilTheColonsAreBack)
     h.move(300, 200);
     auto header = h.on<ui::Header>(u"header_mcl");
     ASSERT_TRUE(header);
-    auto total = [&] { return header->child<TextField>(u"total_tf")->text(); };
+    auto total = [&] { return header->child<TextField>(u"total_tf")->text().toText(); };
     // Stopped (by the store itself, at an exact tick) while the running total blinks
     // without its colons: nothing else moves on the screen then.
     int guard = 0;

@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 #include "MainTimeline.h"
 #include "TextField.h"
+#include "Windows1252.h"
 #include "screens/projects/ProjectList.h"
 
 #include <gtest/gtest.h>
@@ -116,10 +117,43 @@ TEST(ScreenFlow, TenThousandProjectsArriveWholeAndSaveBackUnchanged)
     EXPECT_EQ(debug->text(), input);
     EXPECT_EQ(h.root().variable(u"debug"), input);
     // Once: the field shows the variable's own characters.
-    EXPECT_EQ(debug->text().data(), h.root().findVariable(u"debug")->data());
+    EXPECT_TRUE(debug->text().sameAs(*h.root().findVariable(u"debug")));
     // A save writes back exactly what was read.
     h.data().flush();
     EXPECT_EQ(h.lastFlush(), startup);
+}
+
+// The window hands a data file over as the bytes it read: the store reads its names
+// from them, the diagnostic field shows those very bytes, and a save writes them back.
+TEST(ScreenFlow, DataFileHeldAsItsBytesIsReadShownAndSavedBackUnchanged)
+{
+    const std::string div = toWindows1252(Data::div);
+    const std::string block = toWindows1252(Data::div_block);
+    // Enough projects for the screen with the diagnostic field.
+    std::string file = "input=Caf\xE9 \x80" + div + "10/20/2005 19 45" + div + "61000" + div + "0";
+    for (int j = 1; j < 30; ++j)
+        file += block + "P" + std::to_string(j) + div + "01/02/2003 04 05" + div + "5" + div + "7";
+    const auto bytes = std::make_shared<const std::string>(std::move(file));
+    StageHarness h(sharedAssets()->library());
+    h.start(app::makeMainTimeline(*sharedAssets(), [&](Stage& stage) {
+        stage.setStartupVariables({{u"input", SharedText::windows1252(bytes, 6)}});
+        return std::shared_ptr<app::ReadAhead>();
+    }));
+    h.ticks(1);
+    Data& data = *ui::AppContext::of(h.stage.get())->store();
+    ASSERT_EQ(data.getNumberOfProjects(), 30);
+    EXPECT_EQ(data.getName(0), u"Caf\u00E9 \u20AC");
+    EXPECT_EQ(data.getStarted(1), u"01/02/2003 04 05");
+    EXPECT_EQ(data.runtimeTotal(0), 61000);
+    EXPECT_EQ(data.pausedTotal(1), 7);
+    auto debug = h.stage->root().child<TextField>(u"debug_tf");
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(debug->text(), fromWindows1252(std::string_view(*bytes).substr(6)));
+    EXPECT_EQ(debug->text().windows1252Bytes().data(), bytes->data() + 6);
+    data.flush();
+    ASSERT_FALSE(h.host.commands.empty());
+    EXPECT_EQ(h.host.commands.back().name, u"flush");
+    EXPECT_EQ(toWindows1252(h.host.commands.back().argument), *bytes);
 }
 
 // Records read ahead are used only while `input` still holds the text they were read
@@ -143,7 +177,7 @@ TEST(ScreenFlow, RecordsReadAheadStandForInputOnlyWhileItHoldsTheirText)
         h.stage->setStartupText(startup);
         Clip& root = h.stage->root();
         auto ahead = std::make_shared<app::ReadAhead>(
-            app::ReadAhead{root.sharedVariable(u"input"),
+            app::ReadAhead{*root.findVariable(u"input"),
                            Data::read(u"Ahead" + Text(Data::div) + u"1/2/2003 4 05" + Text(Data::div) + u"0" +
                                       Text(Data::div) + u"0" + Text(Data::div_block) + u"Later")});
         if (c.before == Before::InputSetAgain)

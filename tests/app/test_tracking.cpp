@@ -38,7 +38,10 @@ class Tracking : public ::testing::Test {
         return {xs[id] + ws[id] / 2, 69 + 60};
     }
     void pressButton(int id) { h->click(centre(id).x(), centre(id).y()); }
-    Text field(const char16_t* name) { return h->on<Clip>(u"header_mcl")->child<TextField>(name)->text(); }
+    Text field(const char16_t* name)
+    {
+        return h->on<Clip>(u"header_mcl")->child<TextField>(name)->text().toText();
+    }
     bool usable(int id) { return button(id)->isActive() && !button(id)->isBlocked(); }
 };
 

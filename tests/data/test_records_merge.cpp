@@ -22,8 +22,8 @@ Data::Records records(std::initializer_list<P> projects)
 {
     Data::Records r;
     for (const P& p : projects) {
-        r.names.emplace_back(p.name);
-        r.started.emplace_back(p.started);
+        r.names.push_back(p.name);
+        r.started.push_back(p.started);
         r.ms_runtime.push_back(p.runtime);
         r.ms_paused.push_back(p.paused);
     }
@@ -35,7 +35,7 @@ std::string total(double ms)
     return std::isnan(ms) ? std::string("NaN") : std::to_string(static_cast<long long>(ms));
 }
 
-void appendAscii(std::string& out, const Text& text)
+void appendAscii(std::string& out, TextView text)
 {
     for (char16_t c : text)
         out.push_back(static_cast<char>(c));

@@ -208,7 +208,10 @@ TEST(SavedBytesAlone, ReplacedRecordsAreEncodedAgain)
     auto data = largeStore(host, 50);
     data->flush();
     Data::Records other = data->records();
-    other.names[10] = u"renamed elsewhere";
+    TextColumn names;
+    for (std::size_t i = 0; i < other.names.size(); ++i)
+        names.push_back(i == 10 ? TextView(u"renamed elsewhere") : other.names[i]);
+    other.names = std::move(names);
     other.ms_runtime[20] = 99;
     data->replaceRecords(std::move(other), -1);
     data->flush();

@@ -42,7 +42,7 @@ class Host final : public DataHost, public EngageRegistry {
         if (command == u"flush")
             lastFlush = argument;
     }
-    void setRootVariable(const Text&, Text) override {}
+    void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable>) override {}
     void unregister(const Engageable*) override {}
@@ -157,10 +157,17 @@ void changesAfterSaving(Data& data, Host& host, std::string_view steps, const st
     check(host.lastFlush == data.payload(), "the last save is not the payload encoded from scratch");
 }
 
+bool sameRecords(const Data::Records& a, const Data::Records& b);
+
 void fileContents(std::string_view file)
 {
     Host host;
     const Text input = startupInput(file);
+    // The window reads a data file from its bytes, not from their widened text.
+    const std::string_view read = file.substr(0, file.find('\0'));
+    if (file.size() != 6 && read.starts_with("input="))
+        check(sameRecords(Data::readWindows1252(read.substr(6)), Data::read(input)),
+              "records read from the bytes are not those read from the text");
     auto data = Data::create(input, host);
     check(static_cast<std::size_t>(data->getNumberOfProjects()) == recordTexts(input),
           "projects are not the record texts");
@@ -218,7 +225,7 @@ std::map<std::pair<Text, Text>, int> keys(const Data::Records& r)
 {
     std::map<std::pair<Text, Text>, int> out;
     for (std::size_t i = 0; i < r.names.size(); ++i)
-        ++out[{r.names[i], r.started[i]}];
+        ++out[{Text(r.names[i]), Text(r.started[i])}];
     return out;
 }
 

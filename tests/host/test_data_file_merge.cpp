@@ -59,7 +59,7 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     EXPECT_EQ(bridge.OnFSCommand("flush", local), DF_CHANGED);
     EXPECT_EQ(dir.read("data.tlg"), other);
     ASSERT_NE(bridge.change(), nullptr);
-    EXPECT_EQ(bridge.change()->bytes, other);
+    EXPECT_EQ(*bridge.change()->bytes, other);
     EXPECT_TRUE(bridge.change()->whole);
     EXPECT_TRUE(bridge.hasUnsaved()); // not on disk yet
     // Taken in: the next save replaces it.
@@ -81,7 +81,7 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     const timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path / "data.tlg").c_str(), later, 0), 0);
     ASSERT_NE(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.change()->bytes, edited);
+    EXPECT_EQ(*bridge.change()->bytes, edited);
 
     // Kept aside as a conflict copy, that version may be replaced.
     const std::string copy = bridge.keepConflictCopy();
@@ -120,17 +120,17 @@ class MergeIntoStore : public ::testing::Test {
 
     void start(const std::vector<std::string>& projects)
     {
-        known.bytes = dataFile(projects);
-        known.identity.size = known.bytes.size();
+        known.bytes = std::make_shared<std::string>(dataFile(projects));
+        known.identity.size = known.bytes->size();
         known.whole = true;
         Text text;
-        appendFromWindows1252(text, known.bytes.substr(6));
+        appendFromWindows1252(text, known.bytes->substr(6));
         store = Data::create(projects.empty() ? Text(u"void") : text, host);
     }
     static CCommandBridge::OnDisk other(const std::string& bytes, bool whole = true)
     {
         CCommandBridge::OnDisk file;
-        file.bytes = bytes;
+        file.bytes = std::make_shared<std::string>(bytes);
         file.identity.size = bytes.size();
         file.whole = whole;
         return file;
@@ -196,7 +196,7 @@ TEST_F(MergeIntoStore, ADamagedVersionIsNeverTaken)
     const Data::Records before = store->records();
     const std::string cut = dataFile({kAlpha, kFar}).substr(0, 6 + kAlpha.size() + kRecord.size() + 20);
     for (const auto& damaged : {other(dataFile({kAlpha, kFar}), false), other(cut), other("no data here")}) {
-        SCOPED_TRACE(damaged.bytes);
+        SCOPED_TRACE(*damaged.bytes);
         EXPECT_FALSE(mergeIntoStore(*store, &known, damaged));
         EXPECT_EQ(store->records().names, before.names);
         EXPECT_EQ(store->records().ms_runtime, before.ms_runtime);

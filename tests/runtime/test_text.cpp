@@ -341,13 +341,33 @@ TEST_F(TextTest, BoundFieldShowsItsParentsVariable)
     EXPECT_EQ(field->text(), u"Beta");
 }
 
+// A data file's text is shown from its Windows-1252 bytes: the characters they encode,
+// laid out, drawn and copied as the same text in UTF-16 would be.
+TEST_F(TextTest, FieldShowsWindows1252BytesAsTheCharactersTheyEncode)
+{
+    const Text wide = u"Caf\u00E9 \u20AC 12:30";
+    field->setText(wide);
+    const std::vector<QPointF> widePositions = glyphPositions();
+    ASSERT_FALSE(widePositions.empty());
+    const auto bytes = std::make_shared<const std::string>("input=Caf\xE9 \x80 12:30");
+    field->shareText(SharedText::windows1252(bytes, 6));
+    EXPECT_EQ(field->text(), wide);
+    EXPECT_EQ(field->text().windows1252Bytes().data(), bytes->data() + 6);
+    EXPECT_EQ(glyphPositions(), widePositions);
+    h.click(20, 25);
+    h.key(Qt::Key_A, {}, true);
+    h.key(Qt::Key_C, {}, true);
+    EXPECT_EQ(h.clipboard.content, wide);
+    EXPECT_EQ(field->text().substr(3, 3), u"\u00E9 \u20AC");
+}
+
 TEST_F(TextTest, BoundFieldSharesItsVariableAndCopiesItOnlyToEdit)
 {
     Clip& root = h.stage->root();
     root.setVariable(u"project", u"Alpha");
     field->setVariable(u"project");
     // One text, not two: the field shows the variable's own characters.
-    EXPECT_EQ(field->text().data(), root.findVariable(u"project")->data());
+    EXPECT_TRUE(field->text().sameAs(*root.findVariable(u"project")));
     // Typing changes the field only.
     field->setEditable(true);
     h.click(20, 25);

@@ -28,7 +28,10 @@ class FakeDataHost final : public DataHost, public EngageRegistry {
     {
         commands.push_back({command, argument});
     }
-    void setRootVariable(const Text& name, Text value) override { rootVariables[name] = std::move(value); }
+    void setRootVariable(const Text& name, SharedText value) override
+    {
+        rootVariables[name] = value.toText();
+    }
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable> object) override { registered.push_back(std::move(object)); }
     void unregister(const Engageable* object) override

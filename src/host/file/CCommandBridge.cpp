@@ -98,21 +98,23 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     }
     expect(size);
     if (identified) {
-        seen.bytes.reserve(size);
-        horavel::adviseHugePages(seen.bytes.data(), seen.bytes.capacity());
+        seen.bytes->reserve(size);
+        horavel::adviseHugePages(seen.bytes->data(), seen.bytes->capacity());
     }
     // Should the read come back short, the bytes that did arrive are handed over. A zero
     // byte ends the text.
     bool cut = false;
+    m_keepsPieces = identified;
     const int read =
         file.ReadPieces(kDataFileName, static_cast<std::uint32_t>(size), [&](std::string_view piece) {
             const std::size_t end = piece.find('\0');
             if (identified)
-                seen.bytes.append(piece.substr(0, end));
+                seen.bytes->append(piece.substr(0, end));
             take(piece.substr(0, end));
             cut = end != std::string_view::npos;
             return !cut;
         });
+    m_keepsPieces = false;
     if (read != DF_OK)
         m_readError = file.error();
     const bool whole = read == DF_OK && !cut;
@@ -137,18 +139,19 @@ const CCommandBridge::OnDisk* CCommandBridge::changeOnDisk()
     OnDisk seen;
     seen.identity = now;
     if (now.size <= CDataFile::kMaxWholeSize) {
-        seen.bytes.resize(now.size);
+        std::string& bytes = *seen.bytes;
+        bytes.resize(now.size);
         std::uint32_t got = 0;
         const int read =
-            file.ReadWhole(kDataFileName, seen.bytes.data(), static_cast<std::uint32_t>(now.size), &got);
-        seen.bytes.resize(got);
-        const std::size_t zero = seen.bytes.find('\0');
+            file.ReadWhole(kDataFileName, bytes.data(), static_cast<std::uint32_t>(now.size), &got);
+        bytes.resize(got);
+        const std::size_t zero = bytes.find('\0');
         seen.whole = read == DF_OK && zero == std::string::npos;
         if (zero != std::string::npos)
-            seen.bytes.resize(zero);
+            bytes.resize(zero);
     }
     // The same bytes under another identity (copied back, touched): nothing changed.
-    if (seen.whole && m_known && m_known->whole && seen.bytes == m_known->bytes) {
+    if (seen.whole && m_known && m_known->whole && *seen.bytes == *m_known->bytes) {
         m_known->identity = now;
         m_change.reset();
         return nullptr;
@@ -244,15 +247,15 @@ int CCommandBridge::writeDataFile(std::string_view payload)
         file.WriteWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     if (result == DF_OK) {
-        // Copied into the room the last save's bytes took, which mostly fits: while a
-        // project is timed, every save of a long list would otherwise take the memory
-        // anew and fault in each of its pages.
-        if (m_known) {
+        // Copied into the room the last save's bytes took, which mostly fits, unless
+        // others still share those: while a project is timed, every save of a long list
+        // would otherwise take the memory anew and fault in each of its pages.
+        if (m_known && m_known->bytes.use_count() == 1) {
             m_known->identity = file.written();
-            m_known->bytes.assign(payload);
+            m_known->bytes->assign(payload);
             m_known->whole = true;
         } else {
-            m_known = OnDisk{file.written(), std::string(payload), true};
+            m_known = OnDisk{file.written(), std::make_shared<std::string>(payload), true};
         }
         m_change.reset();
     }

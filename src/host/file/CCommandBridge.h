@@ -4,6 +4,7 @@
 #include "CDataFile.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,18 @@ class CCommandBridge {
     // sync tool, another machine's Horavel) has put something else in its place.
     struct OnDisk {
         FileIdentity identity;
-        std::string bytes;  // what was read: up to a zero byte, or none at all
+        // What was read: up to a zero byte, or none at all. Others may share them (the
+        // start-up text shows the very bytes read): while they do, new bytes are put in
+        // their place rather than written over them.
+        std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
         bool whole = false; // every byte of the file is in `bytes`
     };
     // Makes ReadDataFile and StartupText keep the identity of the file they read (taken
     // before reading) and its bytes, for takeRead().
     void keepRead() { m_keepRead = true; }
+    // While those calls hand the file's pieces over: whether the bridge keeps them too,
+    // so that a caller may share the kept bytes instead of making a copy of its own.
+    bool keepsPieces() const { return m_keepsPieces; }
     std::optional<OnDisk> takeRead() { return std::exchange(m_read, std::nullopt); }
 
     // What start-up found, when another bridge read it: decides what the saves of this
@@ -137,6 +144,7 @@ class CCommandBridge {
     bool m_backupKept = false;
     std::optional<std::string> m_unsaved; // the payload of the last data-file write, when it failed
     bool m_keepRead = false;
+    bool m_keepsPieces = false;
     std::optional<OnDisk> m_read;   // what the last read kept, when asked to
     std::optional<OnDisk> m_known;  // what data.tlg held when last read or written here
     std::optional<OnDisk> m_change; // another file found in its place, not yet accepted

@@ -4,6 +4,8 @@
 #include "StartupVariables.h"
 #include "Windows1252.h"
 
+#include <string_view>
+
 namespace horavel {
 
 std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& file)
@@ -14,10 +16,12 @@ std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& fi
         return Data::Records{};
     if (!file.whole)
         return std::nullopt;
-    Text text;
-    text.reserve(file.bytes.size());
-    appendFromWindows1252(text, file.bytes);
-    const auto variables = decodeStartupVariables(std::move(text));
+    // A data file's text is all the value of `input`, read from its bytes as they are.
+    const std::string_view bytes = *file.bytes;
+    constexpr std::string_view inputName = "input=";
+    if (bytes.starts_with(inputName))
+        return Data::readWindows1252(bytes.substr(inputName.size()));
+    const auto variables = decodeStartupVariables(fromWindows1252(bytes));
     const auto input = variables.find(u"input");
     if (input == variables.end())
         return std::nullopt;

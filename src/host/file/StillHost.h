@@ -22,7 +22,7 @@ class StillHost final : public DataHost, public EngageRegistry {
             flushed = toWindows1252(argument);
     }
     void sendPayload(const std::string& bytes) override { flushed = bytes; }
-    void setRootVariable(const Text&, Text) override {}
+    void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable>) override {}
     void unregister(const Engageable*) override {}

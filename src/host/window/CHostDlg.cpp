@@ -88,9 +88,10 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
         m_bridge.startupWas(dataFile.howFound, std::move(dataFile.onDisk));
         stage.setStartupVariables(std::move(dataFile.variables));
         std::shared_ptr<horavel::app::ReadAhead> readAhead;
-        if (dataFile.records)
+        const horavel::SharedText* input = stage.root().findVariable(u"input");
+        if (dataFile.records && input)
             readAhead = std::make_shared<horavel::app::ReadAhead>(
-                horavel::app::ReadAhead{stage.root().sharedVariable(u"input"), std::move(*dataFile.records)});
+                horavel::app::ReadAhead{*input, std::move(*dataFile.records)});
         return readAhead;
     }));
 

@@ -23,6 +23,13 @@ QString toQ(const horavel::Text& text)
     return QString::fromStdU16String(text);
 }
 
+QString toQ(const horavel::SharedText& text)
+{
+    if (const horavel::Text* wide = text.wide())
+        return toQ(*wide);
+    return toQ(text.toText());
+}
+
 QAccessible::Role qtRole(AccessRole role)
 {
     switch (role) {
@@ -281,10 +288,11 @@ class StageNodeAccessible final : public QAccessibleInterface,
         const auto* f = field();
         if (!f)
             return {};
-        const QString all = toQ(f->text());
-        startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
-        endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
-        return all.mid(startOffset, endOffset - startOffset);
+        const horavel::SharedText& all = f->text();
+        const auto from = static_cast<std::size_t>(std::clamp(startOffset, 0, static_cast<int>(all.size())));
+        const auto to =
+            std::max(from, static_cast<std::size_t>(std::clamp(endOffset, 0, static_cast<int>(all.size()))));
+        return toQ(all.substr(from, to - from));
     }
     int characterCount() const override
     {

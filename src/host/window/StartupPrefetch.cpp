@@ -1,6 +1,5 @@
 #include "StartupPrefetch.h"
 
-#include "HugePages.h"
 #include "StartupVariables.h"
 #include "Windows1252.h"
 
@@ -14,18 +13,6 @@
 #ifdef HORAVEL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
-
-namespace {
-
-// Room for a text of `size` characters, which a long list's data file widens to tens of
-// megabytes.
-void reserveLargeText(horavel::Text& text, std::size_t size)
-{
-    text.reserve(size);
-    horavel::adviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-}
-
-} // namespace
 
 StartupPrefetch::~StartupPrefetch()
 {
@@ -58,34 +45,38 @@ StartupPrefetch::DataFile StartupPrefetch::takeDataFile()
 
 StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
 {
-    // Widened as it is read, into a text made large enough at once; the bytes are kept
-    // as they were, for the saves to tell another version put in their place. Reading
-    // only: the bridge asks for no export path.
-    horavel::Text text;
+    // The bytes are kept as they were, for the saves to tell another version put in
+    // their place, and are the start-up text too: a data file's text is not widened
+    // whole, but shown and read from those very bytes. Reading only: the bridge asks
+    // for no export path.
     DataFile dataFile;
     CCommandBridge bridge(nullptr);
     bridge.keepRead();
-    // A data file's text is all the value of `input`: its name is left out as it
-    // arrives, rather than cut off the whole text afterwards, which moves every byte.
-    constexpr std::string_view inputName = "input=";
-    bool first = true, onlyInput = false;
-    dataFile.howFound =
-        bridge.StartupText([&text](std::size_t size) { reserveLargeText(text, size); },
-                           [&](std::string_view piece) {
-                               if (std::exchange(first, false) && piece.starts_with(inputName)) {
-                                   onlyInput = true;
-                                   piece.remove_prefix(inputName.size());
-                               }
-                               horavel::appendFromWindows1252(text, piece);
-                           },
-                           folderLocked);
+    // What the bridge hands over without keeping it (no data file: the text for none).
+    auto handed = std::make_shared<std::string>();
+    std::size_t expected = 0;
+    dataFile.howFound = bridge.StartupText([&expected](std::size_t size) { expected = size; },
+                                           [&](std::string_view piece) {
+                                               if (bridge.keepsPieces())
+                                                   return;
+                                               if (handed->empty())
+                                                   handed->reserve(expected);
+                                               handed->append(piece);
+                                           },
+                                           folderLocked);
     dataFile.onDisk = bridge.takeRead();
-    if (onlyInput)
-        dataFile.variables.emplace(u"input", std::move(text));
-    else
-        dataFile.variables = horavel::decodeStartupVariables(std::move(text));
+    const std::shared_ptr<const std::string> bytes =
+        handed->empty() && dataFile.onDisk ? dataFile.onDisk->bytes : handed;
+    // A data file's text is all the value of `input`.
+    constexpr std::string_view inputName = "input=";
+    if (std::string_view(*bytes).starts_with(inputName)) {
+        dataFile.variables.emplace(u"input", horavel::SharedText::windows1252(bytes, inputName.size()));
+    } else {
+        for (auto& [name, value] : horavel::decodeStartupVariables(horavel::fromWindows1252(*bytes)))
+            dataFile.variables.emplace(name, std::move(value));
+    }
     if (const auto input = dataFile.variables.find(u"input"); input != dataFile.variables.end())
-        dataFile.records = horavel::Data::read(input->second);
+        dataFile.records = horavel::Data::readShared(input->second);
     return dataFile;
 }
 

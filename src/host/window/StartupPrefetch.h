@@ -4,6 +4,7 @@
 // take over, and fontconfig's configuration, which Qt's first font would otherwise read.
 #include "CCommandBridge.h"
 #include "Data.h"
+#include "SharedText.h"
 #include "Text.h"
 
 #include <map>
@@ -14,7 +15,7 @@ class StartupPrefetch {
   public:
     // The start-up variables, decoded, and the store's records read from `input`.
     struct DataFile {
-        std::map<horavel::Text, horavel::Text> variables;
+        std::map<horavel::Text, horavel::SharedText> variables;
         std::optional<horavel::Data::Records> records;
         // How data.tlg was found: what the saves may do to it.
         CCommandBridge::StartupRead howFound = CCommandBridge::StartupRead::Unknown;

@@ -33,7 +33,7 @@ void PopupNewTask::action_1()
         return;
     // The name exactly as typed, empty included; then save.
     auto field = nameField();
-    data->addProject(field ? field->text() : Text());
+    data->addProject(field ? field->text().toText() : Text());
     data->flush();
     // Past the rows that fit, the scrolling layout takes over.
     const bool largeScreen = !s->root().getChild(u"scrollbar_mcl");
