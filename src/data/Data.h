@@ -4,6 +4,7 @@
 #include "DataHost.h"
 #include "Duration.h"
 #include "Engageable.h"
+#include "PayloadBytes.h"
 #include "SharedText.h"
 #include "Text.h"
 #include "TextColumn.h"
@@ -68,7 +69,8 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // The same as the Windows-1252 bytes data.tlg holds. Built from the last one: only
     // the projects changed since (a total counted, a project created) are encoded again,
     // so that a save while timing costs what the timed project costs, not the list.
-    const std::string& payloadBytes();
+    // Kept in memory that begins on a page boundary (PayloadBytes.h).
+    std::string_view payloadBytes();
 
     // Time accounting of the selected project.
     void resume();
@@ -142,7 +144,7 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // The last payloadBytes(), with where each project's record lies in it.
     struct Encoded {
         bool valid = false; // false: the next payloadBytes() encodes every project
-        std::string bytes;
+        PayloadBytes bytes;
         // Where record k begins, for each project, and then one more entry: the end of
         // the bytes and one record separator, as if another record followed.
         std::vector<std::size_t> at;
@@ -151,7 +153,7 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     Encoded m_encoded;
     std::size_t payloadSize() const; // at least that of the payload
     void totalsChanged(int j);
-    void encodeRecord(std::string& out, int j) const;
+    void encodeRecord(PayloadBytes& out, int j) const;
     void encodeAll();
     void encodedAdd();
     void encodedDelete(int j);

@@ -31,7 +31,7 @@ class DataHost {
     // Sends the data file's payload as the command "flush", as the Windows-1252 bytes it
     // is saved as (a payload has one for each of its characters). A host that saves
     // bytes takes them as they are; by default they go as text.
-    virtual void sendPayload(const std::string& bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
+    virtual void sendPayload(std::string_view bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
     // Takes the value: a caller that no longer needs a long text moves it in.
     virtual void setRootVariable(const Text& name, SharedText value) = 0;
     // The one easing controller, which the store registers with for its per-tick step.

@@ -15,7 +15,7 @@ constexpr TextView kHead = u"input=";
 // encoding them all again costs less than moving the bytes behind each one.
 constexpr std::size_t kMaxChanged = 16;
 
-void appendAscii(std::string& out, TextView ascii)
+void appendAscii(PayloadBytes& out, TextView ascii)
 {
     for (const char16_t c : ascii)
         out.push_back(static_cast<char>(c));
@@ -55,7 +55,7 @@ Text Data::payload() const
     return out;
 }
 
-void Data::encodeRecord(std::string& out, int j) const
+void Data::encodeRecord(PayloadBytes& out, int j) const
 {
     const auto i = static_cast<std::size_t>(j);
     appendEncodedFieldBytes(out, names[i]);
@@ -69,7 +69,7 @@ void Data::encodeRecord(std::string& out, int j) const
 
 void Data::encodeAll()
 {
-    std::string out;
+    PayloadBytes out;
     out.reserve(payloadSize());
     appendAscii(out, kHead);
     std::vector<std::size_t> at;
@@ -88,13 +88,13 @@ void Data::encodeAll()
     m_encoded.valid = true;
 }
 
-const std::string& Data::payloadBytes()
+std::string_view Data::payloadBytes()
 {
     if (!m_encoded.valid || m_encoded.at.size() != names.size() + 1) {
         encodeAll();
         return m_encoded.bytes;
     }
-    std::string record;
+    PayloadBytes record;
     for (const int j : m_encoded.changed) {
         const auto k = static_cast<std::size_t>(j);
         record.clear();
@@ -155,7 +155,7 @@ void Data::encodedDelete(int j)
         return;
     }
     const auto k = static_cast<std::size_t>(j);
-    std::string& bytes = m_encoded.bytes;
+    PayloadBytes& bytes = m_encoded.bytes;
     if (k + 2 < at.size()) {
         // The record and the separator after it.
         const std::size_t length = at[k + 1] - at[k];

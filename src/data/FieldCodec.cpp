@@ -79,7 +79,7 @@ template <typename Out> bool appendUnitEscape(Out& out, char16_t unit)
 // are their own byte, any other character written as it is has one in the code page.
 class ByteSink {
   public:
-    explicit ByteSink(std::string& out) : m_out(out) {}
+    explicit ByteSink(PayloadBytes& out) : m_out(out) {}
     void push_back(char16_t c)
     {
         m_out.push_back(static_cast<char>(c < 0x80 ? c : toWindows1252Byte(c).value_or('?')));
@@ -92,7 +92,7 @@ class ByteSink {
     }
 
   private:
-    std::string& m_out;
+    PayloadBytes& m_out;
 };
 
 bool plainField(TextView field)
@@ -147,7 +147,7 @@ void appendEncodedField(Text& out, TextView field)
     encodeInto(out, field);
 }
 
-void appendEncodedFieldBytes(std::string& out, TextView field)
+void appendEncodedFieldBytes(PayloadBytes& out, TextView field)
 {
     ByteSink sink(out);
     encodeInto(sink, field);

@@ -18,6 +18,7 @@
 // separator can only start at a "7": either one written as it is, whose separator is
 // broken by escaping the character after it, or a "7" among an escape's hex digits,
 // which is broken by escaping a hexadecimal digit that follows such an escape.
+#include "PayloadBytes.h"
 #include "Text.h"
 
 #include <string>
@@ -31,7 +32,7 @@ void appendEncodedField(Text& out, TextView field);
 std::size_t encodedFieldSize(TextView field);
 // The same as the Windows-1252 bytes data.tlg holds: every character of an encoded field
 // has one, since whatever the code page lacks is escaped.
-void appendEncodedFieldBytes(std::string& out, TextView field);
+void appendEncodedFieldBytes(PayloadBytes& out, TextView field);
 // The field as it was typed, from the text between two separators of the file.
 Text decodeField(TextView field);
 

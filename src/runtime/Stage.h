@@ -161,7 +161,7 @@ class Stage final {
         ++m_effects;
         m_host.sendCommand(command, argument);
     }
-    void sendPayload(const std::string& bytes)
+    void sendPayload(std::string_view bytes)
     {
         ++m_effects;
         m_host.sendPayload(bytes);

@@ -23,7 +23,7 @@ class HostChannel {
     virtual void sendCommand(const Text& command, const Text& argument) = 0;
     // The command "flush" with the data file's payload as the bytes it is saved as; by
     // default it goes as text.
-    virtual void sendPayload(const std::string& bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
+    virtual void sendPayload(std::string_view bytes) { sendCommand(u"flush", fromWindows1252(bytes)); }
 };
 
 class SoundSink {

@@ -32,7 +32,7 @@ class AppContext final : public StageContext, public DataHost {
     {
         m_stage.sendCommand(command, argument);
     }
-    void sendPayload(const std::string& bytes) override { m_stage.sendPayload(bytes); }
+    void sendPayload(std::string_view bytes) override { m_stage.sendPayload(bytes); }
     void setRootVariable(const Text& name, SharedText value) override
     {
         m_stage.root().setVariable(name, std::move(value));

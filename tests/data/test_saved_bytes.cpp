@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <variant>
 
 namespace horavel::test {
@@ -193,6 +194,8 @@ TEST(SavedBytesAlone, TimingRewritesTheKeptBytesInPlace)
     data->selectProject(1234);
     data->resume();
     const char* kept = data->payloadBytes().data();
+    // On a page boundary, so that a host may write a long list's file straight from it.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept) % PayloadBytes::allocator_type::kAlignment, 0u);
     for (int tick = 0; tick < 24; ++tick) {
         host.now += 42;
         data->engage();

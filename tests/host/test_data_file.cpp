@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -43,6 +46,32 @@ TEST(DataFile, WriteWholeReplacesAndLeavesNoTemporaryFile)
     EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "", 0), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), "");
     EXPECT_EQ(dir.entries(), 1u);
+}
+
+// Large contents may go to the disk without the page cache, whole pages at a time from
+// memory that begins on a page boundary: every byte must arrive in its place, whatever
+// the size's remainder and wherever the memory begins.
+TEST(DataFile, LargeContentArrivesWholeWhateverItsSizeAndAddress)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kLarge = 1u << 20;
+    constexpr std::size_t kRoom = kLarge + 4 * kPage;
+    const std::unique_ptr<char, void (*)(char*)> room(
+        static_cast<char*>(::operator new (kRoom, std::align_val_t{kPage})),
+        [](char* p) { ::operator delete (p, std::align_val_t{kPage}); });
+    for (std::size_t i = 0; i < kRoom; ++i)
+        room.get()[i] = static_cast<char>(i * 131 % 251);
+    dir.write("data.tlg", std::string(kRoom + 12345, 'x'));
+    for (const std::size_t size : {kLarge - 1, kLarge, kLarge + 1, kLarge + kPage - 1, kLarge + 3 * kPage})
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(std::to_string(size) + " bytes from offset " + std::to_string(offset));
+            const char* data = room.get() + offset;
+            ASSERT_EQ(CDataFile().WriteWhole("data.tlg", data, static_cast<std::uint32_t>(size)), DF_OK);
+            EXPECT_TRUE(dir.read("data.tlg") == std::string(data, size));
+            EXPECT_EQ(dir.entries(), 1u);
+        }
 }
 
 TEST(DataFile, ReadOnlyFileIsLeftWhole)

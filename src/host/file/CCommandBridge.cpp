@@ -311,12 +311,12 @@ std::string CCommandBridge::keepUnsavedAside(std::string_view stateHome, std::st
     return path;
 }
 
-std::string_view CCommandBridge::writtenPart(const std::string& argument)
+std::string_view CCommandBridge::writtenPart(std::string_view argument)
 {
-    return std::string_view(argument.c_str(), std::strlen(argument.c_str()));
+    return argument.substr(0, argument.find('\0'));
 }
 
-int CCommandBridge::OnFSCommand(const std::string& command, const std::string& argument)
+int CCommandBridge::OnFSCommand(const std::string& command, std::string_view argument)
 {
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {

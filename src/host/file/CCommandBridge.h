@@ -103,7 +103,7 @@ class CCommandBridge {
     // kept, one too large to read never; one read whole is saved regardless. Returns
     // the write's DF_ code (DF_OK for a cancelled export), for the caller to log with
     // lastError().
-    int OnFSCommand(const std::string& command, const std::string& argument);
+    int OnFSCommand(const std::string& command, std::string_view argument);
     // Whether the last data-file write failed: its payload is kept, and nothing on disk
     // holds it yet.
     bool hasUnsaved() const { return m_unsaved.has_value(); }
@@ -117,7 +117,7 @@ class CCommandBridge {
     // not be written (lastError() says why).
     std::string keepUnsavedAside(std::string_view stateHome, std::string_view home);
     // The bytes of a command's argument that it writes: those before the first zero byte.
-    static std::string_view writtenPart(const std::string& argument);
+    static std::string_view writtenPart(std::string_view argument);
     // The system's error number for the last command that failed.
     int lastError() const { return m_lastError; }
     // Where the bridge says what it did about the backup; nowhere when not set.

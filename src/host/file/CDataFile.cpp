@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -99,6 +100,34 @@ bool writeAll(int fd, const char* data, std::uint32_t count)
         done += static_cast<std::uint32_t>(n);
     }
     return true;
+}
+
+// Writes a large file's content to the disk straight from the caller's memory where the
+// file system takes direct I/O and the memory begins on a page boundary: through the
+// page cache the whole content would first be copied there, and for a long list saved
+// every few seconds that copy is most of what a save costs. Whole pages go directly,
+// the rest through the cache; whatever the file system refuses on the way is written
+// again the usual way, from the start.
+bool writeContent(int fd, const char* data, std::uint32_t count)
+{
+#ifdef O_DIRECT
+    constexpr std::uint32_t kDirectFrom = 1u << 20;
+    constexpr std::uint32_t kPage = 4096;
+    const std::uint32_t pages = count / kPage * kPage;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (count >= kDirectFrom && reinterpret_cast<std::uintptr_t>(data) % kPage == 0 && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) {
+        const bool direct = writeAll(fd, data, pages);
+        const int directError = errno;
+        if (::fcntl(fd, F_SETFL, flags) != 0)
+            return false;
+        if (direct)
+            return writeAll(fd, data + pages, count - pages);
+        if (directError != EINVAL || ::lseek(fd, 0, SEEK_SET) != 0 || ::ftruncate(fd, 0) != 0)
+            return false;
+    }
+#endif
+    return writeAll(fd, data, count);
 }
 
 // Why a file that is there is not read: EISDIR for a folder, EINVAL for anything else
@@ -296,7 +325,7 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
     bool ok = true;
     {
         HandleCloser closer{file};
-        ok = writeAll(file, data, count);
+        ok = writeContent(file, data, count);
         if (ok && mode != kModeOfANewFile)
             ok = ::fchmod(file, mode) == 0;
         // On disk before it takes the old file's place.

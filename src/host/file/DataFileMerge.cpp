@@ -54,7 +54,7 @@ std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnD
     const bool selectionKnown = selected >= 0 && selected < static_cast<int>(merged.fromOurs.size());
     store.replaceRecords(std::move(merged.records),
                          selectionKnown ? merged.fromOurs[static_cast<std::size_t>(selected)] : -1);
-    return store.payloadBytes();
+    return std::string(store.payloadBytes());
 }
 
 } // namespace horavel

@@ -21,7 +21,7 @@ class StillHost final : public DataHost, public EngageRegistry {
         if (command == u"flush")
             flushed = toWindows1252(argument);
     }
-    void sendPayload(const std::string& bytes) override { flushed = bytes; }
+    void sendPayload(std::string_view bytes) override { flushed = std::string(bytes); }
     void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
     void register_(std::shared_ptr<Engageable>) override {}

@@ -320,7 +320,7 @@ void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& ar
     OnFSCommand(horavel::toWindows1252(command), horavel::toWindows1252(argument));
 }
 
-void CHostDlg::sendPayload(const std::string& bytes)
+void CHostDlg::sendPayload(std::string_view bytes)
 {
     saveData(bytes);
 }
@@ -337,19 +337,19 @@ void CHostDlg::OnFSCommand(const std::string& command, const std::string& argume
                  std::strerror(m_bridge.lastError()));
 }
 
-void CHostDlg::saveData(const std::string& payload)
+void CHostDlg::saveData(std::string_view payload)
 {
     // Another version found in data.tlg is joined with the store first (or kept aside),
     // and the result saved; should yet another arrive meanwhile, again. The store's own
     // bytes are written as they are, not copied.
     std::string joined;
-    const std::string* toSave = &payload;
+    std::string_view toSave = payload;
     int result = DF_CHANGED;
     for (int round = 0; round < kOtherVersionRounds && result == DF_CHANGED; ++round) {
-        result = m_bridge.OnFSCommand("flush", *toSave);
+        result = m_bridge.OnFSCommand("flush", toSave);
         if (result == DF_CHANGED) {
-            joined = takeOtherVersion(*toSave);
-            toSave = &joined;
+            joined = takeOtherVersion(std::string(toSave));
+            toSave = joined;
         }
     }
     // A failed write is logged and tried again; only saves that keep failing are worth

@@ -79,7 +79,7 @@ class CHostDlg final : public QWidget,
     horavel::LocalDateTime localDateTime() override;
     // horavel::HostChannel: UTF-16 from the interface, converted at the boundary.
     void sendCommand(const horavel::Text& command, const horavel::Text& argument) override;
-    void sendPayload(const std::string& bytes) override;
+    void sendPayload(std::string_view bytes) override;
     // horavel::Clipboard
     horavel::Text text() override;
     void setText(const horavel::Text& text) override;
@@ -100,7 +100,7 @@ class CHostDlg final : public QWidget,
     void saveBeforeExit();
     // A save of the store's payload; another version found in data.tlg is joined with
     // the store first (takeOtherVersion: the payload to save then), or kept aside.
-    void saveData(const std::string& payload);
+    void saveData(std::string_view payload);
     std::string takeOtherVersion(std::string ours);
     // When the folder has changed: another version of data.tlg is joined with changes
     // of this Horavel's own still waiting, or else taken.
