@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,16 +69,16 @@ void BM_ConvertFileBytes(benchmark::State& state)
     }
 }
 
-// The whole way from the file's bytes to a store, each step taking the text from the
-// one before, as start-up does.
+// The whole way from the file's bytes to a store as start-up takes it: the bytes read
+// are the text, shared, and widened a field at a time as they are parsed.
 void BM_FileBytesToStore(benchmark::State& state)
 {
     BenchHost host;
-    const std::string bytes = toWindows1252(filledStore(host, static_cast<int>(state.range(0)))->payload());
+    const auto bytes = std::make_shared<const std::string>(
+        toWindows1252(filledStore(host, static_cast<int>(state.range(0)))->payload()));
     for (auto _ : state) {
         BenchHost next;
-        auto vars = decodeStartupVariables(fromWindows1252(bytes));
-        auto again = Data::create(std::move(vars.at(u"input")), next);
+        auto again = Data::create(SharedText::windows1252(bytes, 6), next);
         benchmark::DoNotOptimize(again->getNumberOfProjects());
     }
 }
