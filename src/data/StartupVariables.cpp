@@ -2,6 +2,8 @@
 
 #include "Windows1252.h"
 
+#include <string_view>
+
 namespace horavel {
 
 Text urlDecode(TextView component)
@@ -61,6 +63,21 @@ std::map<Text, Text> decodeStartupVariables(Text startup)
         start = end + 1;
     }
     return vars;
+}
+
+std::map<Text, SharedText> decodeStartupVariables(std::shared_ptr<const std::string> windows1252)
+{
+    std::map<Text, SharedText> variables;
+    if (!windows1252)
+        return variables;
+    constexpr std::string_view inputName = "input=";
+    if (std::string_view(*windows1252).starts_with(inputName)) {
+        variables.emplace(u"input", SharedText::windows1252(std::move(windows1252), inputName.size()));
+        return variables;
+    }
+    for (auto& [name, value] : decodeStartupVariables(fromWindows1252(*windows1252)))
+        variables.emplace(name, std::move(value));
+    return variables;
 }
 
 } // namespace horavel

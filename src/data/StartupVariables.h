@@ -1,8 +1,11 @@
 #pragma once
 // The start-up text arrives as URL-encoded name=value pairs joined by "&".
+#include "SharedText.h"
 #include "Text.h"
 
 #include <map>
+#include <memory>
+#include <string>
 
 namespace horavel {
 
@@ -16,6 +19,10 @@ namespace horavel {
 // or "%" in a name of an older file from cutting or shifting the projects behind it.
 // The text is taken: a data file's text becomes `input` without being copied.
 std::map<Text, Text> decodeStartupVariables(Text startup);
+
+// The same for a data file's Windows-1252 bytes, as start-up hands them over: a data
+// file's `input` shares the bytes rather than holding them again, widened.
+std::map<Text, SharedText> decodeStartupVariables(std::shared_ptr<const std::string> windows1252);
 
 // Decodes one URL-encoded component as above.
 Text urlDecode(TextView component);

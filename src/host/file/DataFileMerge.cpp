@@ -2,9 +2,6 @@
 
 #include "RecordsMerge.h"
 #include "StartupVariables.h"
-#include "Windows1252.h"
-
-#include <string_view>
 
 namespace horavel {
 
@@ -16,16 +13,11 @@ std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& fi
         return Data::Records{};
     if (!file.whole)
         return std::nullopt;
-    // A data file's text is all the value of `input`, read from its bytes as they are.
-    const std::string_view bytes = *file.bytes;
-    constexpr std::string_view inputName = "input=";
-    if (bytes.starts_with(inputName))
-        return Data::readWindows1252(bytes.substr(inputName.size()));
-    const auto variables = decodeStartupVariables(fromWindows1252(bytes));
+    const auto variables = decodeStartupVariables(file.bytes);
     const auto input = variables.find(u"input");
     if (input == variables.end())
         return std::nullopt;
-    return Data::read(input->second);
+    return Data::readShared(input->second);
 }
 
 std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnDisk* known,

@@ -1,7 +1,6 @@
 #include "StartupPrefetch.h"
 
 #include "StartupVariables.h"
-#include "Windows1252.h"
 
 #include <string_view>
 #include <utility>
@@ -65,16 +64,8 @@ StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
                                            },
                                            folderLocked);
     dataFile.onDisk = bridge.takeRead();
-    const std::shared_ptr<const std::string> bytes =
-        handed->empty() && dataFile.onDisk ? dataFile.onDisk->bytes : handed;
-    // A data file's text is all the value of `input`.
-    constexpr std::string_view inputName = "input=";
-    if (std::string_view(*bytes).starts_with(inputName)) {
-        dataFile.variables.emplace(u"input", horavel::SharedText::windows1252(bytes, inputName.size()));
-    } else {
-        for (auto& [name, value] : horavel::decodeStartupVariables(horavel::fromWindows1252(*bytes)))
-            dataFile.variables.emplace(name, std::move(value));
-    }
+    dataFile.variables = horavel::decodeStartupVariables(
+        handed->empty() && dataFile.onDisk ? dataFile.onDisk->bytes : std::move(handed));
     if (const auto input = dataFile.variables.find(u"input"); input != dataFile.variables.end())
         dataFile.records = horavel::Data::readShared(input->second);
     return dataFile;
