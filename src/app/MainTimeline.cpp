@@ -4,11 +4,14 @@
 #include "Data.h"
 #include "Stage.h"
 #include "screens/AppContext.h"
-#include "screens/projects/LayoutRule.h"
+#include "screens/InstanceNames.h"
+#include "screens/LayoutRule.h"
 #include "screens/projects/List.h"
 #include "screens/projects/MenuButton.h"
 #include "screens/projects/ProjectList.h"
+#include "screens/projects/ProjectsScreen.h"
 #include "screens/tracking/Header.h"
+#include "screens/tracking/TrackingScreen.h"
 
 namespace horavel::app {
 namespace {
@@ -24,15 +27,16 @@ std::vector<Placement> commandButtons(int firstDepth)
     for (int id = 0; id < ui::MenuButton::kCount; ++id) {
         const std::string n = std::to_string(id);
         buttons.push_back(placement(firstDepth + kCommandButtonDepthStep * id, "BTN_" + n + "_MCL",
-                                    u"btn_" + asciiText(n) + u"_mcl", ui::MenuButton::kStageX,
+                                    ui::names::commandButton(id), ui::MenuButton::kStageX,
                                     ui::MenuButton::kStageY[id]));
     }
     return buttons;
 }
 
-void initList(Clip& root)
+// Either projects screen: its parts bound, then the list's reveal.
+void enterProjects(Clip& root)
 {
-    if (auto list = root.child<ui::ProjectList>(u"list_mcl"))
+    if (auto list = ui::ProjectsScreen::attach(root).list())
         list->init();
     root.stop();
 }
@@ -80,13 +84,13 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead
     {
         auto& f = main->frame(3);
         f.place = {placement(kBackgroundDepth, assets.picture("bg_projects_large")),
-                   placement(2, std::string("LARGE_LIST_MCL"), u"list_mcl", ui::ProjectList::kStageX,
+                   placement(2, std::string("LARGE_LIST_MCL"), ui::names::kList, ui::ProjectList::kStageX,
                              ui::ProjectList::kStageY)};
         for (Placement& button : commandButtons(4))
             f.place.push_back(std::move(button));
-        f.place.push_back(placement(36, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"));
-        f.place.push_back(placement(51, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"));
-        f.script = initList;
+        f.place.push_back(placement(36, std::string("POPUP_NEW_TASK_MCL"), ui::names::kPopupNewTask));
+        f.place.push_back(placement(51, std::string("POPUP_DELETE_MCL"), ui::names::kPopupDelete));
+        f.script = enterProjects;
         main->label("projects_large", 3);
     }
     // 4: `projects`, the list behind a clipping window with the scrollbar.
@@ -103,15 +107,15 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead
         debug.selectable = true;
         debug.variable = u"debug";
         f.place = {placement(kBackgroundDepth, assets.picture("bg_projects")), mask,
-                   placement(3, std::string("LIST_MCL"), u"list_mcl", ui::ProjectList::kStageX,
+                   placement(3, std::string("LIST_MCL"), ui::names::kList, ui::ProjectList::kStageX,
                              ui::ProjectList::kStageY),
-                   placement(6, std::string("SCROLLBAR_MCL"), u"scrollbar_mcl", 497, 11)};
+                   placement(6, std::string("SCROLLBAR_MCL"), ui::names::kScrollbar, 497, 11)};
         for (Placement& button : commandButtons(12))
             f.place.push_back(std::move(button));
-        f.place.push_back(placement(44, std::string("POPUP_NEW_TASK_MCL"), u"popup_new_task_mcl"));
-        f.place.push_back(placement(59, std::string("POPUP_DELETE_MCL"), u"popup_delete_mcl"));
-        f.place.push_back(placement(72, debug, u"debug_tf", 10, -4.35));
-        f.script = initList;
+        f.place.push_back(placement(44, std::string("POPUP_NEW_TASK_MCL"), ui::names::kPopupNewTask));
+        f.place.push_back(placement(59, std::string("POPUP_DELETE_MCL"), ui::names::kPopupDelete));
+        f.place.push_back(placement(72, debug, ui::names::kDebugField, 10, -4.35));
+        f.script = enterProjects;
         main->label("projects", 4);
     }
     // 5: `tracking`.
@@ -119,23 +123,24 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead
         auto& f = main->frame(5);
         f.remove = leavingDepths(main->frame(4));
         f.place = {placement(kBackgroundDepth, assets.picture("bg_tracking")),
-                   placement(2, std::string("TRACKING_BTN_0_MCL"), u"tracking_btn_0_mcl", 11, 69),
-                   placement(8, std::string("TRACKING_BTN_1_MCL"), u"tracking_btn_1_mcl", 140, 69),
-                   placement(14, std::string("TRACKING_BTN_2_MCL"), u"tracking_btn_2_mcl", 269, 69),
-                   placement(20, std::string("TRACKING_BTN_3_MCL"), u"tracking_btn_3_mcl", 381, 69),
-                   placement(26, std::string("STOPPED_MCL"), u"stopped_mcl", 191, 196),
-                   placement(32, std::string("PAUSED_MCL"), u"paused_mcl", 191, 196),
-                   placement(38, std::string("RUNNING_MCL"), u"running_mcl", 191, 196),
-                   placement(44, std::string("HEADER_MCL"), u"header_mcl", 21, 14, 0)};
+                   placement(2, std::string("TRACKING_BTN_0_MCL"), ui::names::trackingButton(0), 11, 69),
+                   placement(8, std::string("TRACKING_BTN_1_MCL"), ui::names::trackingButton(1), 140, 69),
+                   placement(14, std::string("TRACKING_BTN_2_MCL"), ui::names::trackingButton(2), 269, 69),
+                   placement(20, std::string("TRACKING_BTN_3_MCL"), ui::names::trackingButton(3), 381, 69),
+                   placement(26, std::string("STOPPED_MCL"), ui::names::kStopped, 191, 196),
+                   placement(32, std::string("PAUSED_MCL"), ui::names::kPaused, 191, 196),
+                   placement(38, std::string("RUNNING_MCL"), ui::names::kRunning, 191, 196),
+                   placement(44, std::string("HEADER_MCL"), ui::names::kHeader, 21, 14, 0)};
         f.script = [](Clip& root) {
-            if (auto header = root.child<ui::Header>(u"header_mcl"))
+            if (auto header = ui::TrackingScreen::attach(root).header())
                 header->enter();
         };
         main->label("tracking", 5);
     }
     // 16: the stopped indicator comes in; the timeline rests here.
     main->frame(16).script = [](Clip& root) {
-        if (auto stopped = root.child<Clip>(u"stopped_mcl"))
+        const ui::TrackingScreen* screen = root.stage() ? ui::TrackingScreen::of(root) : nullptr;
+        if (auto stopped = screen ? screen->indicator(ui::TrackingScreen::Indicator::Stopped) : nullptr)
             stopped->gotoAndPlay("in");
         root.stop();
     };

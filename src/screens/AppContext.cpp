@@ -24,12 +24,7 @@ AppContext* AppContext::of(const Stage* stage)
 
 AccessInfo AppContext::describeScreen() const
 {
-    const Clip& root = m_stage.root();
-    if (root.child<DisplayObject>(u"list_mcl"))
-        return {AccessRole::Screen, u"Projects"};
-    if (root.child<DisplayObject>(u"tracking_btn_0_mcl"))
-        return {AccessRole::Screen, u"Tracking"};
-    return {AccessRole::Screen};
+    return m_screen ? m_screen->describe() : AccessInfo(AccessRole::Screen);
 }
 
 } // namespace horavel::ui

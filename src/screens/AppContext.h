@@ -6,8 +6,8 @@
 #include "Data.h"
 #include "Stage.h"
 #include "easing/EasingController.h"
+#include "screens/Screen.h"
 
-#include <functional>
 #include <memory>
 
 namespace horavel::ui {
@@ -39,22 +39,19 @@ class AppContext final : public StageContext, public DataHost {
     }
     EngageRegistry& easingController() override { return *m_controller; }
 
-    // The projects screen's list, while it shows, for projects that come from elsewhere
-    // (another version of the data file): whether it can show others now (no popup
-    // open, no command under way), and showing the store's projects again.
-    struct ProjectsView {
-        std::function<bool()> atRest;
-        std::function<void()> showAgain;
-    };
-    void setProjectsView(ProjectsView view) { m_projectsView = std::move(view); }
-    bool projectsViewAtRest() const { return m_projectsView.atRest && m_projectsView.atRest(); }
+    // The screen the root shows; null while starting up. A screen's frame sets it.
+    Screen* screen() const { return m_screen.get(); }
+    void setScreen(std::unique_ptr<Screen> screen) { m_screen = std::move(screen); }
+    // Whether the screen can show projects that came from elsewhere now (the projects
+    // screen at rest: no popup open, no command under way), and showing them.
+    bool projectsViewAtRest() const { return m_screen && m_screen->showsStoreAtRest(); }
     void showProjectsAgain()
     {
-        if (m_projectsView.showAgain)
-            m_projectsView.showAgain();
+        if (m_screen)
+            m_screen->showStoreAgain();
     }
 
-    // "Projects" or "Tracking", by what the root holds; nothing while starting up.
+    // What the screen says it is; nothing while starting up.
     AccessInfo describeScreen() const override;
 
   private:
@@ -64,7 +61,7 @@ class AppContext final : public StageContext, public DataHost {
     // The store goes before the controller it is registered with.
     std::shared_ptr<Easing::EasingController> m_controller;
     std::shared_ptr<Data> m_store;
-    ProjectsView m_projectsView;
+    std::unique_ptr<Screen> m_screen;
 };
 
 } // namespace horavel::ui

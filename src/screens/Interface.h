@@ -1,7 +1,6 @@
 #pragma once
-// What every interface class reaches through the stage: the project store `data`, the
-// easing controller (both kept by the interface's context), and its siblings on the
-// root, found by instance name.
+// What every interface class reaches through the stage: the project store `data` and
+// the easing controller, both kept by the interface's context.
 #include "AppContext.h"
 #include "easing/Tween.h"
 
@@ -21,11 +20,6 @@ inline Easing::EasingController* easing(const DisplayObject& self)
 {
     AppContext* context = AppContext::of(self.stage());
     return context ? &context->controller() : nullptr;
-}
-
-template <typename T> std::shared_ptr<T> onRoot(const DisplayObject& self, TextView name)
-{
-    return self.stage() ? self.stage()->root().child<T>(name) : nullptr;
 }
 
 // Starts a tween of class T on a clip's property, through the one controller.

@@ -3,6 +3,7 @@
 #include "SimpleButton.h"
 #include "StartupVariables.h"
 #include "screens/projects/MenuButton.h"
+#include "screens/projects/Popup.h"
 #include "screens/projects/PopupDelete.h"
 #include "screens/projects/PopupNewTask.h"
 #include "screens/projects/ProjectList.h"
@@ -283,6 +284,74 @@ TEST_F(Popups, CancelEmptiesTheFieldAndGivesTheScreenBack)
     h->ticks(3);
     h->click(150, 23 + 12 * 3 + 6);
     EXPECT_STREQ(h->screen(), "tracking");
+}
+
+// A popup opened from the keyboard gives the focus back to where Tab had it when it
+// closes, whichever button closed it and whether or not the list was rebuilt meanwhile.
+TEST_F(Popups, ClosingGivesTheFocusBackWhereTabHadIt)
+{
+    const struct Case {
+        const char* name;
+        int shortcutKey;
+        bool ctrl;
+        // How the popup is closed: a key with Alt, or Tab to a hit area and Space.
+        int closeKey;
+        const char16_t* tabTo;
+        bool rebuilds;
+    } cases[] = {
+        {"New Task cancelled", Qt::Key_N, true, Qt::Key_A, nullptr, false},
+        {"New Task created", Qt::Key_N, true, Qt::Key_C, nullptr, true},
+        {"Delete answered No", Qt::Key_Delete, false, 0, u"hit_2_btn", false},
+        {"Delete answered Yes", Qt::Key_Delete, false, 0, u"hit_1_btn", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(5);
+        for (int tabs = 0; tabs < 10 && h->stage->focused() != list().get(); ++tabs)
+            h->key(Qt::Key_Tab);
+        ASSERT_EQ(h->stage->focused(), list().get());
+        h->key(Qt::Key_Space, u" "); // selects the current row, so Delete is offered
+        h->ticks(12);
+        h->stage->keyDown({c.shortcutKey, {}, c.ctrl, false});
+        h->stage->keyUp({c.shortcutKey, {}, c.ctrl, false});
+        h->ticks(14);
+        const auto popup = c.shortcutKey == Qt::Key_N ? std::static_pointer_cast<ui::Popup>(newTask())
+                                                      : std::static_pointer_cast<ui::Popup>(remove());
+        ASSERT_TRUE(popup->_visible());
+        if (c.shortcutKey == Qt::Key_N) {
+            ASSERT_EQ(h->stage->focused(), newTask()->nameField().get());
+        }
+        if (c.tabTo) {
+            auto target = popup->child<SimpleButton>(c.tabTo);
+            for (int tabs = 0; tabs < 10 && h->stage->focused() != target.get(); ++tabs)
+                h->key(Qt::Key_Tab);
+            ASSERT_EQ(h->stage->focused(), target.get());
+            h->key(Qt::Key_Space, u" ");
+        } else {
+            h->type(u"Focus");
+            h->stage->keyDown({c.closeKey, {}, false, false, false, true});
+            h->stage->keyUp({c.closeKey, {}, false, false, false, true});
+        }
+        h->ticks(14);
+        h->settle();
+        EXPECT_FALSE(popup->_visible());
+        EXPECT_EQ(h->data().getNumberOfProjects(), c.rebuilds ? (c.tabTo ? 4 : 6) : 5);
+        EXPECT_EQ(h->stage->focused(), list().get());
+        EXPECT_TRUE(list()->isTabStop());
+        EXPECT_TRUE(h->stage->focusShown());
+        EXPECT_FALSE(list()->focusRingArea().isEmpty());
+    }
+}
+
+// Opened with the pointer while nothing had the focus, a popup leaves none behind.
+TEST_F(Popups, ClosingLeavesNoFocusWhereThereWasNone)
+{
+    open(5);
+    ASSERT_EQ(h->stage->focused(), nullptr);
+    pressCommand(0);
+    EXPECT_EQ(h->stage->focused(), newTask()->nameField().get());
+    pressPopupButton(2);
+    EXPECT_EQ(h->stage->focused(), nullptr);
 }
 
 TEST_F(Popups, OnePressPerOpening)

@@ -38,7 +38,7 @@ class StaleRows : public ::testing::Test {
         ASSERT_TRUE(list);
         list->init();
         h.ticks(80);     // the whole reveal
-        list->unblock(); // what the scrollbar does at the end of the reveal
+        list->unblock(); // what the screen does at the end of the reveal
     }
     void scrollTo(int index)
     {

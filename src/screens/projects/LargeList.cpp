@@ -1,6 +1,6 @@
 #include "LargeList.h"
 
-#include "MenuButton.h"
+#include "ProjectsScreen.h"
 #include "screens/Interface.h"
 
 namespace horavel::ui {
@@ -25,12 +25,9 @@ bool LargeList::initWithoutProjects()
     Data* data = store(*this);
     if (!data || data->getNumberOfProjects() > 0)
         return false;
-    // Only New Task is offered; the list stays blocked.
-    if (auto b = MenuButton::onScreen(*this, MenuButton::kNewTask))
-        b->activate();
-    for (int id : {MenuButton::kContinue, MenuButton::kDelete, MenuButton::kExport})
-        if (auto b = MenuButton::onScreen(*this, id))
-            b->deactivate();
+    // The list stays blocked; the screen offers what an empty store allows.
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->listEmpty();
     return true;
 }
 
@@ -41,13 +38,7 @@ Easing::Callback LargeList::revealCallback(int k, int n, std::optional<double>& 
         return callback(*this, &LargeList::deploy);
     }
     percent = kLastRowPercent;
-    return callback(*this, &LargeList::setupButtons);
-}
-
-void LargeList::setupButtons()
-{
-    MenuButton::offerListCommands(*this);
-    unblock();
+    return callback(*this, &LargeList::revealDone);
 }
 
 } // namespace horavel::ui

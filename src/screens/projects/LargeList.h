@@ -7,13 +7,11 @@ namespace horavel::ui {
 
 class LargeList final : public ProjectList {
   public:
-    void setupButtons();
     void onConstruct() override;
 
   protected:
     const ListLayout& layout() const override;
     bool initWithoutProjects() override;
-    void startReveal() override { deploy(); }
     Easing::Callback revealCallback(int k, int n, std::optional<double>& percent) override;
     void afterRevealStep() override { panel_on_snd.start(); }
     void selectionSound() override { panel_select_snd.start(); }

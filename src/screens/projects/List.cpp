@@ -1,6 +1,6 @@
 #include "List.h"
 
-#include "Scrollbar.h"
+#include "ProjectsScreen.h"
 #include "screens/Interface.h"
 
 #include <algorithm>
@@ -23,17 +23,8 @@ void List::onConstruct()
 
 void List::onWheel(const WheelDelta& delta)
 {
-    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
-        bar->wheel(delta);
-}
-
-void List::startReveal()
-{
-    // The scrollbar builds its thumb for this count, then calls deploy.
-    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
-        bar->init();
-    else
-        deploy();
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->wheel(delta);
 }
 
 Easing::Callback List::revealCallback(int k, int n, std::optional<double>& percent)
@@ -42,14 +33,12 @@ Easing::Callback List::revealCallback(int k, int n, std::optional<double>& perce
         percent = kNextRowPercent;
         return callback(*this, &List::deploy);
     }
-    // The twentieth row: every row below it shows at once, and the scrollbar fades in
+    // The twentieth row: every row below it shows at once, and the reveal is done
     // half-way through this fade.
     for (int j = k + 1; j < n; ++j)
         showRow(j);
     percent = kLastRowPercent;
-    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
-        return callback(*bar, &Scrollbar::deploy);
-    return {};
+    return callback(*this, &List::revealDone);
 }
 
 void List::scrollTo(double y)
@@ -58,20 +47,17 @@ void List::scrollTo(double y)
     bindVisibleRows();
 }
 
-void List::bringIntoView(int j)
+void List::glideTowards(int index)
 {
-    auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl");
-    if (!bar)
-        return;
-    // Each arrow step moves the first row shown by one; past either end it does nothing.
-    for (int before = -1; j < bar->index() && bar->index() != before;) {
-        before = bar->index();
-        bar->scroll_up();
-    }
-    for (int before = -1; j >= bar->index() + kVisibleRows && bar->index() != before;) {
-        before = bar->index();
-        bar->scroll_down();
-    }
+    // Every tick the list goes this share of the way that is left; it lands once it is
+    // this close.
+    constexpr double kGlide = 0.32;
+    constexpr double kLandWithin = 0.4;
+    const double target = kTopY - kRowHeight * index;
+    double y = _y() + (target - _y()) * kGlide;
+    if (std::abs(target - y) < kLandWithin)
+        y = target;
+    scrollTo(y);
 }
 
 std::pair<int, int> List::rowsThatCanShow() const

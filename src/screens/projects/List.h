@@ -1,8 +1,8 @@
 #pragma once
 // The narrower list of the `projects` screen (more than 19 projects): 19 rows show
 // through a clipping window and the scrollbar moves the list behind it.
-#include "LayoutRule.h"
 #include "ProjectList.h"
+#include "screens/LayoutRule.h"
 
 namespace horavel::ui {
 
@@ -19,6 +19,9 @@ class List final : public ProjectList {
 
     // Moves the list to `y` and gives the rows that come into the window their objects.
     void scrollTo(double y);
+    // One tick of the glide towards first row `index`: a share of the way that is left,
+    // landing once close.
+    void glideTowards(int index);
 
     void onConstruct() override;
     // The wheel over the rows scrolls as over the scrollbar.
@@ -26,13 +29,10 @@ class List final : public ProjectList {
 
   protected:
     const ListLayout& layout() const override;
-    void startReveal() override;
     Easing::Callback revealCallback(int k, int n, std::optional<double>& percent) override;
     bool pointerReachesRows(QPointF stagePoint) const override;
     std::pair<int, int> rowsThatCanShow() const override;
     void afterClear() override { set_y(kTopY); }
-    // Through the scrollbar, as its arrows scroll.
-    void bringIntoView(int j) override;
     int rowsPerPage() const override { return kVisibleRows; }
     QRectF rowsArea() const override { return kWindow; }
 };

@@ -1,7 +1,6 @@
 #include "MenuButton.h"
 
-#include "Popup.h"
-#include "ProjectList.h"
+#include "ProjectsScreen.h"
 #include "SimpleButton.h"
 #include "screens/Interface.h"
 
@@ -56,18 +55,6 @@ InteractiveObject* MenuButton::pressTarget()
     return child<SimpleButton>(u"hit_btn").get();
 }
 
-std::shared_ptr<MenuButton> MenuButton::onScreen(const DisplayObject& from, int id)
-{
-    return onRoot<MenuButton>(from, u"btn_" + asciiText(std::to_string(id)) + u"_mcl");
-}
-
-void MenuButton::offerListCommands(const DisplayObject& from)
-{
-    for (int id : {kNewTask, kExport})
-        if (auto b = onScreen(from, id))
-            b->activate();
-}
-
 int MenuButton::getID() const
 {
     return numberInName(_name(), 1);
@@ -82,36 +69,8 @@ void MenuButton::pointerReaches(bool on)
 
 void MenuButton::action()
 {
-    Stage* s = stage();
-    if (!s)
-        return;
-    auto blockScreen = [&] {
-        forEachOnScreen(*this, [](MenuButton& b) { b.block(); });
-        if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
-            list->block();
-    };
-    switch (getID()) {
-    case kNewTask:
-        blockScreen();
-        if (auto popup = onRoot<Popup>(*this, u"popup_new_task_mcl"))
-            popup->deploy();
-        break;
-    case kContinue:
-        if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
-            list->trackSelectedProject();
-        break;
-    case kDelete:
-        blockScreen();
-        if (auto popup = onRoot<Popup>(*this, u"popup_delete_mcl"))
-            popup->deploy();
-        break;
-    case kExport:
-        if (Data* data = store(*this))
-            data->export_();
-        break;
-    default:
-        break;
-    }
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->commandChosen(getID());
 }
 
 } // namespace horavel::ui

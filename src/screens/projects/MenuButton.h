@@ -20,18 +20,8 @@ class MenuButton final : public Clip, public FadingButton {
 
     MenuButton();
 
-    // Calls `fn` on each of the four command buttons of the screen `from` is on.
-    template <typename Fn> static void forEachOnScreen(const DisplayObject& from, Fn&& fn)
-    {
-        for (int id = 0; id < kCount; ++id)
-            if (auto b = onScreen(from, id))
-                fn(*b);
-    }
-    static std::shared_ptr<MenuButton> onScreen(const DisplayObject& from, int id);
-    // The commands a list offers once it is ready, whatever it holds: New Task and Export.
-    static void offerListCommands(const DisplayObject& from);
-
     int getID() const;
+    // Tells the screen the command was chosen.
     void action() override;
     void onConstruct() override;
     // A screen reader's press is a press on the hit area; the button cannot be used

@@ -1,8 +1,6 @@
 #include "Popup.h"
 
-#include "MenuButton.h"
-#include "ProjectList.h"
-#include "Scrollbar.h"
+#include "ProjectsScreen.h"
 #include "SimpleButton.h"
 #include "screens/Interface.h"
 
@@ -53,6 +51,9 @@ void Popup::Button::action()
 
 void Popup::deploy()
 {
+    m_focusBefore.reset();
+    if (Stage* s = stage(); s && s->focused())
+        m_focusBefore = std::shared_ptr<InteractiveObject>(s->focused()->shared_from_this(), s->focused());
     set_visible(true);
 }
 
@@ -80,38 +81,22 @@ void Popup::pressBtn(int _j)
 
 void Popup::action_2()
 {
-    // The screen comes back as it was, selection included.
-    MenuButton::forEachOnScreen(*this, [](MenuButton& b) { b.unblock(); });
-    if (auto list = onRoot<ProjectList>(*this, u"list_mcl"))
-        list->unblock();
-    // The popup closes and lets the buttons act again.
-    block_buttons = false;
-    set_visible(false);
-    closing();
+    // The screen comes back as it was, selection included; the popup closes and lets
+    // its buttons act again.
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->popupCancelled();
+    close();
 }
 
-void Popup::switchOrRebuild(bool moveToOtherLayout, const char* otherLabel)
+void Popup::close()
 {
-    Stage* s = stage();
-    if (!s)
-        return;
-    // The other layout builds its own list, buttons and popups.
-    if (moveToOtherLayout) {
-        s->root().gotoAndStop(otherLabel);
-        return;
-    }
-    // Otherwise the screen rebuilds in place.
-    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
-        bar->clear();
-    auto list = onRoot<ProjectList>(*this, u"list_mcl");
-    if (list)
-        list->clear();
-    MenuButton::forEachOnScreen(*this, [](MenuButton& b) { b.unblock(); });
     block_buttons = false;
     set_visible(false);
     closing();
-    if (list)
-        list->init();
+    const auto before = m_focusBefore.lock();
+    m_focusBefore.reset();
+    if (Stage* s = stage())
+        s->setFocus(before && !before->isRemoved() ? before.get() : nullptr);
 }
 
 } // namespace horavel::ui

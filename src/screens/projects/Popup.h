@@ -12,6 +12,7 @@ namespace horavel::ui {
 
 class Popup : public Clip {
   public:
+    // Shows the popup; what had the keyboard focus gets it back when the popup closes.
     virtual void deploy();
     void rollOverBtn(int _j);
     void rollOutBtn(int _j);
@@ -19,6 +20,9 @@ class Popup : public Clip {
     void interruptEasing(int _j);
     virtual void action_1() = 0;
     void action_2();
+    // Hides the popup, readies it for the next opening and gives the keyboard focus back
+    // where it was before the popup opened (nowhere, if that has gone meanwhile).
+    void close();
 
     bool buttonsBlocked() const { return block_buttons; }
     void onLoad() override;
@@ -37,9 +41,6 @@ class Popup : public Clip {
         static_cast<void>(_j);
         return std::nullopt;
     }
-    // The end of the first button's action, once the store changed and was saved: the
-    // other layout takes over, or this one rebuilds in place.
-    void switchOrRebuild(bool moveToOtherLayout, const char* otherLabel);
     virtual void closing() {}
 
     bool block_buttons = false;
@@ -66,6 +67,7 @@ class Popup : public Clip {
 
     Button button_1{*this, 1};
     Button button_2{*this, 2};
+    std::weak_ptr<InteractiveObject> m_focusBefore;
 };
 
 } // namespace horavel::ui

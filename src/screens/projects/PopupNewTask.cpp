@@ -1,6 +1,6 @@
 #include "PopupNewTask.h"
 
-#include "LayoutRule.h"
+#include "ProjectsScreen.h"
 #include "TextField.h"
 #include "screens/Interface.h"
 
@@ -27,17 +27,9 @@ void PopupNewTask::deploy()
 
 void PopupNewTask::action_1()
 {
-    Data* data = store(*this);
-    Stage* s = stage();
-    if (!data || !s)
-        return;
-    // The name exactly as typed, empty included; then save.
     auto field = nameField();
-    data->addProject(field ? field->text().toText() : Text());
-    data->flush();
-    // Past the rows that fit, the scrolling layout takes over.
-    const bool largeScreen = !s->root().getChild(u"scrollbar_mcl");
-    switchOrRebuild(needsScrolling(data->getNumberOfProjects()) && largeScreen, "projects");
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->createChosen(field ? field->text().toText() : Text());
 }
 
 void PopupNewTask::closing()

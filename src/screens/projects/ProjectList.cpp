@@ -1,8 +1,6 @@
 #include "ProjectList.h"
 
-#include "LayoutRule.h"
-#include "MenuButton.h"
-#include "Scrollbar.h"
+#include "ProjectsScreen.h"
 #include "Stage.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
@@ -37,8 +35,6 @@ constexpr int kHoverTicks = 12;
 constexpr double kSelectFrom = 60, kSelectBy = 100;
 constexpr int kSelectTicks = 64;
 constexpr int kUnselectTicks = 12;
-// A second press on the row just selected opens it within this many ticks.
-constexpr int kDoublePressTicks = 10;
 
 QRgb inkColour(bool white)
 {
@@ -107,7 +103,7 @@ double ProjectList::rowAlpha(int j, RowPart part) const
         return -1;
     if (auto panel = rowPanel(j, part))
         return panel->_alpha();
-    const RowState& look = m_states[j];
+    const RowLook& look = m_looks[j];
     switch (part) {
     case RowPart::DarkPanel:
         return look.darkAlpha;
@@ -122,7 +118,7 @@ double ProjectList::rowAlpha(int j, RowPart part) const
 
 bool ProjectList::rowTextWhite(int j) const
 {
-    return j >= 0 && j < rowCount() && m_states[j].ink == Ink::White;
+    return j >= 0 && j < rowCount() && m_looks[j].ink == Ink::White;
 }
 
 std::vector<int> ProjectList::boundRows() const
@@ -154,7 +150,7 @@ ProjectList::Row* ProjectList::bindRow(int i)
     if (!data || i >= data->getNumberOfProjects())
         return nullptr;
     const ListLayout& geometry = layout();
-    const RowState& look = m_states[i];
+    const RowLook& look = m_looks[i];
     const double shownAlpha = look.shown ? kOpaque : 0;
     // The children at depths in row order, so that rows draw over the rows above them
     // as they would with every row present.
@@ -211,9 +207,9 @@ void ProjectList::releaseRow(int i)
     Row& row = it->second;
     // Only the panels that fade change on their own; the rest is in the look already.
     if (auto darkPanel = row.darkPanel.lock())
-        m_states[i].darkAlpha = darkPanel->_alpha();
+        m_looks[i].darkAlpha = darkPanel->_alpha();
     if (auto selectedPanel = row.selectedPanel.lock())
-        m_states[i].selectedAlpha = selectedPanel->_alpha();
+        m_looks[i].selectedAlpha = selectedPanel->_alpha();
     for (const auto* o : {&row.lightPanel, &row.darkPanel, &row.selectedPanel, &row.colons})
         if (auto clip = o->lock())
             removeChild(*clip);
@@ -225,7 +221,7 @@ void ProjectList::releaseRow(int i)
 
 void ProjectList::bindVisibleRows()
 {
-    if (m_states.empty())
+    if (m_looks.empty())
         return;
     const auto [first, last] = rowsThatCanShow();
     // Out of the window and at rest: the row keeps only its look.
@@ -243,7 +239,7 @@ void ProjectList::bindVisibleRows()
 
 void ProjectList::setInk(int i, Ink ink)
 {
-    m_states[i].ink = ink;
+    m_looks[i].ink = ink;
     const auto it = m_rows.find(i);
     if (it == m_rows.end())
         return;
@@ -259,39 +255,9 @@ void ProjectList::setPanelAlpha(int i, RowPart part, double alpha)
     if (auto panel = rowPanel(i, part))
         panel->set_alpha(alpha);
     else if (part == RowPart::DarkPanel)
-        m_states[i].darkAlpha = alpha;
+        m_looks[i].darkAlpha = alpha;
     else if (part == RowPart::SelectedPanel)
-        m_states[i].selectedAlpha = alpha;
-}
-
-void ProjectList::setHovered(int i, bool on)
-{
-    RowState& state = m_states[i];
-    state.hovered = on;
-    if (on || state.selected)
-        m_marked.insert(i);
-    else
-        m_marked.erase(i);
-}
-
-void ProjectList::setSelected(int i, bool on)
-{
-    RowState& state = m_states[i];
-    if (state.selected != on)
-        m_selectedCount += on ? 1 : -1;
-    state.selected = on;
-    if (on || state.hovered)
-        m_marked.insert(i);
-    else
-        m_marked.erase(i);
-}
-
-std::vector<int> ProjectList::rowsToVisit(int r) const
-{
-    std::vector<int> rows(m_marked.begin(), m_marked.end());
-    if (r >= 0 && !m_marked.count(r))
-        rows.insert(std::upper_bound(rows.begin(), rows.end(), r), r);
-    return rows;
+        m_looks[i].selectedAlpha = alpha;
 }
 
 // --- building and revealing ------------------------------------------------------------
@@ -301,21 +267,6 @@ void ProjectList::init()
     Data* data = store(*this);
     if (!data)
         return;
-    // While it shows, the list is where projects from elsewhere are shown. At rest is
-    // when New Task could be pressed: no popup open, no command under way.
-    if (AppContext* context = AppContext::of(stage())) {
-        const std::weak_ptr<ProjectList> self = std::static_pointer_cast<ProjectList>(shared_from_this());
-        context->setProjectsView({[self] {
-                                      const auto list = self.lock();
-                                      const auto newTask =
-                                          list ? MenuButton::onScreen(*list, MenuButton::kNewTask) : nullptr;
-                                      return newTask && newTask->answersPress();
-                                  },
-                                  [self] {
-                                      if (const auto list = self.lock())
-                                          list->showStoreAgain();
-                                  }});
-    }
     // An empty store may be the layout's own business.
     if (initWithoutProjects())
         return;
@@ -324,17 +275,21 @@ void ProjectList::init()
     tf_white = TextFormat{u"DINMittelschrift", kFontSize, kWhiteInk, false, false};
     // Every row, invisible; the rows that can show get their panels, texts and colons.
     const int n = data->getNumberOfProjects();
-    m_states.assign(static_cast<std::size_t>(n), RowState{});
+    m_model.reset(n);
+    m_looks.assign(static_cast<std::size_t>(n), RowLook{});
     bindVisibleRows();
-    // The layout starts the reveal.
-    startReveal();
+    // The reveal starts, once the screen has readied what it needs first.
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->revealStarts();
+    else
+        deploy();
 }
 
 void ProjectList::showRow(int k)
 {
     if (k < 0 || k >= rowCount())
         return;
-    m_states[k].shown = true;
+    m_looks[k].shown = true;
     const auto it = m_rows.find(k);
     if (it == m_rows.end())
         return;
@@ -347,12 +302,10 @@ void ProjectList::showRow(int k)
 
 void ProjectList::deploy()
 {
-    const int k = deployment_idx;
+    const int k = m_model.revealIndex();
     const int n = rowCount();
-    // Continue and Delete are withdrawn while rows appear.
-    for (int id : {MenuButton::kContinue, MenuButton::kDelete})
-        if (auto b = MenuButton::onScreen(*this, id))
-            b->deactivate();
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->rowsAppearing();
     if (k >= n)
         return;
     // The row shows, under its black flare.
@@ -367,7 +320,13 @@ void ProjectList::deploy()
         row->flare = std::move(flare);
     afterRevealStep();
     // The next row's turn.
-    ++deployment_idx;
+    m_model.revealed();
+}
+
+void ProjectList::revealDone()
+{
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->revealDone();
 }
 
 int ProjectList::rowUnderPointer() const
@@ -398,34 +357,30 @@ void ProjectList::textBlack(int _j)
 
 // --- keyboard --------------------------------------------------------------------------
 
-int ProjectList::currentRow() const
-{
-    return std::clamp(m_keyRow, 0, std::max(rowCount() - 1, 0));
-}
-
 bool ProjectList::onKeyDown(const KeyEvent& key)
 {
     if (!isTabStop())
         return false;
-    int row = currentRow();
+    using Move = ProjectListModel::Move;
+    Move move{};
     switch (key.key) {
     case Qt::Key_Up:
-        --row;
+        move = Move::Up;
         break;
     case Qt::Key_Down:
-        ++row;
+        move = Move::Down;
         break;
     case Qt::Key_PageUp:
-        row -= rowsPerPage();
+        move = Move::PageUp;
         break;
     case Qt::Key_PageDown:
-        row += rowsPerPage();
+        move = Move::PageDown;
         break;
     case Qt::Key_Home:
-        row = 0;
+        move = Move::Home;
         break;
     case Qt::Key_End:
-        row = rowCount() - 1;
+        move = Move::End;
         break;
     case Qt::Key_Space:
         // A key held down presses once.
@@ -435,8 +390,9 @@ bool ProjectList::onKeyDown(const KeyEvent& key)
     default:
         return false;
     }
-    m_keyRow = std::clamp(row, 0, rowCount() - 1);
-    bringIntoView(m_keyRow);
+    const int row = m_model.move(move, rowsPerPage());
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->bringRowIntoView(row);
     return true;
 }
 
@@ -453,7 +409,7 @@ QRectF ProjectList::focusRingArea() const
 AccessInfo ProjectList::describe() const
 {
     AccessInfo info(AccessRole::List, u"Projects");
-    info.unavailable = blocked;
+    info.unavailable = isBlocked();
     return info;
 }
 
@@ -466,14 +422,14 @@ AccessInfo ProjectList::describeItem(int item) const
                     u"Started " + Data::startedWithColon(data->getStarted(item)) + u", total " +
                         data->getRuntime(item, DurationForm::Colons) + u", paused " +
                         data->getPaused(item, DurationForm::Colons));
-    info.unavailable = blocked;
+    info.unavailable = isBlocked();
     info.selected = isSelected(item);
     return info;
 }
 
 bool ProjectList::pressItem(int item)
 {
-    if (blocked || item < 0 || item >= rowCount())
+    if (isBlocked() || item < 0 || item >= rowCount())
         return false;
     pressRow(item);
     return true;
@@ -488,37 +444,20 @@ QRectF ProjectList::rowsArea() const
 
 void ProjectList::onMouseMove()
 {
-    if (blocked)
+    if (isBlocked())
         return;
-    // At most the row under the pointer takes the highlight, never a selected one.
-    const int r = rowUnderPointer();
-    const bool rowTakesHighlight = r >= 0 && !m_states[r].hovered && !m_states[r].selected;
-    // The highlight moves; rows neither hovered nor selected have nothing to change.
-    for (int i : rowsToVisit(r)) {
-        const bool hover = i == r && rowTakesHighlight;
-        const bool unhover = m_states[i].hovered && i != r && !m_states[i].selected;
-        // A row whose project the store no longer holds (until the list is rebuilt)
-        // takes no highlight.
-        if (Row* row = hover ? bindRow(i) : nullptr) {
-            setHovered(i, true);
-            row->fade_in = tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, kOpaque,
-                                                   kHoverTicks);
-            textWhite(i);
-            roll_over_snd.start();
-        }
-        if (unhover) {
-            setHovered(i, false);
-            if (const auto it = m_rows.find(i); it != m_rows.end())
-                interrupt(*this, it->second.fade_in);
-            setPanelAlpha(i, RowPart::DarkPanel, 0);
-            textBlack(i);
-        }
+    syncProjects();
+    for (const auto& [i, change] : m_model.pointerAt(rowUnderPointer())) {
+        if (change == ProjectListModel::Change::Hovered)
+            showHovered(i);
+        else
+            showUnhovered(i);
     }
 }
 
 void ProjectList::onMouseDown()
 {
-    if (blocked)
+    if (isBlocked())
         return;
     pressRow(rowUnderPointer());
 }
@@ -527,72 +466,75 @@ void ProjectList::pressRow(int r)
 {
     if (r < 0 || r >= rowCount())
         return;
-    m_keyRow = r;
-    // The second press of a double press opens the project.
-    if (double_click && double_click_prj == r && getNumberOfSelectedProjects() == 1) {
-        openOnTrackingScreen(double_click_prj);
+    syncProjects();
+    const ProjectListModel::Press press = m_model.press(r, stage() && stage()->isCtrlDown());
+    if (press.opened) {
+        openOnTrackingScreen(*press.opened);
         return;
     }
-    // The pressed row toggles; without Ctrl every other selected row lets go. Rows
-    // neither hovered nor selected have nothing to change.
-    const bool pressedWasSelected = m_states[r].selected;
-    const bool ctrl = stage() && stage()->isCtrlDown();
-    for (int i : rowsToVisit(r)) {
-        const bool select = i == r && !pressedWasSelected;
-        const bool unselect = i == r ? pressedWasSelected : m_states[i].selected && !ctrl;
-        // Nor is it selected: there is nothing to open or delete.
-        if (Row* row = select ? bindRow(i) : nullptr) {
-            setSelected(i, true);
-            interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
-            interrupt(*this, row->unselect);
-            row->select = tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha,
-                                                  kSelectFrom, kSelectBy, kSelectTicks);
-            textBlack(i);
-            double_click = true;
-            double_click_prj = i;
-            selectionSound();
-        }
-        if (unselect) {
-            setSelected(i, false);
-            const auto it = m_rows.find(i);
-            if (it != m_rows.end())
-                interrupt(*this, it->second.select);
-            // The pressed row goes back to its hovered look; any other, and a pressed
-            // row whose project is gone, lets go at once.
-            if (Row* row = i == r ? bindRow(i) : nullptr) {
-                row->unselect = tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha,
-                                                       kSelectFrom, -kSelectFrom, kUnselectTicks);
-                textWhite(i);
-                selectionSound();
-            } else {
-                textBlack(i);
-                setPanelAlpha(i, RowPart::DarkPanel, 0);
-                setPanelAlpha(i, RowPart::SelectedPanel, 0);
-            }
-        }
+    for (const auto& [i, change] : press.changes) {
+        if (change == ProjectListModel::Change::Selected)
+            showSelected(i);
+        else
+            showUnselected(i, i == r);
     }
-    // Continue and Delete follow the selection.
-    offerCommands();
+    selectionChanged();
 }
 
-void ProjectList::offerCommands()
+void ProjectList::showHovered(int i)
 {
-    const int count = getNumberOfSelectedProjects();
-    auto cont = MenuButton::onScreen(*this, MenuButton::kContinue);
-    auto del = MenuButton::onScreen(*this, MenuButton::kDelete);
-    if (count == 0) {
-        if (cont)
-            cont->deactivate();
-        if (del)
-            del->deactivate();
-    } else if (count == 1) {
-        if (cont)
-            cont->activate();
-        if (del)
-            del->activate();
-    } else if (cont) {
-        cont->deactivate();
+    Row* row = bindRow(i);
+    if (!row)
+        return;
+    row->fade_in =
+        tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, kOpaque, kHoverTicks);
+    textWhite(i);
+    roll_over_snd.start();
+}
+
+void ProjectList::showUnhovered(int i)
+{
+    if (const auto it = m_rows.find(i); it != m_rows.end())
+        interrupt(*this, it->second.fade_in);
+    setPanelAlpha(i, RowPart::DarkPanel, 0);
+    textBlack(i);
+}
+
+void ProjectList::showSelected(int i)
+{
+    Row* row = bindRow(i);
+    if (!row)
+        return;
+    interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
+    interrupt(*this, row->unselect);
+    row->select = tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha, kSelectFrom,
+                                          kSelectBy, kSelectTicks);
+    textBlack(i);
+    selectionSound();
+}
+
+void ProjectList::showUnselected(int i, bool pressed)
+{
+    if (const auto it = m_rows.find(i); it != m_rows.end())
+        interrupt(*this, it->second.select);
+    // The pressed row goes back to its hovered look; any other, and a pressed row whose
+    // project is gone, lets go at once.
+    if (Row* row = pressed ? bindRow(i) : nullptr) {
+        row->unselect = tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha,
+                                               kSelectFrom, -kSelectFrom, kUnselectTicks);
+        textWhite(i);
+        selectionSound();
+    } else {
+        textBlack(i);
+        setPanelAlpha(i, RowPart::DarkPanel, 0);
+        setPanelAlpha(i, RowPart::SelectedPanel, 0);
     }
+}
+
+void ProjectList::selectionChanged()
+{
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->selectionChanged(getNumberOfSelectedProjects());
 }
 
 void ProjectList::onEnterFrame()
@@ -600,82 +542,43 @@ void ProjectList::onEnterFrame()
     // Rows kept out of the window only for their fades let go once those are over.
     if (m_boundOutside > 0)
         bindVisibleRows();
-    if (blocked)
-        return;
-    if (double_click)
-        ++double_click_tick;
-    if (double_click_tick > kDoublePressTicks) {
-        double_click_tick = 0;
-        double_click = false;
-    }
+    if (!isBlocked())
+        m_model.tick();
 }
 
 // --- commands ---------------------------------------------------------------------------
-
-int ProjectList::getNumberOfSelectedProjects() const
-{
-    return m_selectedCount;
-}
 
 void ProjectList::deleteSelectedProjects()
 {
     Data* data = store(*this);
     if (!data)
         return;
-    // The selection fades stop.
-    std::vector<int> chosen;
-    for (int i : m_marked) {
-        if (!m_states[i].selected)
-            continue;
-        chosen.push_back(i);
+    // The selection fades stop; no row stays selected.
+    const std::vector<int> chosen = m_model.takeSelected();
+    for (int i : chosen)
         if (const auto it = m_rows.find(i); it != m_rows.end())
             interrupt(*this, it->second.select);
-    }
-    // One at a time from the first, each removal moving the later projects up by one;
-    // no row stays selected.
-    for (std::size_t k = 0; k < chosen.size(); ++k) {
+    // One at a time from the first, each removal moving the later projects up by one.
+    for (std::size_t k = 0; k < chosen.size(); ++k)
         data->deleteProject(chosen[k] - static_cast<int>(k));
-        setSelected(chosen[k], false);
-    }
+}
+
+void ProjectList::syncProjects()
+{
+    const Data* data = store(*this);
+    m_model.setProjects(data ? data->getNumberOfProjects() : 0);
 }
 
 void ProjectList::trackSelectedProject()
 {
-    for (int i : m_marked) {
-        if (m_states[i].selected) {
-            openOnTrackingScreen(i);
-            return;
-        }
-    }
+    if (const int first = m_model.firstSelected(); first >= 0)
+        openOnTrackingScreen(first);
 }
 
 void ProjectList::openOnTrackingScreen(int project)
 {
-    Data* data = store(*this);
-    Stage* s = stage();
-    if (data)
-        data->selectProject(project);
-    clear();
-    if (s)
-        s->root().gotoAndPlay("tracking");
-}
-
-void ProjectList::showStoreAgain()
-{
-    Stage* s = stage();
-    Data* data = store(*this);
-    if (!s || !data)
-        return;
-    const bool scrollingScreen = static_cast<bool>(s->root().getChild(u"scrollbar_mcl"));
-    if (needsScrolling(data->getNumberOfProjects()) != scrollingScreen) {
-        s->root().gotoAndStop(projectsLayoutFor(data->getNumberOfProjects()));
-        return;
-    }
-    if (auto bar = onRoot<Scrollbar>(*this, u"scrollbar_mcl"))
-        bar->clear();
-    clear();
-    init();
-    offerCommands(); // nothing is selected any more
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->projectOpened(project);
 }
 
 void ProjectList::clear()
@@ -688,18 +591,11 @@ void ProjectList::clear()
         interrupt(*this, row.select);
     removeAllChildren();
     m_rows.clear();
-    // No row is hovered or selected any more.
-    m_states.clear();
-    m_marked.clear();
-    m_selectedCount = 0;
+    m_looks.clear();
     m_boundOutside = 0;
-    // No reveal and no double press under way; the pointer waits for the next reveal.
-    deployment_idx = 0;
-    double_click_tick = 0;
-    double_click = false;
-    double_click_prj = -1;
-    blocked = true;
-    m_keyRow = -1;
+    // No row is hovered or selected any more, no reveal and no double press is under
+    // way, and the pointer waits for the next reveal.
+    m_model.reset(0);
     // The layout's own part.
     afterClear();
 }

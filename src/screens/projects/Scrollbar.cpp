@@ -1,7 +1,7 @@
 #include "Scrollbar.h"
 
 #include "List.h"
-#include "MenuButton.h"
+#include "ProjectsScreen.h"
 #include "Scroller.h"
 #include "SimpleButton.h"
 #include "easing/Type3Out.h"
@@ -13,10 +13,9 @@
 namespace horavel::ui {
 namespace {
 
-// Every tick the list, and a thumb gliding after an arrow press, go this share of the
-// way that is left; the list lands once it is this close.
+// Every tick a thumb gliding after an arrow press goes this share of the way that is
+// left.
 constexpr double kGlide = 0.32;
-constexpr double kLandWithin = 0.4;
 constexpr int kFadeInTicks = 12;
 
 // To the nearest whole number, halves up.
@@ -75,23 +74,19 @@ void Scrollbar::init()
     for (int k = 0; k < n_intermed; ++k)
         piece("SCROLLER_INTERMED_MCL", u"intermed_" + asciiText(std::to_string(k)) + u"_mcl", kCapHeight + k);
     piece("SCROLLER_DOWNER_MCL", u"scroller_downer_mcl", h - kCapHeight);
-    // The list may show itself now that the bar is built.
-    if (auto list = onRoot<List>(*this, u"list_mcl"))
-        list->deploy();
 }
 
 void Scrollbar::deploy()
 {
     tween<Easing::Type3Out>(*this, shared_from_this(), Easing::Property::_alpha, 0, 100, kFadeInTicks,
-                            callback(*this, &Scrollbar::setupButtons));
+                            callback(*this, &Scrollbar::shown));
 }
 
-void Scrollbar::setupButtons()
+void Scrollbar::shown()
 {
-    MenuButton::offerListCommands(*this);
     blocked = false;
-    if (auto list = onRoot<List>(*this, u"list_mcl"))
-        list->unblock();
+    if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+        screen->scrollbarShown();
 }
 
 void Scrollbar::scroll_up()
@@ -135,6 +130,19 @@ void Scrollbar::wheel(const WheelDelta& delta)
         whole > 0 ? scroll_up() : scroll_down();
 }
 
+void Scrollbar::bringIntoView(int row, int visibleRows)
+{
+    // Each arrow step moves the first row shown by one; past either end it does nothing.
+    for (int before = -1; row < idx && idx != before;) {
+        before = idx;
+        scroll_up();
+    }
+    for (int before = -1; row >= idx + visibleRows && idx != before;) {
+        before = idx;
+        scroll_down();
+    }
+}
+
 void Scrollbar::onEnterFrame()
 {
     auto scroller = thumb();
@@ -144,13 +152,8 @@ void Scrollbar::onEnterFrame()
     if (!blocked) {
         if (scroller->isScrolling() && eff_scroll_interval > 0)
             idx = roundHalfUp((scroller->_y() - scroll_min_y) * offlist_projects / eff_scroll_interval);
-        if (auto list = onRoot<List>(*this, u"list_mcl")) {
-            const double target = List::kTopY - ProjectList::kRowHeight * idx;
-            double y = list->_y() + (target - list->_y()) * kGlide;
-            if (std::abs(target - y) < kLandWithin)
-                y = target;
-            list->scrollTo(y);
-        }
+        if (ProjectsScreen* screen = ProjectsScreen::of(*this))
+            screen->scrollbarAt(idx);
     }
     // The thumb glides after an arrow press, in whole pixels.
     if (scrolling) {

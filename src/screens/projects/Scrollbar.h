@@ -1,7 +1,7 @@
 #pragma once
-// The scrollbar of the `projects` screen: keeps the first visible row `idx`, eases the
-// list towards it every tick, glides the thumb after arrow presses, and finishes the
-// list's entry by fading in and offering New Task and Export.
+// The scrollbar of the `projects` screen: keeps the first visible row `idx`, has the
+// list eased towards it every tick, glides the thumb after arrow presses, and finishes
+// the list's entry by fading in; the screen hears of both.
 #include "Clip.h"
 
 namespace horavel::ui {
@@ -16,9 +16,10 @@ class Scrollbar final : public Clip {
     // The thumb's two caps; one slice a pixel between them.
     static constexpr int kCapHeight = 2;
 
+    // Builds the thumb for the store's count.
     void init();
+    // Fades in, then takes the pointer and tells the screen.
     void deploy();
-    void setupButtons();
     void block() { blocked = true; }
     void unblock() { blocked = false; }
     bool isBlocked() const { return blocked; }
@@ -28,6 +29,8 @@ class Scrollbar final : public Clip {
     // The wheel over the list or the scrollbar: as many arrow presses as whole rows it
     // has turned; a part row is kept for the next turn the same way.
     void wheel(const WheelDelta& delta);
+    // Arrow steps, if need be, until row `row` is among the `visibleRows` shown.
+    void bringIntoView(int row, int visibleRows);
     void clear();
 
     void onConstruct() override;
@@ -42,6 +45,8 @@ class Scrollbar final : public Clip {
     std::shared_ptr<Scroller> thumb() const;
 
   private:
+    void shown();
+
     bool blocked = true;
     bool scrolling = false;
     int idx = 0;

@@ -1,11 +1,12 @@
 #include "Icon.h"
 
-#include "TrackingButton.h"
+#include "TrackingScreen.h"
 #include "easing/Type2In.h"
 #include "easing/Type2Out.h"
 #include "easing/Type3Out.h"
 #include "easing/Type4In.h"
 #include "easing/Type4Out.h"
+#include "screens/InstanceNames.h"
 #include "screens/Interface.h"
 
 namespace horavel::ui {
@@ -31,72 +32,11 @@ AccessInfo Icon::describe() const
 
 Icon::Kind Icon::kind() const
 {
-    if (_name() == u"running_mcl")
+    if (_name() == names::kRunning)
         return Kind::Running;
-    if (_name() == u"paused_mcl")
+    if (_name() == names::kPaused)
         return Kind::Paused;
     return Kind::Stopped;
-}
-
-void Icon::activateButtons()
-{
-    auto activate = [&](int id) {
-        if (auto b = TrackingButton::onScreen(*this, id))
-            b->activate();
-    };
-    switch (kind()) {
-    case Kind::Running:
-        activate(1);
-        activate(2);
-        break;
-    case Kind::Paused:
-        activate(0);
-        break;
-    case Kind::Stopped:
-        activate(0);
-        activate(3);
-        break;
-    }
-}
-
-void Icon::unblockButtons()
-{
-    auto unblock = [&](std::initializer_list<int> ids) {
-        for (int id : ids)
-            if (auto b = TrackingButton::onScreen(*this, id))
-                b->unblock();
-    };
-    switch (kind()) {
-    case Kind::Running:
-        unblock({1, 2, 3});
-        break;
-    case Kind::Paused:
-        unblock({0, 2, 3});
-        break;
-    case Kind::Stopped:
-        unblock({0, 3});
-        break;
-    }
-}
-
-void Icon::startNext()
-{
-    Data* data = store(*this);
-    const bool running = data && data->isRunning();
-    const char16_t* next = u"stopped_mcl";
-    switch (kind()) {
-    case Kind::Running:
-        next = running ? u"paused_mcl" : u"stopped_mcl";
-        break;
-    case Kind::Paused:
-        next = running ? u"running_mcl" : u"stopped_mcl";
-        break;
-    case Kind::Stopped:
-        next = u"running_mcl";
-        break;
-    }
-    if (auto c = onRoot<Clip>(*this, next))
-        c->gotoAndPlay("in");
 }
 
 void Icon::frameScript(int frame)
@@ -109,7 +49,8 @@ void Icon::frameScript(int frame)
         stop();
         break;
     case icon_frame::kIn: // "in": the buttons' faces fade in while the blurred icon shows up quickly
-        activateButtons();
+        if (TrackingScreen* screen = TrackingScreen::of(*this))
+            screen->indicatorComingIn(kind());
         if (blurredIcon) {
             blurredIcon->set_visible(true);
             tween<Easing::Type4Out>(*this, blurredIcon, Property::_alpha, 0, 100, t1_blurred);
@@ -128,7 +69,8 @@ void Icon::frameScript(int frame)
         }
         break;
     case icon_frame::kSettled: // settled
-        unblockButtons();
+        if (TrackingScreen* screen = TrackingScreen::of(*this))
+            screen->indicatorSettled(kind());
         stop();
         break;
     case icon_frame::kOut: // "out": out of focus
@@ -148,7 +90,8 @@ void Icon::frameScript(int frame)
     case icon_frame::kHandOver: // hand over to the indicator of the new state; the timeline wraps to frame 1
         if (label)
             label->set_x(label_x);
-        startNext();
+        if (TrackingScreen* screen = TrackingScreen::of(*this))
+            screen->indicatorGone(kind());
         break;
     default:
         break;

@@ -1,9 +1,9 @@
 #pragma once
 // A status indicator (running, paused, stopped): an icon that blurs into focus with
-// its label sliding in, and out again in reverse. Coming in, it activates and later
-// unblocks the tracking buttons valid in its state; going out, it starts the
-// indicator of the project's new state.
+// its label sliding in, and out again in reverse. It tells the screen when it comes
+// in, when it has settled and when it has gone.
 #include "Clip.h"
+#include "TrackingScreen.h"
 
 namespace horavel::ui {
 
@@ -41,11 +41,9 @@ class Icon final : public Clip {
     AccessInfo describe() const override;
 
   private:
-    enum class Kind { Running, Paused, Stopped };
+    using Kind = TrackingScreen::Indicator;
+    // Which indicator this is, by its instance name.
     Kind kind() const;
-    void activateButtons();
-    void unblockButtons();
-    void startNext();
 
     double label_x = kLabelX;
 };

@@ -1,6 +1,6 @@
 #include "TrackingButton.h"
 
-#include "LayoutRule.h"
+#include "TrackingScreen.h"
 #include "screens/Interface.h"
 
 namespace horavel::ui {
@@ -26,7 +26,8 @@ void TrackingButton::onConstruct()
 
 std::shared_ptr<TrackingButton> TrackingButton::onScreen(const DisplayObject& from, int id)
 {
-    return onRoot<TrackingButton>(from, u"tracking_btn_" + asciiText(std::to_string(id)) + u"_mcl");
+    const TrackingScreen* screen = TrackingScreen::of(from);
+    return screen ? screen->button(id) : nullptr;
 }
 
 AccessInfo TrackingButton::describe() const
@@ -55,46 +56,8 @@ void TrackingButton::pointerReaches(bool on)
 
 void TrackingButton::action()
 {
-    Data* data = store(*this);
-    Stage* s = stage();
-    if (!data || !s)
-        return;
-    auto button = [&](int id) { return onScreen(*this, id); };
-    auto playOut = [&](const char16_t* indicator) {
-        if (auto c = onRoot<Clip>(*this, indicator))
-            c->gotoAndPlay("out");
-    };
-    auto each = [&](std::initializer_list<int> ids, void (FadingButton::*fn)()) {
-        for (int id : ids)
-            if (auto b = button(id))
-                ((*b).*fn)();
-    };
-    switch (getID()) {
-    case kStart: // start, or resume a paused project
-        each({kStart}, &FadingButton::deactivate);
-        playOut(data->isRunning() ? u"paused_mcl" : u"stopped_mcl");
-        data->resume();
-        each({kPause, kStop, kBack}, &FadingButton::block);
-        break;
-    case kPause:
-        playOut(u"running_mcl");
-        data->pause();
-        each({kPause}, &FadingButton::deactivate);
-        each({kStop, kBack}, &FadingButton::block);
-        break;
-    case kStop:
-        each({kPause, kStop}, &FadingButton::deactivate);
-        playOut(data->isPaused() ? u"paused_mcl" : u"running_mcl");
-        data->stop();
-        each({kBack}, &FadingButton::block);
-        break;
-    case kBack: // back to the list, in the layout the count picks
-        data->stop();
-        s->root().gotoAndStop(projectsLayoutFor(data->getNumberOfProjects()));
-        break;
-    default:
-        break;
-    }
+    if (TrackingScreen* screen = TrackingScreen::of(*this))
+        screen->buttonActs(getID());
 }
 
 } // namespace horavel::ui
