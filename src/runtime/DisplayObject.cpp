@@ -50,12 +50,14 @@ AccessInfo DisplayObject::describe() const
 {
     if (!m_described)
         return {};
-    return {m_described->role, m_described->name};
+    AccessInfo info(m_described->role, m_described->name);
+    info.unavailable = m_described->unavailableWhile && m_described->unavailableWhile();
+    return info;
 }
 
-void DisplayObject::describeAs(AccessRole role, Text name)
+void DisplayObject::describeAs(AccessRole role, Text name, std::function<bool()> unavailableWhile)
 {
-    m_described = std::make_unique<Described>(Described{role, std::move(name)});
+    m_described = std::make_unique<Described>(Described{role, std::move(name), std::move(unavailableWhile)});
 }
 
 InteractiveObject* DisplayObject::pressTarget()

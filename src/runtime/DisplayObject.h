@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -93,9 +94,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     virtual void render(Renderer& r, const RenderState& state) const = 0;
 
     // What a screen reader is told of this object (see Accessible.h): by default what
-    // describeAs gave it, nothing when it was given nothing.
+    // describeAs gave it, nothing when it was given nothing; unavailable whenever
+    // `unavailableWhile` says so, where it was given one.
     virtual AccessInfo describe() const;
-    void describeAs(AccessRole role, Text name);
+    void describeAs(AccessRole role, Text name, std::function<bool()> unavailableWhile = {});
     // Its items and what each is; pressItem presses one as the pointer would, when it
     // can be used now.
     virtual int accessItemCount() const { return 0; }
@@ -187,6 +189,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     struct Described {
         AccessRole role;
         Text name;
+        std::function<bool()> unavailableWhile;
     };
     std::unique_ptr<Described> m_described; // only for the few objects that are nodes
 };

@@ -205,6 +205,8 @@ class Stage final {
     void dispatchRollOut(InteractiveObject* target);
     void dispatchRelease(InteractiveObject* target, bool inside);
     void updateHover();
+    // A key's work, before the pointer's target is found again.
+    void dispatchKey(const KeyEvent& key);
     // Tab and Shift+Tab: the next or previous object of the Tab order (visible,
     // enabled, tab-enabled interactive objects in reading order, top to bottom, then
     // left to right), round to the first or last.

@@ -247,6 +247,15 @@ void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
 void Stage::keyDown(const KeyEvent& key)
 {
     noteEvent();
+    dispatchKey(key);
+    // What the key did may have changed what lies under a resting pointer: it is found
+    // again, as a move to the same place would find it.
+    if (!m_mouseDown && QRectF(0, 0, kWidth, kHeight).contains(m_mouse))
+        updateHover();
+}
+
+void Stage::dispatchKey(const KeyEvent& key)
+{
     if (key.key == Qt::Key_Control)
         m_ctrl = true;
     else

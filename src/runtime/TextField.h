@@ -62,6 +62,9 @@ class TextField final : public InteractiveObject {
         invalidate(kInteractive);
     }
     bool isInteractive() const override { return m_selectable || m_editable; }
+    // Only a field that takes typing is in the Tab order; one that can only be selected
+    // takes the focus from a press alone.
+    bool isTabStop() const override { return m_editable; }
     // A field that can be selected or edited takes a press over its box, and with it the
     // focus; the caret goes where it was pressed. Nothing follows the release.
     PointerAnswer answerPointer(QPointF local, PointerUse) const override

@@ -286,6 +286,30 @@ TEST_F(Popups, CancelEmptiesTheFieldAndGivesTheScreenBack)
     EXPECT_STREQ(h->screen(), "tracking");
 }
 
+// Once either button of a popup is pressed, neither takes another press until the
+// popup closes, and a screen reader hears both as unavailable meanwhile.
+TEST_F(Popups, APressedPopupsButtonsAreBothUnavailableUntilItCloses)
+{
+    open(5);
+    pressCommand(0); // New Task
+    const auto create = newTask()->child<SimpleButton>(u"hit_1_btn");
+    const auto cancel = newTask()->child<SimpleButton>(u"hit_2_btn");
+    ASSERT_TRUE(create && cancel);
+    EXPECT_FALSE(h->stage->describe(*create).unavailable);
+    EXPECT_FALSE(h->stage->describe(*cancel).unavailable);
+    h->click(351, 189); // CANCEL
+    h->ticks(5);
+    EXPECT_TRUE(h->stage->describe(*create).unavailable);
+    EXPECT_TRUE(h->stage->describe(*cancel).unavailable);
+    EXPECT_FALSE(h->stage->accessPress(*create));
+    h->ticks(20);
+    EXPECT_FALSE(newTask()->_visible());
+    EXPECT_EQ(h->data().getNumberOfProjects(), 5); // the refused press made nothing
+    pressCommand(0);
+    EXPECT_FALSE(h->stage->describe(*create).unavailable);
+    EXPECT_FALSE(h->stage->describe(*cancel).unavailable);
+}
+
 // A popup opened from the keyboard gives the focus back to where Tab had it when it
 // closes, whichever button closed it and whether or not the list was rebuilt meanwhile.
 TEST_F(Popups, ClosingGivesTheFocusBackWhereTabHadIt)

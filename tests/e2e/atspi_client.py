@@ -760,9 +760,10 @@ def scenario(pid, folder, events):
     wait_gone(app, dialog)
     events.wait_for(mark, "removing the popup from the screen (children-changed:remove)",
                     event_test(CHILD_REMOVED, SCREEN_ROLES, "Projects"))
-    # The focus leaves the field that went for the screen, not for nothing.
-    events.wait_for(mark, "giving the focus back to the screen (focus:)",
-                    event_test("focus:", SCREEN_ROLES, "Projects"))
+    # The focus leaves the field that went for where Tab had it before the popup: the
+    # row, not nothing.
+    events.wait_for(mark, f"giving the focus back to the row {name!r} (focus:)",
+                    event_test("focus:", LIST_ITEM, name))
     wait_usable(app, [(BUTTON, "New Task")])
     wait_usable(app, row)
     # Time enough for a row or a save that Create would have brought.

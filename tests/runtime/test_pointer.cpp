@@ -145,6 +145,50 @@ TEST_F(PointerTest, TabGoesRoundTheTabStopsInReadingOrder)
     EXPECT_TRUE(h.stage->focusShown());
 }
 
+// A field that can only be selected is passed over by Tab (a press still focuses it);
+// one that takes typing is a stop.
+TEST_F(PointerTest, TabPassesOverAFieldThatCanOnlyBeSelected)
+{
+    auto selectable = h.stage->root().createTextField(u"selectable", h.stage->root().getNextHighestDepth(),
+                                                      20, 150, 80, 20);
+    selectable->setSelectable(true);
+    auto input =
+        h.stage->root().createTextField(u"input", h.stage->root().getNextHighestDepth(), 20, 200, 80, 20);
+    input->setEditable(true);
+    std::vector<InteractiveObject*> visited;
+    for (int k = 0; k < 4; ++k) {
+        h.key(Qt::Key_Tab);
+        visited.push_back(h.stage->focused());
+    }
+    EXPECT_EQ(visited,
+              (std::vector<InteractiveObject*>{button.get(), simple.get(), input.get(), button.get()}));
+    h.click(40, 160);
+    EXPECT_EQ(h.stage->focused(), selectable.get());
+}
+
+// A key that changes what lies under the resting pointer finds it again as a move
+// would: what comes there rolls over and sets the pointer's shape at once.
+TEST_F(PointerTest, AKeyThatChangesWhatLiesUnderThePointerRefreshesItsShape)
+{
+    auto late = std::dynamic_pointer_cast<ButtonClip>(
+        h.stage->root().attachMovie("BOX_MCL", u"late", h.stage->root().getNextHighestDepth()));
+    late->set_x(300);
+    late->set_y(150);
+    late->set_visible(false);
+    simple->on.press = [&] { late->set_visible(true); };
+    h.stage->addShortcut({.key = Qt::Key_L, .ctrl = true}, *simple);
+    h.move(310, 155);
+    ASSERT_FALSE(h.stage->wantsHandCursor());
+    h.key(Qt::Key_L, {}, true);
+    EXPECT_EQ(late->events, (std::vector<std::string>{"over"}));
+    EXPECT_TRUE(h.stage->wantsHandCursor());
+    // A key that hides it again lets it go: the plain pointer returns.
+    simple->on.press = [&] { late->set_visible(false); };
+    h.key(Qt::Key_L, {}, true);
+    EXPECT_EQ(late->events, (std::vector<std::string>{"over", "out"}));
+    EXPECT_FALSE(h.stage->wantsHandCursor());
+}
+
 // Space presses the focused object as the pointer would, with its sound, without a
 // roll-over; a held key presses once, and a text field takes the space as typing.
 TEST_F(PointerTest, SpacePressesTheFocusedObjectOnce)

@@ -209,7 +209,8 @@ void StageView::keyPressEvent(QKeyEvent* e)
                                 bool(e->modifiers() & Qt::ShiftModifier),
                                 e->isAutoRepeat(),
                                 bool(e->modifiers() & Qt::AltModifier)};
-    m_driver.deliver([&](horavel::Stage& stage) { stage.keyDown(key); });
+    // A key may change what lies under the pointer, and with it the pointer's shape.
+    deliver([&](horavel::Stage& stage) { stage.keyDown(key); });
 }
 
 void StageView::keyReleaseEvent(QKeyEvent* e)

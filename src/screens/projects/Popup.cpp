@@ -16,7 +16,13 @@ void Popup::onLoad()
             continue;
         hit->setUseHandCursor(false);
         hit->setTabEnabled(hitAreasTabEnabled());
-        hit->describeAs(AccessRole::Button, buttonName(j));
+        // Once either button is pressed, neither takes another press until the popup
+        // closes: a screen reader hears both as unavailable meanwhile.
+        const std::weak_ptr<DisplayObject> self = weak_from_this();
+        hit->describeAs(AccessRole::Button, buttonName(j), [self, this] {
+            const auto alive = self.lock();
+            return alive && block_buttons;
+        });
         hit->on.rollOver = whileAlive(*this, &Popup::rollOverBtn, j);
         hit->on.rollOut = whileAlive(*this, &Popup::rollOutBtn, j);
         hit->on.releaseOutside = whileAlive(*this, &Popup::rollOutBtn, j);
