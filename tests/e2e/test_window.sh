@@ -11,29 +11,25 @@ rc=$?
 [ "$rc" -ne 0 ] || fail "no display but exit code 0"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line, got: $out"
 
-start_x
 work=$(mktemp -d)
 cd "$work" || exit 1
-"$APP" &
-APP_PID=$!
-win=$(wait_window) || fail "no window"
-sleep 1
+start_app
 
 geometry=$(xwininfo -id "$win")
 width=$(echo "$geometry" | awk '/Width:/ {print $2}')
 height=$(echo "$geometry" | awk '/Height:/ {print $2}')
 x=$(echo "$geometry" | awk '/Absolute upper-left X:/ {print $4}')
 y=$(echo "$geometry" | awk '/Absolute upper-left Y:/ {print $4}')
-[ "$width" = 519 ] && [ "$height" = 263 ] || fail "client area ${width}x${height}"
+[[ $width == 519 && $height == 263 ]] || fail "client area ${width}x${height}"
 [ "$(xdotool getwindowname "$win")" = "Horavel" ] || fail "caption"
 # The whole window, frame included, is centred on the 1280 x 800 work area (no panels
 # here): twice each margin may differ by one pixel, from halving an odd remainder.
 read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
-[ -n "$bottom" ] && [ "$top" -gt 0 ] || fail "the window manager gave no frame"
+[[ -n $bottom && $top -gt 0 ]] || fail "the window manager gave no frame"
 frame_left=$((x - left)) frame_top=$((y - top))
 frame_right=$((1280 - (x + width + right))) frame_bottom=$((800 - (y + height + bottom)))
 dx=$((frame_left - frame_right)) dy=$((frame_top - frame_bottom))
-[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+[[ ${dx#-} -le 1 && ${dy#-} -le 1 ]] ||
     fail "frame not centred: margins left $frame_left right $frame_right top $frame_top bottom $frame_bottom"
 icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 for s in 16 32 48; do
@@ -44,10 +40,9 @@ hints=$(xprop -id "$win" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "program specified minimum size: 519 by 263" || fail "min size: $hints"
 echo "$hints" | grep -q "program specified maximum size: 519 by 263" || fail "max size: $hints"
 
-# Enter and Escape leave the window open.
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-xdotool key --window "$win" Return Escape KP_Enter
-sleep 0.5
+# Enter and Escape leave the window open. Ctrl+N behind them opens New Task: once its
+# popup shows, the keys before it have been handled.
+act "$BELOW_FIELD" "Ctrl+N after Enter and Escape" key --window "$win" Return Escape KP_Enter ctrl+n
 kill -0 "$APP_PID" 2>/dev/null || fail "Enter or Escape closed the window"
 
 # Alt+F4 ends the process; nothing is written on the way out.
