@@ -34,6 +34,20 @@ std::shared_ptr<T> tween(const DisplayObject& self, const std::shared_ptr<Displa
     return Easing::start<T>(*controller, subject, property, from, by, ticks, std::move(callback), percent);
 }
 
+// Starts a tween of class T whose values go to `sink` for as long as `self` is on the
+// stage.
+template <typename T>
+std::shared_ptr<T> tweenWriting(DisplayObject& self, std::function<void(double)> sink, double from, double by,
+                                int ticks, Easing::Callback callback = {},
+                                std::optional<double> percent = std::nullopt)
+{
+    Easing::EasingController* controller = easing(self);
+    if (!controller)
+        return nullptr;
+    return Easing::startWriting<T>(*controller, self.weak_from_this(), std::move(sink), from, by, ticks,
+                                   std::move(callback), percent);
+}
+
 // Stops the tween a handle holds (if any) and empties the handle.
 template <typename T> void interrupt(const DisplayObject& self, std::shared_ptr<T>& handle)
 {

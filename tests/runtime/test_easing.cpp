@@ -363,6 +363,28 @@ TEST_F(EasingTest, TweenWithoutHandleRunsToItsEnd)
     EXPECT_EQ(clip->_alpha(), 100);
 }
 
+// A tween may hand its values to its owner instead of a property: the start value at
+// once, then one a tick along the curve, the callback as usual; nothing once the owner
+// has left the stage, though the tween still counts to its end.
+TEST_F(EasingTest, WritingTweenHandsItsValuesToItsOwnerWhileItIsOnTheStage)
+{
+    std::vector<double> values;
+    int calls = 0;
+    startWriting<Type2Out>(
+        controller, clip, [&](double v) { values.push_back(v); }, 100, -100, 4, {clip, [&] { ++calls; }}, 50);
+    EXPECT_EQ(values, std::vector<double>{100});
+    controller.enterFrame();
+    controller.enterFrame();
+    EXPECT_EQ(values, (std::vector<double>{100, 100 - 43.75, 100 - 75}));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(clip->_alpha(), 100); // the owner's own properties are left alone
+    clip->removeMovieClip();
+    controller.enterFrame();
+    controller.enterFrame();
+    EXPECT_EQ(values.size(), 3u);
+    EXPECT_EQ(controller.size(), 0u);
+}
+
 TEST_F(EasingTest, LaterTweenOnSamePropertyDecides)
 {
     start<Type1>(controller, clip, Property::_x, 0, 10, 2);

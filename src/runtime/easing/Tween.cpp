@@ -45,11 +45,26 @@ void Tween::construct(EasingController& controller, const std::shared_ptr<Displa
     controller.register_(shared_from_this());
 }
 
+void Tween::constructWriting(EasingController& controller, std::weak_ptr<DisplayObject> owner,
+                             std::function<void(double)> sink, double init_value, double increment,
+                             int duration, Callback callback, std::optional<double> callback_prc)
+{
+    m_sink = std::move(sink);
+    // The owner stands where the subject would: nothing is written once it has gone.
+    construct(controller, owner.lock(), Property::None, init_value, increment, duration, std::move(callback),
+              callback_prc);
+}
+
 void Tween::write(double value) const
 {
     const auto subject = _subject_mcl.lock();
     if (!subject)
         return; // a removed clip ignores writes by itself
+    if (m_sink) {
+        if (!subject->isRemoved())
+            m_sink(value);
+        return;
+    }
     switch (_value_to_change) {
     case Property::_alpha:
         subject->set_alpha(value);

@@ -1,7 +1,9 @@
 #pragma once
 // A tween changes one property of one clip from a start value by an increment over a
 // whole number of ticks, along a curve, and calls back once when a share of its ticks
-// has passed. The six curves are the classes Type1 ... Type4Out.
+// has passed. The six curves are the classes Type1 ... Type4Out. A tween may instead
+// hand each value to a function of an owner's, which keeps the value itself and shows
+// it where it likes (a list's rows, whose display objects come and go).
 #include "Engageable.h"
 
 #include <functional>
@@ -38,6 +40,10 @@ class Tween : public Engageable, public std::enable_shared_from_this<Tween> {
     void construct(EasingController& controller, const std::shared_ptr<DisplayObject>& subject,
                    Property property, double init_value, double increment, int duration, Callback callback,
                    std::optional<double> callback_prc);
+    // The same, handing each value to `sink` for as long as `owner` is on the stage.
+    void constructWriting(EasingController& controller, std::weak_ptr<DisplayObject> owner,
+                          std::function<void(double)> sink, double init_value, double increment, int duration,
+                          Callback callback, std::optional<double> callback_prc);
 
   private:
     void write(double value) const;
@@ -45,6 +51,7 @@ class Tween : public Engageable, public std::enable_shared_from_this<Tween> {
     std::weak_ptr<EasingController> m_controller;
     std::weak_ptr<DisplayObject> _subject_mcl;
     Property _value_to_change = Property::None;
+    std::function<void(double)> m_sink; // instead of the property, when set
     double _init_value = 0;
     double _increment = 0;
     int _duration = 1;
@@ -63,6 +70,20 @@ std::shared_ptr<T> start(EasingController& controller, const std::shared_ptr<Dis
     std::shared_ptr<T> tween(new T());
     tween->construct(controller, subject_mcl, value_to_change, init_value, increment, duration,
                      std::move(callback), callback_prc);
+    return tween;
+}
+
+// Builds a tween of class T that hands its values to `sink` while `owner` is on the
+// stage: the start value at once, then one a tick.
+template <typename T>
+std::shared_ptr<T> startWriting(EasingController& controller, std::weak_ptr<DisplayObject> owner,
+                                std::function<void(double)> sink, double init_value, double increment,
+                                int duration, Callback callback = {},
+                                std::optional<double> callback_prc = std::nullopt)
+{
+    std::shared_ptr<T> tween(new T());
+    tween->constructWriting(controller, std::move(owner), std::move(sink), init_value, increment, duration,
+                            std::move(callback), callback_prc);
     return tween;
 }
 

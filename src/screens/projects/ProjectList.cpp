@@ -101,8 +101,6 @@ double ProjectList::rowAlpha(int j, RowPart part) const
 {
     if (j < 0 || j >= rowCount())
         return -1;
-    if (auto panel = rowPanel(j, part))
-        return panel->_alpha();
     const RowLook& look = m_looks[j];
     switch (part) {
     case RowPart::DarkPanel:
@@ -205,11 +203,7 @@ void ProjectList::releaseRow(int i)
     if (it == m_rows.end())
         return;
     Row& row = it->second;
-    // Only the panels that fade change on their own; the rest is in the look already.
-    if (auto darkPanel = row.darkPanel.lock())
-        m_looks[i].darkAlpha = darkPanel->_alpha();
-    if (auto selectedPanel = row.selectedPanel.lock())
-        m_looks[i].selectedAlpha = selectedPanel->_alpha();
+    // Its look is kept already: the objects only showed it.
     for (const auto* o : {&row.lightPanel, &row.darkPanel, &row.selectedPanel, &row.colons})
         if (auto clip = o->lock())
             removeChild(*clip);
@@ -252,12 +246,21 @@ void ProjectList::setInk(int i, Ink ink)
 
 void ProjectList::setPanelAlpha(int i, RowPart part, double alpha)
 {
-    if (auto panel = rowPanel(i, part))
-        panel->set_alpha(alpha);
-    else if (part == RowPart::DarkPanel)
+    if (i < 0 || i >= static_cast<int>(m_looks.size()))
+        return;
+    if (part == RowPart::DarkPanel)
         m_looks[i].darkAlpha = alpha;
     else if (part == RowPart::SelectedPanel)
         m_looks[i].selectedAlpha = alpha;
+    else
+        return;
+    if (auto panel = rowPanel(i, part))
+        panel->set_alpha(alpha);
+}
+
+std::function<void(double)> ProjectList::panelFade(int i, RowPart part)
+{
+    return [this, i, part](double alpha) { setPanelAlpha(i, part, alpha); };
 }
 
 // --- building and revealing ------------------------------------------------------------
@@ -314,10 +317,12 @@ void ProjectList::deploy()
     // The flare fades; its callback takes the cascade on.
     std::optional<double> percent;
     Easing::Callback next = revealCallback(k, n, percent);
-    auto flare = tween<Easing::Type2Out>(*this, row ? row->darkPanel.lock() : nullptr, Property::_alpha,
-                                         kOpaque, -kOpaque, kRevealTicks, std::move(next), percent);
     if (row)
-        row->flare = std::move(flare);
+        row->flare = tweenWriting<Easing::Type2Out>(*this, panelFade(k, RowPart::DarkPanel), kOpaque,
+                                                    -kOpaque, kRevealTicks, std::move(next), percent);
+    else // a row that cannot show: only the cascade goes on
+        tween<Easing::Type2Out>(*this, nullptr, Property::_alpha, kOpaque, -kOpaque, kRevealTicks,
+                                std::move(next), percent);
     afterRevealStep();
     // The next row's turn.
     m_model.revealed();
@@ -487,7 +492,7 @@ void ProjectList::showHovered(int i)
     if (!row)
         return;
     row->fade_in =
-        tween<Easing::Type4Out>(*this, row->darkPanel.lock(), Property::_alpha, 0, kOpaque, kHoverTicks);
+        tweenWriting<Easing::Type4Out>(*this, panelFade(i, RowPart::DarkPanel), 0, kOpaque, kHoverTicks);
     textWhite(i);
     roll_over_snd.start();
 }
@@ -507,8 +512,8 @@ void ProjectList::showSelected(int i)
         return;
     interrupt(*this, row->fade_in); // the dark panel keeps the opacity it has
     interrupt(*this, row->unselect);
-    row->select = tween<Easing::Type4Out>(*this, row->selectedPanel.lock(), Property::_alpha, kSelectFrom,
-                                          kSelectBy, kSelectTicks);
+    row->select = tweenWriting<Easing::Type4Out>(*this, panelFade(i, RowPart::SelectedPanel), kSelectFrom,
+                                                 kSelectBy, kSelectTicks);
     textBlack(i);
     selectionSound();
 }
@@ -520,8 +525,8 @@ void ProjectList::showUnselected(int i, bool pressed)
     // The pressed row goes back to its hovered look; any other, and a pressed row whose
     // project is gone, lets go at once.
     if (Row* row = pressed ? bindRow(i) : nullptr) {
-        row->unselect = tween<Easing::Type2In>(*this, row->selectedPanel.lock(), Property::_alpha,
-                                               kSelectFrom, -kSelectFrom, kUnselectTicks);
+        row->unselect = tweenWriting<Easing::Type2In>(*this, panelFade(i, RowPart::SelectedPanel),
+                                                      kSelectFrom, -kSelectFrom, kUnselectTicks);
         textWhite(i);
         selectionSound();
     } else {
@@ -585,10 +590,11 @@ void ProjectList::clear()
 {
     // The text formats go back to none.
     tf_black = tf_white = TextFormat{};
-    // Every row's children go (all at once: they are all the list holds); the
-    // selection fades stop.
+    // Every row's children go (all at once: they are all the list holds); every fade
+    // stops, as it would write to a look that is no longer the row's.
     for (auto& [i, row] : m_rows)
-        interrupt(*this, row.select);
+        for (auto* fade : {&row.flare, &row.fade_in, &row.select, &row.unselect})
+            interrupt(*this, *fade);
     removeAllChildren();
     m_rows.clear();
     m_looks.clear();

@@ -16,6 +16,7 @@
 #include "TextField.h"
 #include "easing/Tween.h"
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -128,10 +129,10 @@ class ProjectList : public Clip {
     Sound roll_over_snd;
 
   private:
-    // What a row shows, kept for every row. The light panel, the colons and the texts
-    // show together (`shown`); the colons are untinted until a row first turns black or
-    // white. While the row has display objects, its panels' fades run on them, and their
-    // opacities are taken back here when the objects go.
+    // What a row shows, kept for every row and nowhere else: the display objects of a
+    // row that has them are only ever set from it, and its fades write here. The light
+    // panel, the colons and the texts show together (`shown`); the colons are untinted
+    // until a row first turns black or white.
     enum class Ink : unsigned char { Untinted, Black, White };
     struct RowLook {
         double darkAlpha = 0;     // the dark panel's opacity
@@ -164,10 +165,13 @@ class ProjectList : public Clip {
     // and cannot have them: no such row, or no project behind it any more (the store lost
     // projects that the list shows until it is rebuilt), or no store.
     Row* bindRow(int i);
-    // Keeps what the row's objects show in its look and removes them.
+    // Removes the row's objects; its look stays.
     void releaseRow(int i);
     void setInk(int i, Ink ink);
+    // Sets a fading panel's opacity in row i's look and on its panel, if it has one.
     void setPanelAlpha(int i, RowPart part, double alpha);
+    // Where a fade of that panel writes.
+    std::function<void(double)> panelFade(int i, RowPart part);
 
     TextFormat tf_black, tf_white;
     ProjectListModel m_model;
