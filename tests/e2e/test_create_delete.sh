@@ -11,6 +11,7 @@ start_app
 for name in Alpha Beta Gamma; do
     create_project "$win" "$name"
     wait_file_has "$name" || fail "$name was not saved"
+    settle # the list reveals its rows again and offers New Task
 done
 
 act "$WHOLE" "a press on Beta" mousemove --window "$win" 150 41 click 1 # the second row

@@ -10,16 +10,7 @@ APP="$1"
 . "$(dirname "$0")/xsession.sh"
 start_x
 
-D=785c3a5154c293db7fa53cf
-ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
-
-wait_grep() { # text, file
-    for _ in $(seq 1 60); do
-        grep -q "$1" "$2" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+ALPHA=$(data_file "$(record Alpha "10/20/2005 19 45" 3600000 60000)")
 
 run_case() { # kind
     local kind=$1 work
@@ -46,42 +37,38 @@ run_case() { # kind
     esac
     printf 'input=half a sa' >.data.tlg.999999.0.tmp
 
-    "$APP" &
-    APP_PID=$!
-    local win
-    win=$(wait_window) || fail "$kind: no window (start-up blocked?)"
-    sleep 1.5
+    start_app
     [ -e .data.tlg.999999.0.tmp ] && fail "$kind: the crashed save's temporary file is still there"
 
     create_project "$win" Beta
     case $kind in
     symlink)
-        wait_grep Beta store/real.tlg || fail "symlink: Beta not saved through the link"
+        wait_file_has Beta store/real.tlg || fail "symlink: Beta not saved through the link"
         [ -L data.tlg ] || fail "symlink: the link was replaced"
         grep -q Alpha store/real.tlg || fail "symlink: Alpha lost"
         [ "$(cat data.tlg.bak)" = "$ALPHA" ] || fail "symlink: backup is not the start-up file"
         ;;
     fifo)
-        sleep 2
+        settle # the popup has closed: CREATE's save has been tried
         [ -p data.tlg ] || fail "fifo: replaced by a file"
         # Still there; closing it below shows it still answers.
         kill -0 "$APP_PID" 2>/dev/null || fail "fifo: the app ended"
-        xdotool search --onlyvisible --name '^Horavel$' >/dev/null || fail "fifo: window gone"
+        window_named Horavel >/dev/null || fail "fifo: window gone"
         ;;
     empty)
-        wait_grep Beta data.tlg || fail "empty: Beta not saved"
-        [ -f data.tlg.bak ] && [ ! -s data.tlg.bak ] || fail "empty: backup missing or not empty"
+        wait_file_has Beta || fail "empty: Beta not saved"
+        [[ -f data.tlg.bak && ! -s data.tlg.bak ]] || fail "empty: backup missing or not empty"
         ;;
     huge)
-        sleep 2
+        settle # the popup has closed: CREATE's save has been tried
         [ "$(stat -c %s data.tlg)" = 4294967396 ] || fail "huge: data.tlg was replaced"
         [ "$(head -c ${#ALPHA} data.tlg)" = "$ALPHA" ] || fail "huge: data.tlg changed"
         [ -e data.tlg.bak ] && fail "huge: a backup was made of a file that is kept anyway"
         ;;
     nobackup)
-        wait_grep Beta data.tlg || fail "nobackup: Beta not saved"
+        wait_file_has Beta || fail "nobackup: Beta not saved"
         grep -q Alpha data.tlg || fail "nobackup: Alpha lost"
-        [ -d data.tlg.bak ] && [ -d data.tlg.bak.2 ] || fail "nobackup: a folder was replaced"
+        [[ -d data.tlg.bak && -d data.tlg.bak.2 ]] || fail "nobackup: a folder was replaced"
         ;;
     esac
     close_app "$win" || fail "$kind: did not close"

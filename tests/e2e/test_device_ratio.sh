@@ -11,14 +11,12 @@ start_x
 shots=$(mktemp -d)
 xdotool mousemove 0 0 # the pointer away from the window: nothing lit
 
-# Starts Horavel in a fresh folder at a scale factor; sets $win and $work.
+# Starts Horavel in a fresh folder at a scale factor; sets $win and $work once it is
+# past the start-up screen, the list revealed.
 open_at() {
     work=$(mktemp -d)
     cd "$work" || exit 1
-    QT_SCALE_FACTOR="$1" "$APP" &
-    APP_PID=$!
-    win=$(wait_window) || fail "no window at $1"
-    sleep 2 # past the start-up screen, the list revealed
+    QT_SCALE_FACTOR="$1" start_app
 }
 
 # Mean absolute difference (0..1) of two pictures of one size inside WxH+X+Y.
@@ -64,14 +62,16 @@ for ratio in 2 1.5; do
     awk -v d="$d" 'BEGIN { exit !(d < 0.03) }' || fail "at $ratio the window is another picture: difference $d"
 
     # New Task, a name, CREATE: clicks at the buttons' device positions.
-    xdotool mousemove --window "$win" "$(awk -v r="$ratio" 'BEGIN { print int(40 * r) }')" \
-        "$(awk -v r="$ratio" 'BEGIN { print int(40 * r) }')" click 1
-    sleep 1.2
+    # The popup opens with the focus in its name field, whose caret blinks above the
+    # part that settles.
+    below_field=$(awk -v r="$ratio" 'BEGIN { printf "%dx%d+0+%d", 519 * r, 128 * r, 135 * r }')
+    act "$below_field" "a press on New Task at $ratio" mousemove --window "$win" \
+        "$(awk -v r="$ratio" 'BEGIN { print int(40 * r) }')" "$(awk -v r="$ratio" 'BEGIN { print int(40 * r) }')" click 1
     name="Sharp${ratio/./}"
     xdotool type --delay 20 "$name"
     xdotool mousemove --window "$win" "$(awk -v r="$ratio" 'BEGIN { print int(164 * r) }')" \
         "$(awk -v r="$ratio" 'BEGIN { print int(189 * r) }')" click 1
-    sleep 1
+    wait_file_has "$name" || fail "at $ratio CREATE saved no project"
     close_app "$win" || fail "did not close at $ratio"
     grep -q "$name" data.tlg || fail "at $ratio the clicks made no project"
 done

@@ -6,58 +6,21 @@
 # every step.
 #
 # Nothing here waits a fixed time for the app. Before each key the window's picture
-# must have settled (unchanged for a while): screens and the tracking screen's status
-# indicator animate, and buttons stay deaf until that is over. Before each Space the
+# must have settled (unchanged for a while, xsession.sh's settle): screens and the
+# tracking screen's status indicator animate, and buttons stay deaf until that is over. Before each Space the
 # focus ring must sit on the object meant, found in a grab of the window; so the test
 # does not depend on where the focus was left by the previous step.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
-start_x
 work=$(mktemp -d)
 cd "$work" || exit 1
-"$APP" &
-APP_PID=$! # stop_x ends it
-win=$(wait_window) || fail "no window"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
+start_app # stop_x ends it
 size=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [ "$size" = 519x263 ] || fail "the window is $size, the places below are for 519x263"
 
-# Areas of the window, WxH+X+Y. The tracking screen's header counts the totals up
-# every second, so only what lies below it must settle there.
-WHOLE=519x263+0+0
-BELOW_HEADER=519x199+0+64
-BELOW_FIELD=519x128+0+135
-
-# A fingerprint of the window's picture in the area $1.
-shot() {
-    import -window "$win" -crop "$1" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
-
-# Waits until the picture in the area $1 differs from the fingerprint $2 (unless that
-# is empty), then until it stays the same for two seconds: no animation of the app
-# stands still that long. $3 says what was pressed, for a failure.
-settle() {
-    local area=$1 from=$2 now last='' since=0 end=$((SECONDS + 30))
-    if [ -n "$from" ]; then
-        while [ "$(shot "$area")" = "$from" ]; do
-            [ "$SECONDS" -lt "$end" ] || fail "$3 changed nothing on the screen (shot: $(keep_shot))"
-            sleep 0.1
-        done
-    fi
-    end=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$end" ]; do
-        now=$(shot "$area")
-        if [ "$now" != "$last" ]; then
-            last=$now
-            since=$(date +%s%3N)
-        elif [ $(($(date +%s%3N) - since)) -ge 2000 ]; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the screen never settled after $3 (shot: $(keep_shot))"
-}
+# The window's picture in an area (xsession.sh's WHOLE, BELOW_HEADER, BELOW_FIELD).
+shot() { picture "$1"; }
 
 # The bounding box (WxH+X+Y) of the focus ring's colour in the window; 0x0+... without.
 ring() {
@@ -95,12 +58,6 @@ tab_to() {
     fail "Tab never put the focus ring on $name (last ring: $now; shot: $(keep_shot))"
 }
 
-# Keeps a grab of the window next to data.tlg for a failure message; prints its path.
-keep_shot() {
-    import -window "$win" "$work/failure.png" 2>/dev/null
-    echo "$work/failure.png"
-}
-
 # The running and paused totals of Keyed in seconds, from the last save.
 totals() {
     "$APP" --report "$work" 2>/dev/null | awk '$2 == "Keyed" {
@@ -135,22 +92,6 @@ wait_file_changes_from() {
     return 1
 }
 
-wait_file_has() {
-    local end=$((SECONDS + 30))
-    until grep -q "$1" data.tlg 2>/dev/null; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-
-wait_file_lacks() {
-    local end=$((SECONDS + 30))
-    while grep -q "$1" data.tlg 2>/dev/null; do
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-
 # Where the focus ring's middle must lie, as X0 Y0 X1 Y1 in the window.
 LIST_ROW=(96 18 506 40)
 START=(10 70 139 195)
@@ -159,14 +100,6 @@ STOP=(269 70 380 195)
 BACK=(381 70 510 195)
 YES=(100 170 230 205)
 
-# The window may show before its first frame is drawn: wait for a picture in it.
-end=$((SECONDS + 60))
-until [ "$(import -window "$win" png:- 2>/dev/null | convert - -format '%k' info: 2>/dev/null)" -gt 100 ] 2>/dev/null; do
-    [ "$SECONDS" -lt "$end" ] || fail "the window stays blank (shot: $(keep_shot))"
-    sleep 0.1
-done
-settle "$WHOLE" "" "the start"
-
 # --- create ---------------------------------------------------------------------------
 before=$(shot "$BELOW_FIELD")
 xdotool key ctrl+n
@@ -174,7 +107,7 @@ xdotool key ctrl+n
 settle "$BELOW_FIELD" "$before" Ctrl+N
 xdotool type --delay 20 "Keyed"
 xdotool key alt+c
-wait_file_has Keyed || fail "Alt+C did not create Keyed: $(cat data.tlg 2>/dev/null)"
+wait_file_has Keyed data.tlg 30 || fail "Alt+C did not create Keyed: $(cat data.tlg 2>/dev/null)"
 [ "$(totals)" = "0 0" ] || fail "a new project has time: $(totals)"
 settle "$WHOLE" "" Alt+C
 echo "created Keyed with Ctrl+N and Alt+C"
@@ -198,6 +131,7 @@ started=$(date +%s)
 settle "$BELOW_HEADER" "$before" "Space on Start"
 # The running total is saved every few seconds while it counts.
 wait_totals "r > 0 && p == 0"
+# It runs for three seconds at least, so that the totals below have time in them.
 while [ $(($(date +%s) - started)) -lt 3 ]; do sleep 0.2; done
 echo "started with Tab and Space"
 
@@ -276,7 +210,7 @@ settle "$WHOLE" "$before" Delete
 grep -q Keyed data.tlg || fail "Delete removed Keyed before YES"
 tab_to YES "${YES[@]}"
 xdotool key space
-wait_file_lacks Keyed || fail "YES left Keyed in data.tlg: $(cat data.tlg)"
+wait_file_lacks Keyed data.tlg 30 || fail "YES left Keyed in data.tlg: $(cat data.tlg)"
 [ -z "$(totals)" ] || fail "--report still lists Keyed"
 echo "deleted Keyed with Delete, Tab and Space on YES"
 

@@ -18,18 +18,21 @@ cd "$work" || exit 1
 printf 'input=void' >data.tlg
 
 # A record lock instead of flock, whatever lies under the lock file's old name.
-ln -s "$work/elsewhere" "$XDG_RUNTIME_DIR/$(printf 'horavel-%s-%x-%x.lock' "$(id -u)" $(stat -c '%d %i' .))"
+read -r dev ino < <(stat -c '%d %i' .)
+ln -s "$work/elsewhere" "$XDG_RUNTIME_DIR/$(printf 'horavel-%s-%x-%x.lock' "$(id -u)" "$dev" "$ino")"
 LD_PRELOAD="$PRELOAD" "$APP" 2>first.log &
 APP_PID=$!
 win=$(wait_window) || fail "no window: $(cat first.log)"
-sleep 1
+sockets() { find "$XDG_RUNTIME_DIR/horavel" -type s 2>/dev/null; }
+# A later start reaches it once its socket is there.
+have_socket() { [ -n "$(sockets)" ]; }
+wait_until 5 have_socket
 LD_PRELOAD="$PRELOAD" timeout 10 "$APP" 2>second.log
 status=$?
 [ "$status" = 0 ] || fail "the second start ended with $status: $(cat second.log)"
 [ "$(xdotool search --onlyvisible --name '^Horavel$' | wc -l)" = 1 ] || fail "two windows in one folder"
 grep -q "cannot be locked" first.log && fail "the record lock was not taken: $(cat first.log)"
 [ -e elsewhere ] && fail "the planted link was followed"
-sockets() { find "$XDG_RUNTIME_DIR/horavel" -type s; }
 [ -n "$(sockets)" ] || fail "no socket in the runtime folder: $(ls -lA "$XDG_RUNTIME_DIR/horavel")"
 close_app "$win" || fail "did not close"
 [ -z "$(sockets)" ] || fail "the socket's file was left behind: $(sockets)"
@@ -45,10 +48,12 @@ printf 'input=half a sa' >".data.tlg.$ended.0.tmp"
 HORAVEL_TEST_NO_RECORD_LOCK=1 LD_PRELOAD="$PRELOAD" "$APP" 2>third.log &
 APP_PID=$!
 win=$(wait_window) || fail "no window without a lock: $(cat third.log)"
-sleep 1
-grep -q "cannot be locked" third.log || fail "running unlocked was not logged: $(cat third.log)"
+wait_file_has "cannot be locked" third.log || fail "running unlocked was not logged: $(cat third.log)"
+# One sweep decides on both: once the ended one's is gone, the live one's has been seen
+# (and it is looked at again once Horavel has ended).
+wait_until 5 not test -e ".data.tlg.$ended.0.tmp" || fail "an ended process's temporary file is still there"
 [ -e ".data.tlg.$alive.0.tmp" ] || fail "a live process's temporary file was removed"
-[ -e ".data.tlg.$ended.0.tmp" ] && fail "an ended process's temporary file is still there"
-kill "$alive" 2>/dev/null
 close_app "$win" || fail "did not close"
+[ -e ".data.tlg.$alive.0.tmp" ] || fail "a live process's temporary file was removed"
+kill "$alive" 2>/dev/null
 echo "no flock test passed"

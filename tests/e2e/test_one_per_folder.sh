@@ -10,11 +10,10 @@ set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
 start_x
-TRAY_PID= LOCK_PID= OTHER_PID= SQUAT_PID=
+TRAY_PID='' LOCK_PID='' OTHER_PID='' SQUAT_PID=''
 trap 'kill $TRAY_PID $LOCK_PID $OTHER_PID $SQUAT_PID 2>/dev/null; stop_x' EXIT
 
-D=785c3a5154c293db7fa53cf
-ALPHA="input=Alpha${D}10/20/2005 19 45${D}3600000${D}60000"
+ALPHA=$(data_file "$(record Alpha "10/20/2005 19 45" 3600000 60000)")
 folder() { # a fresh folder holding one project
     local dir
     dir=$(mktemp -d)
@@ -22,19 +21,12 @@ folder() { # a fresh folder holding one project
     echo "$dir"
 }
 # Everything a start could change in a folder: names, sizes, inodes, times.
+# shellcheck disable=SC2046 # the names, one word each
 state() { (cd "$1" && stat -c '%n %s %i %Y %Z' . $(ls -A)); }
-window_of() { # pid
-    for _ in $(seq 1 100); do
-        local id
-        id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Horavel$' 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+window_of() { wait_window_named Horavel "$1"; } # pid
 viewable() { xwininfo -id "$1" | grep -q IsViewable; }
-wait_viewable() { for _ in $(seq 1 30); do viewable "$1" && return 0; sleep 0.1; done; return 1; }
-wait_hidden() { for _ in $(seq 1 30); do viewable "$1" || return 0; sleep 0.1; done; return 1; }
+wait_viewable() { wait_until 3 viewable "$1"; }
+wait_hidden() { wait_until 3 not viewable "$1"; }
 # A second start in $1 with the rest of the arguments as its environment; bounded, so
 # a start that waits for anything fails here instead of hanging.
 second_start() {
@@ -48,7 +40,8 @@ A=$(folder)
 # The squatter: nobody where this runs as root, else a stray listener of the same user.
 as_other=()
 [ "$(id -u)" = 0 ] && as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-old_name=$(printf 'horavel-%s-%x-%x' "$(id -u)" $(stat -c '%d %i' "$A"))
+read -r dev ino < <(stat -c '%d %i' "$A")
+old_name=$(printf 'horavel-%s-%x-%x' "$(id -u)" "$dev" "$ino")
 "${as_other[@]}" /usr/bin/python3 -c '
 import socket, sys, time
 s = socket.socket(socket.AF_UNIX)
@@ -57,15 +50,13 @@ s.listen(8)
 time.sleep(120)
 ' "$old_name" &
 SQUAT_PID=$!
-for _ in $(seq 1 50); do
-    grep -q "@$old_name\$" /proc/net/unix && break
-    sleep 0.1
-done
-grep -q "@$old_name\$" /proc/net/unix || fail "the squatter is not listening"
+squatting() { grep -q "@$old_name\$" /proc/net/unix; }
+wait_until 5 squatting || fail "the squatter is not listening"
 (cd "$A" && exec "$APP" 2>/dev/null) &
 APP_PID=$!
 win=$(window_of "$APP_PID") || fail "no window"
-sleep 1
+wait_drawn
+settle
 
 # 1. Minimised without a tray: the window waits in the task bar. A second start with
 #    no display at all brings it back.
@@ -83,11 +74,8 @@ wait_viewable "$win" || fail "the minimised window did not come back"
 # 2. Hidden into the tray: the second start brings it back as the icon would.
 tint2 >/dev/null 2>&1 &
 TRAY_PID=$!
-for _ in $(seq 1 50); do
-    xwininfo -root -tree | grep '"Horavel": ("horavel" "Horavel")' | grep -q 22x22 && break
-    sleep 0.1
-done
-sleep 0.5
+icon_shown() { xwininfo -root -tree | grep '"Horavel": ("horavel" "Horavel")' | grep -q 22x22; }
+wait_until 5 icon_shown || fail "no tray icon"
 xdotool windowminimize "$win"
 wait_hidden "$win" || fail "minimising did not hide the window into the tray"
 second_start "$A"
@@ -116,7 +104,8 @@ C=$(folder)
 # Without forking, so that LOCK_PID is the holder itself and nothing outlives the test.
 flock --no-fork -x "$C" sleep 30 >/dev/null 2>&1 &
 LOCK_PID=$!
-sleep 0.3
+held() { ! flock -n "$C" true; }
+wait_until 5 held || fail "the folder was not locked for the test"
 before=$(state "$C")
 second_start "$C"
 status=$?

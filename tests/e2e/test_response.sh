@@ -9,27 +9,19 @@ set -u
 APP="$1"
 PROBE="$2"
 . "$(dirname "$0")/xsession.sh"
-start_x
 work=$(mktemp -d)
 cd "$work" || exit 1
 
-D=785c3a5154c293db7fa53cf
-B=758849810f03f37fb788bef
-printf 'input=Project 0%s10/20/2005 19 45%s3723000%s60000%sProject 1%s10/20/2005 19 45%s0%s0' \
-    "$D" "$D" "$D" "$B" "$D" "$D" "$D" >data.tlg
-
-"$APP" &
-APP_PID=$!
-win=$(wait_window) || fail "no window"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 4 # the list reveals itself and the command buttons fade in
+data_file "$(record "Project 0" "10/20/2005 19 45" 3723000 60000)" "$(record "Project 1" "10/20/2005 19 45" 0 0)" >data.tlg
+start_app # the list reveals itself and the command buttons fade in
 eval "$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print "WX=" $4} /Absolute upper-left Y/ {print "WY=" $4}')"
-[ -n "${WX:-}" ] && [ -n "${WY:-}" ] || fail "no window position"
+[[ -n ${WX:-} && -n ${WY:-} ]] || fail "no window position"
 
-# Leaves the pointer off the window until everything has settled and the process rests.
+# Leaves the pointer off the window until nothing has changed in the area $1 (the whole
+# window without) for two seconds, so that the process rests.
 rest() {
     xdotool mousemove 2 2
-    sleep 2.5
+    SETTLE_MS=2000 settle "${1:-}"
 }
 
 # probe NAME X Y W H XDOTOOL-ARGUMENTS...: watches the stage rectangle while xdotool
@@ -77,16 +69,14 @@ rest
 check "hover a row" "$(probe row 230 25 70 8 mousemove --window "$win" 150 29)" 2
 
 # Project 0 opens, is resumed, and runs until its indicator has settled.
-xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
-sleep 2.5
-xdotool mousemove --window "$win" 75 129 click 1
-sleep 2.5
-rest
+act "$BELOW_HEADER" "a double press on Project 0" mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
+act "$BELOW_HEADER" "a press on Start" mousemove --window "$win" 75 129 click 1
+# The header counts the totals every second: only what lies below it rests.
+rest "$BELOW_HEADER"
 check "press Pause while running" "$(probe pause 145 75 118 110 mousemove --window "$win" 204 129 click 1)" 2
 
 # The press did what a press does: the pause saved the project with time counted.
-sleep 2
-grep -q "Project 0${D}10/20/2005 19 45${D}3723000${D}" data.tlg &&
+wait_file_lacks "Project 0${DIV}10/20/2005 19 45${DIV}3723000${DIV}" ||
     fail "Project 0 was not timed, or the pause did not save it"
 grep -q "Project 0" data.tlg || fail "data.tlg lost the project"
 close_app "$win" || fail "did not close"

@@ -27,49 +27,35 @@ notes=$(mktemp)
 start_notifications "$notes"
 
 cd "$work" || exit 1
-D=785c3a5154c293db7fa53cf
-printf 'input=Project 0%s10/20/2005 19 45%s3723000%s60000' "$D" "$D" "$D" >data.tlg
+data_file "$(record "Project 0" "10/20/2005 19 45" 3723000 60000)" >data.tlg
 
-XDG_STATE_HOME="$state" "$APP" 2>app.log &
-APP_PID=$!
+XDG_STATE_HOME="$state" APP_LOG=app.log start_app # the list reveals itself and offers New Task
 pid=$APP_PID
-win=$(wait_window) || fail "no window: $(cat app.log)"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 2 # the list reveals itself and offers New Task
 
-wait_for() { # a condition, in up to $1 seconds
-    local seconds=$1
-    shift
-    for _ in $(seq 1 $((seconds * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 failures() { grep -c "writing data.tlg failed" app.log; }
 more_failures_than() { [ "$(failures)" -gt "$1" ]; }
 create() {
-    xdotool key ctrl+n
-    sleep 1.2 # the popup opens with the focus in its name field
+    # The popup opens with the focus in its name field.
+    act "$BELOW_FIELD" Ctrl+N key ctrl+n
     xdotool type --delay 20 "$1"
     xdotool key alt+c
 }
 
 dd if=/dev/zero of=filler bs=1k 2>/dev/null
 create "Made While Full"
-wait_for 10 grep -q "writing data.tlg failed" app.log || fail "the save did not fail: $(cat app.log)"
+wait_until 10 file_has "writing data.tlg failed" app.log || fail "the save did not fail: $(cat app.log)"
 grep -q "Made While Full" data.tlg && fail "saved on a full disk?"
-sleep 3 # tries on its own meanwhile
-[ "$(failures)" -ge 2 ] || fail "no second try while the disk is full: $(cat app.log)"
+# It tries again on its own meanwhile, within three seconds.
+wait_until 3 more_failures_than 1 || fail "no second try while the disk is full: $(cat app.log)"
 rm -f filler
-wait_for 30 grep -q "Made While Full" data.tlg || fail "never written once there was room: $(cat app.log)"
+wait_file_has "Made While Full" data.tlg 30 || fail "never written once there was room: $(cat app.log)"
 grep -q "Project 0" data.tlg || fail "data.tlg lost Project 0"
-sleep 1.5 # the list shows the new row and offers New Task again
+settle # the list shows the new row and offers New Task again
 
 dd if=/dev/zero of=filler bs=1k 2>/dev/null
 before=$(failures)
 create "Kept Aside"
-wait_for 10 more_failures_than "$before" || fail "the second save did not fail: $(cat app.log)"
+wait_until 10 more_failures_than "$before" || fail "the second save did not fail: $(cat app.log)"
 close_app "$win" || fail "did not close"
 wait "$pid"
 status=$?

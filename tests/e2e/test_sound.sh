@@ -8,7 +8,8 @@ start_x
 export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
 pulseaudio -D --exit-idle-time=-1 --system=false --disallow-exit >/dev/null 2>&1 || fail "no pulseaudio"
 trap 'kill $PACAT $PAREC 2>/dev/null; pulseaudio -k 2>/dev/null; stop_x' EXIT
-for _ in $(seq 1 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pulse_up() { pactl info >/dev/null 2>&1; }
+wait_until 5 pulse_up
 pactl load-module module-null-sink sink_name=horavel_null >/dev/null || fail "no null sink"
 pactl set-default-sink horavel_null
 pactl unload-module module-suspend-on-idle >/dev/null 2>&1
@@ -20,22 +21,18 @@ PAREC=$!
 
 work=$(mktemp -d)
 cd "$work" || exit 1
-"$APP" &
-APP_PID=$!
-win=$(wait_window) || fail "no window"
-sleep 2
+start_app
 # Silence first: nothing plays while the pointer stays away.
 quiet_bytes=$(stat -c %s "$rec")
 xdotool mousemove --window "$win" 300 200
-sleep 0.5
-xdotool mousemove --window "$win" 40 40 # onto New Task: the roll-over sound
-sleep 0.6
-xdotool click 1 # the press sound
-sleep 2
+# Onto New Task: the roll-over sound, with the button's hover fade.
+act "$WHOLE" "the pointer on New Task" mousemove --window "$win" 40 40
+# The press sound; the popup opens after the button's flash.
+act "$BELOW_FIELD" "a press on New Task" click 1
 kill "$APP_PID"
 APP_PID=
 kill "$PAREC"
-sleep 0.2
+wait "$PAREC" 2>/dev/null
 
 peak=$(od -An -v -t d2 -w2 -j "$quiet_bytes" "$rec" | awk '{v = $1 < 0 ? -$1 : $1; if (v > p) p = v} END {print p + 0}')
 silent_before=$(head -c "$quiet_bytes" "$rec" | od -An -v -t d2 -w2 | awk '{v = $1 < 0 ? -$1 : $1; if (v > p) p = v} END {print p + 0}')

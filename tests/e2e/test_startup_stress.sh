@@ -11,15 +11,12 @@ start_x
 work=$(mktemp -d)
 cd "$work" || exit 1
 printf 'input=void' >data.tlg
+shown_or_ended() { grep -q '^first-frame' out.txt || ! kill -0 "$APP_PID" 2>/dev/null; }
 for i in $(seq 1 "$COUNT"); do
     HORAVEL_REPORT_FIRST_FRAME=1 "$APP" >out.txt 2>err.txt &
     APP_PID=$!
     started=$SECONDS
-    for _ in $(seq 1 300); do
-        grep -q '^first-frame' out.txt && break
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    POLL_S=0.05 wait_until 15 shown_or_ended
     if ! grep -q '^first-frame' out.txt; then
         # Say whether it ended (and how) or still runs (and where its threads wait).
         if kill -0 "$APP_PID" 2>/dev/null; then

@@ -20,17 +20,14 @@ done
 
 . "$(dirname "$0")/xsession.sh" || exit 1
 
-div=785c3a5154c293db7fa53cf
-blk=758849810f03f37fb788bef
 write_data() { # two stopped projects
-    printf 'input=Alpha%s10/20/2005 19 45%s3723000%s60000%sBeta%s01/03/2006 09 05%s0%s0' \
-        $div $div $div $blk $div $div $div >"$1/data.tlg"
+    data_file "$(record Alpha "10/20/2005 19 45" 3723000 60000)" "$(record Beta "01/03/2006 09 05" 0 0)" >"$1/data.tlg"
 }
 shots=$(mktemp -d)
 
 # 1. The references: the same binary and data under Xvfb, at 1x and at a device pixel
-# ratio of 2, each once the list has revealed itself and two grabs half a second
-# apart agree.
+# ratio of 2, each once the list has revealed itself and the picture stands still.
+# The window is not made the active one: the compositor's may not be either.
 start_x
 xdotool mousemove 0 0 # the pointer away from the window: nothing lit
 x11=$(mktemp -d)
@@ -39,17 +36,10 @@ for ratio in 1 2; do
     (cd "$x11" && QT_SCALE_FACTOR=$ratio exec "$APP") &
     APP_PID=$!
     win=$(wait_window) || fail "no window under Xvfb at $ratio"
-    sleep 2
-    settled=
-    for _ in $(seq 1 20); do
-        import -window "$win" "$shots/a.png" && sleep 0.5 && import -window "$win" "$shots/ref$ratio.png" ||
-            fail "no grab"
-        if [ "$(compare -metric AE "$shots/a.png" "$shots/ref$ratio.png" null: 2>&1)" = 0 ]; then
-            settled=1
-            break
-        fi
-    done
-    [ -n "$settled" ] || fail "the window under Xvfb never settled at $ratio"
+    wait_drawn
+    settle
+    import -window "$win" "$shots/ref$ratio.png" || fail "no grab"
+    [ "$(picture)" = "$SETTLED" ] || fail "the window under Xvfb never settled at $ratio"
     close_app "$win" || fail "did not close under Xvfb at $ratio"
 done
 stop_x
@@ -63,11 +53,7 @@ start_weston() {
     XDG_RUNTIME_DIR="$WL_RUNTIME" weston --backend=headless-backend.so --socket="$SOCKET" --width=1024 \
         --height=768 --scale="$1" --use-pixman --debug --no-config --idle-time=0 >"$shots/weston.log" 2>&1 &
     WESTON_PID=$!
-    for _ in $(seq 1 50); do
-        [ -S "$WL_RUNTIME/$SOCKET" ] && return 0
-        sleep 0.1
-    done
-    fail "weston did not start: $(cat "$shots/weston.log")"
+    wait_until 5 test -S "$WL_RUNTIME/$SOCKET" || fail "weston did not start: $(cat "$shots/weston.log")"
 }
 stop_weston() {
     [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
@@ -86,18 +72,18 @@ start_weston 1
 WL=(env -u DISPLAY XDG_RUNTIME_DIR="$WL_RUNTIME" WAYLAND_DISPLAY="$SOCKET" QT_QPA_PLATFORM=wayland)
 # Takes a screenshot of the whole output and looks for the reference $1 in it; prints
 # where it is (and how many pixels differ), succeeds when it is there exactly.
-find_window() {
+find_on_output() {
     local dir
     dir=$(mktemp -d -p "$shots")
     (cd "$dir" && "${WL[@]}" weston-screenshooter) || return 1
     cp "$dir"/wayland-screenshot-*.png "$shots/screen.png" || return 1
     "$FIND" "$shots/screen.png" "$1"
 }
-# Retries find_window for up to ten seconds, while the app keeps running.
-wait_for_window() {
+# Retries find_on_output for up to ten seconds, while the app keeps running.
+wait_on_output() {
     for _ in $(seq 1 20); do
         kill -0 "$APP_PID" 2>/dev/null || return 1
-        found=$(find_window "$1") && return 0
+        found=$(find_on_output "$1") && return 0
         sleep 0.5
     done
     return 1
@@ -110,7 +96,7 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
 # Starts Horavel in a new folder with two projects; sets $work and $APP_PID.
-start_app() {
+start_wayland_app() {
     work=$(mktemp -d)
     write_data "$work"
     # The subshell becomes env, and env becomes Horavel: $APP_PID is Horavel's own.
@@ -119,11 +105,11 @@ start_app() {
 }
 
 # 3. Horavel under Wayland: it starts, stays up, and shows the reference's pixels.
-start_app
+start_wayland_app
 before=$(md5sum <"$work/data.tlg")
-wait_for_window "$shots/ref1.png" || fail "the projects screen is not on the output (best place: ${found:-none}); $(app_log)"
+wait_on_output "$shots/ref1.png" || fail "the projects screen is not on the output (best place: ${found:-none}); $(app_log)"
 echo "window found at $found (x y differing-pixels) on the 1024x768 output"
-sleep 1
+sleep 1 # it stays up
 kill -0 "$APP_PID" 2>/dev/null || fail "Horavel ended under Wayland; $(app_log)"
 
 # 4. A second start in the same folder hands over to the first and ends with 0; the
@@ -132,34 +118,30 @@ kill -0 "$APP_PID" 2>/dev/null || fail "Horavel ended under Wayland; $(app_log)"
 rc=$?
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.log")"
 kill -0 "$APP_PID" 2>/dev/null || fail "the first Horavel ended after the second start; $(app_log)"
-wait_for_window "$shots/ref1.png" || fail "the window is gone after the second start (${found:-none}); $(app_log)"
+wait_on_output "$shots/ref1.png" || fail "the window is gone after the second start (${found:-none}); $(app_log)"
 # A command from a terminal reaches it too, and finds its list shown (status 6).
 (cd "$work" && "${WL[@]}" timeout 30 "$APP" --pause >command.log 2>&1)
 rc=$?
-[ "$rc" -eq 6 ] && grep -q "no project is open" "$work/command.log" ||
+{ [ "$rc" -eq 6 ] && grep -q "no project is open" "$work/command.log"; } ||
     fail "--pause to the Horavel under Wayland: status $rc: $(cat "$work/command.log")"
 
 # 5. SIGTERM: the orderly way out, not death by the signal (143); a stopped project's
 # file is not written, so data.tlg is still exactly what it was.
 kill -TERM "$APP_PID"
-for _ in $(seq 1 50); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "still running five seconds after SIGTERM"
+wait_ended "$APP_PID" 5 || fail "still running five seconds after SIGTERM"
 wait "$APP_PID"
 rc=$?
 APP_PID=
 [ "$rc" -eq 0 ] || fail "SIGTERM ended Horavel with $rc; $(app_log)"
 [ "$(md5sum <"$work/data.tlg")" = "$before" ] || fail "data.tlg changed: $(od -c "$work/data.tlg" | head)"
-grep -q Alpha "$work/data.tlg" && grep -q Beta "$work/data.tlg" || fail "a project is missing from data.tlg"
+{ grep -q Alpha "$work/data.tlg" && grep -q Beta "$work/data.tlg"; } || fail "a project is missing from data.tlg"
 
 # 6. An output at scale 2: the window is drawn with the device pixels of the 2x
 # reference, not the 1x picture doubled (which must not be found).
 stop_weston
 start_weston 2
-start_app
-wait_for_window "$shots/ref2.png" || fail "the 2x window is not on the 2x output (${found:-none}); $(app_log)"
+start_wayland_app
+wait_on_output "$shots/ref2.png" || fail "the 2x window is not on the 2x output (${found:-none}); $(app_log)"
 echo "2x window found at $found on the 2048x1536 device pixels of the output"
 convert "$shots/ref1.png" -filter point -resize 200% "$shots/doubled.png"
 "$FIND" "$shots/screen.png" "$shots/doubled.png" >/dev/null && fail "the 2x output shows the 1x picture doubled"

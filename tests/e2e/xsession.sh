@@ -88,6 +88,9 @@ display_free() {
 # openbox says it manages the screen through a window of its own named on the root.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# The X server answers, or ours has ended.
+x_answers_or_gone() { ! running "$XVFB_PID" || xdpyinfo >/dev/null 2>&1; }
+
 start_x() {
     DISPLAY_NUM=
     for n in $(seq 90 140); do
@@ -100,13 +103,27 @@ start_x() {
         echo "no free X display between :90 and :140" >&2
         return 1
     fi
-    Xvfb ":${DISPLAY_NUM}" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # Without -noreset, the server resets when its last client leaves: the probe below
+    # would leave the window manager a server that turns it away.
+    Xvfb ":${DISPLAY_NUM}" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     XVFB_PID=$!
+    trap stop_x EXIT
     export DISPLAY=":${DISPLAY_NUM}"
-    wait_until 5 eval 'xdpyinfo >/dev/null 2>&1'
-    openbox >/dev/null 2>&1 &
-    WM_PID=$!
-    wait_until 5 wm_running || fail "the window manager did not start"
+    wait_until 10 x_answers_or_gone
+    # Another test starting at the same moment may have taken the display first.
+    if ! running "$XVFB_PID"; then
+        [ "${X_TRIES:-0}" -lt 5 ] || fail "no Xvfb could start"
+        X_TRIES=$((${X_TRIES:-0} + 1)) start_x
+        return
+    fi
+    local try
+    for try in 1 2 3; do
+        openbox >/dev/null 2>&1 &
+        WM_PID=$!
+        wait_until 10 wm_running && break
+        kill "$WM_PID" 2>/dev/null
+        [ "$try" -lt 3 ] || fail "the window manager did not start"
+    done
     export QT_QPA_PLATFORM=xcb
     XDG_RUNTIME_DIR="$(mktemp -d)"
     XDG_CONFIG_HOME="$(mktemp -d)"
@@ -252,7 +269,8 @@ grab() {
 }
 
 # Creates a project through the New Task popup of the window $1, named $2; returns once
-# the popup has gone and the window has settled.
+# the press on CREATE shows (its save comes with the popup's closing, and the window
+# settles after that).
 create_project() {
     local win=$1 before
     # The popup opens with the focus in its name field; its caret blinks above the part
@@ -262,7 +280,6 @@ create_project() {
     before=$(picture "$BELOW_FIELD")
     xdotool mousemove --window "$1" 164 189 click 1 # CREATE
     wait_changed "$BELOW_FIELD" "$before" "a press on CREATE"
-    settle
 }
 
 # --- desktop services ---------------------------------------------------------------
