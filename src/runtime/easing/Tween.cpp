@@ -45,7 +45,7 @@ void Tween::construct(EasingController& controller, const std::shared_ptr<Displa
     controller.register_(shared_from_this());
 }
 
-void Tween::constructWriting(EasingController& controller, std::weak_ptr<DisplayObject> owner,
+void Tween::constructWriting(EasingController& controller, const std::weak_ptr<DisplayObject>& owner,
                              std::function<void(double)> sink, double init_value, double increment,
                              int duration, Callback callback, std::optional<double> callback_prc)
 {

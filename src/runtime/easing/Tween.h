@@ -41,7 +41,7 @@ class Tween : public Engageable, public std::enable_shared_from_this<Tween> {
                    Property property, double init_value, double increment, int duration, Callback callback,
                    std::optional<double> callback_prc);
     // The same, handing each value to `sink` for as long as `owner` is on the stage.
-    void constructWriting(EasingController& controller, std::weak_ptr<DisplayObject> owner,
+    void constructWriting(EasingController& controller, const std::weak_ptr<DisplayObject>& owner,
                           std::function<void(double)> sink, double init_value, double increment, int duration,
                           Callback callback, std::optional<double> callback_prc);
 
@@ -82,7 +82,7 @@ std::shared_ptr<T> startWriting(EasingController& controller, std::weak_ptr<Disp
                                 std::optional<double> callback_prc = std::nullopt)
 {
     std::shared_ptr<T> tween(new T());
-    tween->constructWriting(controller, std::move(owner), std::move(sink), init_value, increment, duration,
+    tween->constructWriting(controller, owner, std::move(sink), init_value, increment, duration,
                             std::move(callback), callback_prc);
     return tween;
 }
