@@ -36,8 +36,9 @@ std::vector<Placement> commandButtons(int firstDepth)
 // Either projects screen: its parts bound, then the list's reveal.
 void enterProjects(Clip& root)
 {
-    if (auto list = ui::ProjectsScreen::attach(root).list())
-        list->init();
+    if (const ui::ProjectsScreen* screen = ui::ProjectsScreen::attach(root))
+        if (auto list = screen->list())
+            list->init();
     root.stop();
 }
 
@@ -132,14 +133,15 @@ SymbolRef makeMainTimeline(const AssetLibrary& assets, ReadAheadSource readAhead
                    placement(38, std::string("RUNNING_MCL"), ui::names::kRunning, 191, 196),
                    placement(44, std::string("HEADER_MCL"), ui::names::kHeader, 21, 14, 0)};
         f.script = [](Clip& root) {
-            if (auto header = ui::TrackingScreen::attach(root).header())
-                header->enter();
+            if (const ui::TrackingScreen* screen = ui::TrackingScreen::attach(root))
+                if (auto header = screen->header())
+                    header->enter();
         };
         main->label("tracking", 5);
     }
     // 16: the stopped indicator comes in; the timeline rests here.
     main->frame(16).script = [](Clip& root) {
-        const ui::TrackingScreen* screen = root.stage() ? ui::TrackingScreen::of(root) : nullptr;
+        const ui::TrackingScreen* screen = ui::TrackingScreen::of(root);
         if (auto stopped = screen ? screen->indicator(ui::TrackingScreen::Indicator::Stopped) : nullptr)
             stopped->gotoAndPlay("in");
         root.stop();

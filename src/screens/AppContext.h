@@ -64,4 +64,24 @@ class AppContext final : public StageContext, public DataHost {
     std::unique_ptr<Screen> m_screen;
 };
 
+// The screen of type S that the stage `part` is on shows; null when it shows another,
+// or none.
+template <typename S> S* screenOf(const DisplayObject& part)
+{
+    const AppContext* context = AppContext::of(part.stage());
+    return context ? dynamic_cast<S*>(context->screen()) : nullptr;
+}
+
+// Makes `screen` the one the stage of `root` shows, and returns it; null (and the
+// screen gone) when `root` is on no stage.
+template <typename S> S* showScreen(Clip& root, std::unique_ptr<S> screen)
+{
+    Stage* stage = root.stage();
+    if (!stage)
+        return nullptr;
+    S* shown = screen.get();
+    AppContext::make(*stage).setScreen(std::move(screen));
+    return shown;
+}
+
 } // namespace horavel::ui

@@ -23,19 +23,14 @@ ProjectsScreen::ProjectsScreen(Clip& root)
         m_buttons[static_cast<std::size_t>(id)] = root.child<MenuButton>(names::commandButton(id));
 }
 
-ProjectsScreen& ProjectsScreen::attach(Clip& root)
+ProjectsScreen* ProjectsScreen::attach(Clip& root)
 {
-    std::unique_ptr<ProjectsScreen> screen(new ProjectsScreen(root));
-    ProjectsScreen& made = *screen;
-    if (Stage* stage = root.stage())
-        AppContext::make(*stage).setScreen(std::move(screen));
-    return made;
+    return showScreen(root, std::unique_ptr<ProjectsScreen>(new ProjectsScreen(root)));
 }
 
 ProjectsScreen* ProjectsScreen::of(const DisplayObject& part)
 {
-    const AppContext* context = AppContext::of(part.stage());
-    return context ? dynamic_cast<ProjectsScreen*>(context->screen()) : nullptr;
+    return screenOf<ProjectsScreen>(part);
 }
 
 std::shared_ptr<MenuButton> ProjectsScreen::button(int id) const

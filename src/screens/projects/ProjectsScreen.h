@@ -26,8 +26,9 @@ class Scrollbar;
 class ProjectsScreen final : public Screen {
   public:
     // Binds the parts `root` holds under their instance names and makes the screen the
-    // stage's; the list's reveal is then the frame's to start.
-    static ProjectsScreen& attach(Clip& root);
+    // stage's (null when `root` is on no stage); the list's reveal is then the frame's
+    // to start.
+    static ProjectsScreen* attach(Clip& root);
     // The projects screen `part` is on; null when the stage shows no such screen.
     static ProjectsScreen* of(const DisplayObject& part);
 

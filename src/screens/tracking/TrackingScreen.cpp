@@ -29,19 +29,14 @@ TrackingScreen::TrackingScreen(Clip& root) : m_root(root), m_header(root.child<H
     m_indicators[index(Indicator::Stopped)] = root.child<Clip>(names::kStopped);
 }
 
-TrackingScreen& TrackingScreen::attach(Clip& root)
+TrackingScreen* TrackingScreen::attach(Clip& root)
 {
-    std::unique_ptr<TrackingScreen> screen(new TrackingScreen(root));
-    TrackingScreen& made = *screen;
-    if (Stage* stage = root.stage())
-        AppContext::make(*stage).setScreen(std::move(screen));
-    return made;
+    return showScreen(root, std::unique_ptr<TrackingScreen>(new TrackingScreen(root)));
 }
 
 TrackingScreen* TrackingScreen::of(const DisplayObject& part)
 {
-    const AppContext* context = AppContext::of(part.stage());
-    return context ? dynamic_cast<TrackingScreen*>(context->screen()) : nullptr;
+    return screenOf<TrackingScreen>(part);
 }
 
 std::shared_ptr<TrackingButton> TrackingScreen::button(int id) const
@@ -61,11 +56,6 @@ void TrackingScreen::buttonActs(int id)
     Data* data = store(m_root);
     if (!data)
         return;
-    auto each = [&](std::initializer_list<int> ids, void (FadingButton::*fn)()) {
-        for (int b : ids)
-            if (auto found = button(b))
-                ((*found).*fn)();
-    };
     // The indicator showing goes out; once gone, it hands over to the new state's.
     auto playOut = [&](Indicator which) {
         if (auto c = indicator(which))
@@ -74,22 +64,22 @@ void TrackingScreen::buttonActs(int id)
     using B = TrackingButton;
     switch (id) {
     case B::kStart: // start, or resume a paused project
-        each({B::kStart}, &FadingButton::deactivate);
+        eachButton({B::kStart}, &FadingButton::deactivate);
         playOut(data->isRunning() ? Indicator::Paused : Indicator::Stopped);
         data->resume();
-        each({B::kPause, B::kStop, B::kBack}, &FadingButton::block);
+        eachButton({B::kPause, B::kStop, B::kBack}, &FadingButton::block);
         break;
     case B::kPause:
         playOut(Indicator::Running);
         data->pause();
-        each({B::kPause}, &FadingButton::deactivate);
-        each({B::kStop, B::kBack}, &FadingButton::block);
+        eachButton({B::kPause}, &FadingButton::deactivate);
+        eachButton({B::kStop, B::kBack}, &FadingButton::block);
         break;
     case B::kStop:
-        each({B::kPause, B::kStop}, &FadingButton::deactivate);
+        eachButton({B::kPause, B::kStop}, &FadingButton::deactivate);
         playOut(data->isPaused() ? Indicator::Paused : Indicator::Running);
         data->stop();
-        each({B::kBack}, &FadingButton::block);
+        eachButton({B::kBack}, &FadingButton::block);
         break;
     case B::kBack: // back to the list, in the layout the count picks
         data->stop();
@@ -100,42 +90,41 @@ void TrackingScreen::buttonActs(int id)
     }
 }
 
+void TrackingScreen::eachButton(std::initializer_list<int> ids, void (FadingButton::*fn)()) const
+{
+    for (int id : ids)
+        if (auto b = button(id))
+            ((*b).*fn)();
+}
+
 void TrackingScreen::indicatorComingIn(Indicator which)
 {
-    auto activate = [&](std::initializer_list<int> ids) {
-        for (int id : ids)
-            if (auto b = button(id))
-                b->activate();
-    };
+    using B = TrackingButton;
     switch (which) {
     case Indicator::Running:
-        activate({TrackingButton::kPause, TrackingButton::kStop});
+        eachButton({B::kPause, B::kStop}, &FadingButton::activate);
         break;
     case Indicator::Paused:
-        activate({TrackingButton::kStart});
+        eachButton({B::kStart}, &FadingButton::activate);
         break;
     case Indicator::Stopped:
-        activate({TrackingButton::kStart, TrackingButton::kBack});
+        eachButton({B::kStart, B::kBack}, &FadingButton::activate);
         break;
     }
 }
 
 void TrackingScreen::indicatorSettled(Indicator which)
 {
-    auto unblock = [&](std::initializer_list<int> ids) {
-        for (int id : ids)
-            if (auto b = button(id))
-                b->unblock();
-    };
+    using B = TrackingButton;
     switch (which) {
     case Indicator::Running:
-        unblock({TrackingButton::kPause, TrackingButton::kStop, TrackingButton::kBack});
+        eachButton({B::kPause, B::kStop, B::kBack}, &FadingButton::unblock);
         break;
     case Indicator::Paused:
-        unblock({TrackingButton::kStart, TrackingButton::kStop, TrackingButton::kBack});
+        eachButton({B::kStart, B::kStop, B::kBack}, &FadingButton::unblock);
         break;
     case Indicator::Stopped:
-        unblock({TrackingButton::kStart, TrackingButton::kBack});
+        eachButton({B::kStart, B::kBack}, &FadingButton::unblock);
         break;
     }
 }

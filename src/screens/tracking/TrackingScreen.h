@@ -7,6 +7,7 @@
 #include "screens/Screen.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 namespace horavel {
@@ -16,6 +17,7 @@ class DisplayObject;
 
 namespace horavel::ui {
 
+class FadingButton;
 class Header;
 class TrackingButton;
 
@@ -25,8 +27,8 @@ class TrackingScreen final : public Screen {
     enum class Indicator { Running, Paused, Stopped };
 
     // Binds the parts `root` holds under their instance names and makes the screen the
-    // stage's.
-    static TrackingScreen& attach(Clip& root);
+    // stage's; null when `root` is on no stage.
+    static TrackingScreen* attach(Clip& root);
     // The tracking screen `part` is on; null when the stage shows no such screen.
     static TrackingScreen* of(const DisplayObject& part);
 
@@ -48,6 +50,8 @@ class TrackingScreen final : public Screen {
 
   private:
     explicit TrackingScreen(Clip& root);
+    // Calls `fn` on each of the buttons `ids` that is there.
+    void eachButton(std::initializer_list<int> ids, void (FadingButton::*fn)()) const;
 
     Clip& m_root;
     std::array<std::weak_ptr<TrackingButton>, 4> m_buttons;
