@@ -31,21 +31,11 @@ done
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); import pyatspi' 2>/dev/null ||
     fail "/usr/bin/python3 cannot import pyatspi (scripts/install-deps installs python3-pyatspi)"
 
-# Whether a process still runs: one whose parent is gone can stay behind as a zombie.
-running() {
-    local stat
-    stat=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$stat" ] && [ "${stat#Z}" = "$stat" ]
-}
-
 # Ends a process with SIGTERM, after five seconds with SIGKILL, and waits for it.
 end_process() {
     [ -n "$1" ] || return 0
     kill "$1" 2>/dev/null
-    for _ in $(seq 1 50); do
-        running "$1" || break
-        sleep 0.1
-    done
-    running "$1" && kill -KILL "$1" 2>/dev/null
+    wait_ended "$1" 5 || kill -KILL "$1" 2>/dev/null
     wait "$1" 2>/dev/null
     return 0
 }
@@ -69,21 +59,11 @@ start_x
 trap cleanup EXIT
 logs=$(mktemp -d)
 
-# name on bus ($1: --session or --address=...) has an owner
-has_owner() {
-    gdbus call "$1" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$2" 2>/dev/null | grep -q true
-}
-
 # The accessibility bus. Asking org.a11y.Bus before the launcher owns it would have
 # the session bus start a second launcher, so its name is awaited first.
 "$LAUNCHER" --launch-immediately >"$logs/launcher.log" 2>&1 &
 LAUNCHER_PID=$!
-for _ in $(seq 1 100); do
-    has_owner --session org.a11y.Bus && break
-    sleep 0.1
-done
-has_owner --session org.a11y.Bus || fail "the accessibility bus launcher never started: $(cat "$logs/launcher.log")"
+wait_until 10 has_owner --session org.a11y.Bus || fail "the accessibility bus launcher never started: $(cat "$logs/launcher.log")"
 a11y_bus=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.a11y.Bus.GetAddress | sed -n "s/^('\(.*\)',)\$/\1/p")
 [ -n "$a11y_bus" ] || fail "no address for the accessibility bus"
@@ -91,19 +71,15 @@ A11Y_DAEMONS=$(ps -o pid= --ppid "$LAUNCHER_PID")
 
 "$REGISTRY" >"$logs/registry.log" 2>&1 &
 REGISTRY_PID=$!
-for _ in $(seq 1 100); do
-    has_owner --address="$a11y_bus" org.a11y.atspi.Registry && break
-    sleep 0.1
-done
-has_owner --address="$a11y_bus" org.a11y.atspi.Registry ||
+wait_until 10 has_owner --address="$a11y_bus" org.a11y.atspi.Registry ||
     fail "the AT-SPI registry never started: $(cat "$logs/registry.log")"
 
 work=$(mktemp -d)
 cd "$work" || exit 1
 if [ "$MODE" = walk ]; then
-    python3 - "$ROWS" <<'EOF'
+    python3 - "$ROWS" "$DIV" "$BLK" <<'EOF'
 import sys
-div, blk = "785c3a5154c293db7fa53cf", "758849810f03f37fb788bef"
+div, blk = sys.argv[2], sys.argv[3]
 rows = [f"Project {i}{div}10/20/2005 19 45{div}1000{div}0" for i in range(int(sys.argv[1]))]
 open("data.tlg", "w").write("input=" + blk.join(rows))
 EOF
@@ -122,11 +98,7 @@ fi
 # Closing ends the process the orderly way.
 xdotool key --window "$win" alt+F4
 xdotool keyup alt F4 2>/dev/null
-for _ in $(seq 1 150); do
-    running "$APP_PID" || break
-    sleep 0.2
-done
-running "$APP_PID" && fail "the window closed but the app still runs"
+wait_ended "$APP_PID" 30 || fail "the window closed but the app still runs"
 wait "$APP_PID"
 status=$?
 APP_PID=

@@ -16,16 +16,15 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 MOCK() { /usr/bin/python3 "$HERE/session_mock.py" "$@"; }
 work=$(mktemp -d)
 cd "$work" || exit 1
-D=785c3a5154c293db7fa53cf
-B=758849810f03f37fb788bef
-printf 'input=Alpha%s10/20/2005 19 45%s0%s0%sBeta%s10/20/2005 19 45%s0%s0' "$D" "$D" "$D" "$B" "$D" "$D" "$D" >data.tlg
+data_file "$(record Alpha "10/20/2005 19 45" 0 0)" "$(record Beta "10/20/2005 19 45" 0 0)" >data.tlg
 
 start_x
 # Buses of the test's own: the session's, and one that stands in for the system's.
 session=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
 system=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no system bus"
-export DBUS_SESSION_BUS_ADDRESS=$(echo "$session" | sed -n 1p)
-export DBUS_SYSTEM_BUS_ADDRESS=$(echo "$system" | sed -n 1p)
+DBUS_SESSION_BUS_ADDRESS=$(echo "$session" | sed -n 1p)
+DBUS_SYSTEM_BUS_ADDRESS=$(echo "$system" | sed -n 1p)
+export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 BUS_PIDS="$(echo "$session" | sed -n 2p) $(echo "$system" | sed -n 2p)"
 /usr/bin/python3 -m dbusmock --template logind >/dev/null 2>&1 &
 MOCK_PIDS=$!
@@ -36,54 +35,33 @@ MOCK_PIDS="$MOCK_PIDS $!"
 MOCK_PIDS="$MOCK_PIDS $!"
 cleanup() {
     stop_x
+    # shellcheck disable=SC2086 # lists of process ids
     kill $MOCK_PIDS $BUS_PIDS 2>/dev/null
     return 0
 }
 trap cleanup EXIT
 for name in org.freedesktop.Notifications org.freedesktop.ScreenSaver; do
-    for _ in $(seq 1 50); do
-        gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-            --method org.freedesktop.DBus.NameHasOwner $name 2>/dev/null | grep -q true && break
-        sleep 0.1
-    done
+    wait_until 5 has_owner --session $name
 done
-for _ in $(seq 1 50); do
-    MOCK add-session c1 2>/dev/null && break
-    sleep 0.1
-done
+wait_until 5 MOCK add-session c1 2>/dev/null
 MOCK screensaver-setup || fail "the screen saver stand-in did not start"
 export XDG_SESSION_ID=c1
 export HORAVEL_TEST_SLEPT_FILE="$work/slept"
 echo 0 >"$HORAVEL_TEST_SLEPT_FILE"
 
 # A total of project $1 in data.tlg: field $2 (3 running, 4 paused), in ms.
-total() {
-    tr -d '\n' <data.tlg | sed "s/^input=//; s/$B/\n/g" | awk -F "$D" -v n="$1" -v f="$2" '$1 == n { print $f; exit }'
-}
+total() { field_of "$1" "$2"; }
 # Waits up to $3 seconds for `total Alpha $1` to satisfy the awk condition $2 (on v).
-wait_total() {
-    for _ in $(seq 1 $(($3 * 10))); do
-        awk -v v="$(total Alpha "$1")" "BEGIN { exit !($2) }" && return 0
-        sleep 0.1
-    done
-    fail "Alpha's field $1 is $(total Alpha "$1"), not $2, after $3 s"
-}
+total_is() { awk -v v="$(total Alpha "$1")" "BEGIN { exit !($2) }"; }
+wait_total() { wait_until "$3" total_is "$1" "$2" || fail "Alpha's field $1 is $(total Alpha "$1"), not $2, after $3 s"; }
 # Runs `horavel $1` until it works (its button is offered once the indicator is in).
-press() {
-    for _ in $(seq 1 50); do
-        "$APP" "$1" >"$work/out" 2>&1 && return 0
-        sleep 0.2
-    done
-    fail "horavel $1: $(cat "$work/out")"
-}
+press_once() { "$APP" "$1" >"$work/out" 2>&1; }
+press() { wait_until 10 press_once "$1" || fail "horavel $1: $(cat "$work/out")"; }
 notices() { MOCK notices | wc -l; }
-wait_notices() {
-    for _ in $(seq 1 100); do
-        [ "$(notices)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$(notices) notices, not $1: $(MOCK notices)"
-}
+notices_at_least() { [ "$(notices)" -ge "$1" ]; }
+wait_notices() { wait_until 10 notices_at_least "$1" || fail "$(notices) notices, not $1: $(MOCK notices)"; }
+inhibited() { MOCK inhibitors | grep -q Horavel; }
+delay_held() { MOCK inhibitors | grep -qx "sleep|Horavel|delay"; }
 
 "$APP" --away-after 1 >"$work/out" 2>&1 || fail "--away-after 1: $(cat "$work/out")"
 grep -q "paused after 1 minute" "$work/out" || fail "--away-after said: $(cat "$work/out")"
@@ -97,7 +75,8 @@ LD_PRELOAD="${asan:+$asan }$SHIM" "$APP" 2>"$work/log" &
 APP_PID=$!
 win=$(wait_window) || fail "no window"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 4 # the list reveals itself
+wait_drawn
+settle # the list reveals itself
 "$APP" --count-away >"$work/out" 2>&1
 [ $? = 11 ] || fail "--count-away with nothing away: $(cat "$work/out")"
 
@@ -111,7 +90,8 @@ wait_total 4 "v >= 55000" 90
 ran=$(total Alpha 3)
 [ "$ran" -lt 5000 ] || fail "the running total kept $ran ms of the time away"
 [ "$(notices)" = 0 ] || fail "told before the user is back: $(MOCK notices)"
-paused_screen=$(grab)
+settle "$BELOW_HEADER"
+paused_screen=$SETTLED
 grep -q "away detection is on, but" "$work/log" && fail "no source found: $(cat "$work/log")"
 
 # Back: one notice, with its action.
@@ -123,7 +103,8 @@ case "$notice" in
 *"|Paused while you were away|'Alpha' was paused as of "*"You were away for 1 min: that time is in its paused total.|count,Count as work") ;;
 *) fail "the notice: $notice" ;;
 esac
-sleep 3
+# Nothing more is told for three seconds.
+wait_until 3 notices_at_least 2 && fail "more than one notice: $(MOCK notices)"
 [ "$(notices)" = 1 ] || fail "more than one notice: $(MOCK notices)"
 away_paused=$(total Alpha 4)
 MOCK invoke "${notice%%|*}" count
@@ -133,25 +114,19 @@ wait_total 4 "v < $((away_paused - 50000))" 10
 press --pause
 grep -q "'Alpha': paused" "$work/out" || fail "not running after Count as work: $(cat "$work/out")"
 xdotool mousemove --window "$win" 500 250
-[ "$(grab)" = "$paused_screen" ] || fail "the screen paused for time away differs from a Pause press"
+settle "$BELOW_HEADER"
+[ "$SETTLED" = "$paused_screen" ] || fail "the screen paused for time away differs from a Pause press"
 MOCK closed | grep -qx "${notice%%|*}" || fail "the answered notice was not withdrawn"
 
 # --- asleep ----------------------------------------------------------------------------
 press --resume
-for _ in $(seq 1 50); do
-    MOCK inhibitors | grep -qx "sleep|Horavel|delay" && break
-    sleep 0.1
-done
-MOCK inhibitors | grep -qx "sleep|Horavel|delay" || fail "no delay inhibitor while timing: $(MOCK inhibitors)"
-sleep 2
+wait_until 5 delay_held || fail "no delay inhibitor while timing: $(MOCK inhibitors)"
+sleep 2 # Alpha runs for a while: the save before sleeping has time to add
 before=$(total Alpha 3)
 MOCK sleep true
 wait_total 3 "v > $before" 3 # saved before sleeping
-for _ in $(seq 1 30); do
-    MOCK inhibitors | grep -q Horavel || break
-    sleep 0.1
-done
-MOCK inhibitors | grep -q Horavel && fail "the inhibitor is held after the save"
+wait_until 3 not inhibited
+inhibited && fail "the inhibitor is held after the save"
 paused_before=$(total Alpha 4)
 echo 7200000 >"$HORAVEL_TEST_SLEPT_FILE" # two hours asleep
 MOCK sleep false
@@ -159,24 +134,18 @@ wait_total 4 "v >= $((paused_before + 7200000))" 10
 xdotool mousemove --window "$win" 400 250
 wait_notices 2
 MOCK notices | sed -n 2p | grep -q "(2 h 00 min of it asleep)" || fail "the sleep's notice: $(MOCK notices | sed -n 2p)"
-for _ in $(seq 1 30); do
-    MOCK inhibitors | grep -q Horavel && break
-    sleep 0.1
-done
+wait_until 3 inhibited
 
 # --- locked ----------------------------------------------------------------------------
 press --resume
-sleep 2
+sleep 2 # Alpha runs for a while before the lock
 xdotool mousemove --window "$win" 410 250
 MOCK lock c1 true
 wait_total 4 "v >= $((paused_before + 7200000 + 1000))" 10
-for _ in $(seq 1 50); do
-    "$APP" --resume >"$work/out" 2>&1
-    [ $? = 7 ] && grep -q "'Alpha': paused" "$work/out" && break
-    sleep 0.2
-done
+resume_refused() { "$APP" --resume >"$work/out" 2>&1; [ $? = 7 ] && grep -q "'Alpha': paused" "$work/out"; }
+wait_until 10 resume_refused
 grep -q "'Alpha': paused" "$work/out" || fail "not paused by the lock: $(cat "$work/out")"
-sleep 2
+sleep 2 # locked for a while: --count-away below counts those seconds
 MOCK lock c1 false
 xdotool mousemove --window "$win" 420 250
 wait_notices 3
@@ -187,7 +156,7 @@ wait_total 3 "v >= $((running + 2000))" 5
 
 # --- off: time asleep is not counted, but still saved before -----------------------------
 "$APP" --away-after off >/dev/null || fail "--away-after off"
-sleep 2
+sleep 2 # Alpha runs on for a while, with its saves
 # From a save made after the resume that counting ended with: a save made at the count
 # itself may come a tick or two before the project runs again.
 running=$(total Alpha 3)
@@ -198,7 +167,7 @@ MOCK sleep true
 wait_total 3 "v > $before" 3
 echo 10800000 >"$HORAVEL_TEST_SLEPT_FILE"
 MOCK sleep false
-sleep 2
+sleep 2 # a save the waking would make has been made by now
 [ "$(total Alpha 4)" = "$paused_before" ] ||
     fail "with away detection off the sleep changed the paused total: $paused_before, then $(total Alpha 4); $(cat "$work/log")"
 press --pause

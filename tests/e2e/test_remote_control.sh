@@ -10,10 +10,9 @@ APP="$1"
 . "$(dirname "$0")/xsession.sh"
 work=$(mktemp -d)
 cd "$work" || exit 1
-D=785c3a5154c293db7fa53cf
-B=758849810f03f37fb788bef
-printf 'input=Alpha%s10/20/2005 19 45%s3723000%s60000%sBeta%s10/20/2005 19 45%s0%s0%sBeta%s10/20/2005 19 45%s5000%s0%sBroken%s10/20/2005 19 45%sx%s0' \
-    "$D" "$D" "$D" "$B" "$D" "$D" "$D" "$B" "$D" "$D" "$D" "$B" "$D" "$D" "$D" >data.tlg
+at="10/20/2005 19 45"
+data_file "$(record Alpha "$at" 3723000 60000)" "$(record Beta "$at" 0 0)" "$(record Beta "$at" 5000 0)" \
+    "$(record Broken "$at" x 0)" >data.tlg
 
 # Runs the app with the arguments after $1 and checks its exit status is $1; its
 # standard output and error are in $work/out and $work/err.
@@ -27,9 +26,7 @@ expect() {
 }
 said() { grep -q -- "$1" "$work/out" "$work/err" || fail "expected '$1' in: $(cat "$work/out" "$work/err")"; }
 # A total of project $1 in data.tlg: field $2 (3 running, 4 paused), in ms.
-total() {
-    tr -d '\n' <data.tlg | sed "s/^input=//; s/$B/\n/g" | awk -F "$D" -v n="$1" -v f="$2" '$1 == n { print $f; exit }'
-}
+total() { field_of "$1" "$2"; }
 
 # --- nothing runs here -------------------------------------------------------------
 for cmd in --pause --resume --stop; do
@@ -40,7 +37,7 @@ expect 0 --adjust Alpha +1h
 said "'Alpha' (#1): running total 01:02:03 -> 02:02:03"
 [ "$(total Alpha 3)" = 7323000 ] || fail "--adjust wrote $(total Alpha 3) for Alpha"
 [ -f data.tlg.bak ] || fail "--adjust kept no backup"
-grep -q "Alpha${D}10/20/2005 19 45${D}3723000" data.tlg.bak || fail "the backup is not the old file"
+grep -q "Alpha${DIV}10/20/2005 19 45${DIV}3723000" data.tlg.bak || fail "the backup is not the old file"
 expect 9 --adjust Beta +1m
 said "give one of #2, #3"
 expect 10 --adjust '#3' -1m
@@ -57,7 +54,8 @@ expect 2 --stop --at 25:00
 # --- the folder held by a process that does not answer -------------------------------
 flock "$work" sleep 60 &
 HOLDER=$!
-sleep 0.5
+held() { ! flock -n "$work" true; }
+wait_until 5 held || fail "the folder was not locked for the test"
 started=$SECONDS
 expect 5 --adjust Alpha +1m
 said "does not answer"
@@ -68,34 +66,22 @@ wait "$HOLDER" 2>/dev/null
 [ "$(total Alpha 3)" = 7323000 ] || fail "a refused --adjust changed Alpha"
 
 # --- the window ---------------------------------------------------------------------
-start_x
-"$APP" &
-APP_PID=$!
-win=$(wait_window) || fail "no window"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 4 # the list reveals itself
+start_app # the list reveals itself
 expect 6 --pause
 said "no project is open"
 expect 0 --adjust Alpha -1h
 said "02:02:03 -> 01:02:03"
-for _ in $(seq 1 50); do
-    [ "$(total Alpha 3)" = 3723000 ] && break
-    sleep 0.1
-done
-[ "$(total Alpha 3)" = 3723000 ] || fail "the window did not save the correction: $(total Alpha 3)"
-sleep 3 # the list shows the store again
-
+corrected() { [ "$(total Alpha 3)" = 3723000 ]; }
+wait_until 5 corrected || fail "the window did not save the correction: $(total Alpha 3)"
+settle # the list shows the store again
 
 # Alpha opened; until the tracking screen shows, a command finds no project open.
 xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
 xdotool mousemove 2 2
-for _ in $(seq 1 100); do
-    "$APP" --pause >"$work/out" 2>"$work/err"
-    [ $? = 7 ] && break
-    sleep 0.1
-done
+pause_refused() { "$APP" --pause >"$work/out" 2>"$work/err"; [ $? = 7 ]; }
+wait_until 10 pause_refused
 said "Pause is not offered now; 'Alpha': stopped"
-grab >/dev/null # its buttons are offered once it has come in
+settle "$BELOW_HEADER" # its buttons are offered once it has come in
 
 ms() { date +%s%3N; }
 resumed=$(ms)
@@ -105,13 +91,14 @@ expect 7 --resume
 said "Start is not offered now; 'Alpha': running"
 expect 8 --stop --at 1h
 said "TIME must lie within the running stretch, between "
-sleep 3
+sleep 3 # a running stretch longer than the two seconds --at takes back
 before_run=$(total Alpha 3)
 before_paused=$(total Alpha 4)
 asked=$(ms)
 expect 0 --pause --at 2s
 said "'Alpha': paused"
-remote_paused=$(grab)
+settle "$BELOW_HEADER"
+remote_paused=$SETTLED
 run=$(($(total Alpha 3) - before_run))
 paused=$(($(total Alpha 4) - before_paused))
 [ "$paused" -ge 2000 ] || fail "--pause --at 2s put $paused ms in the paused total"
@@ -125,15 +112,16 @@ said "no running time to end earlier; 'Alpha': paused"
 expect 0 --resume
 said "'Alpha': running"
 # The same pause by a click leaves the same picture.
+before=$(picture "$BELOW_HEADER")
 xdotool mousemove --window "$win" 204 129 click 1
 xdotool mousemove 2 2
-sleep 2
-clicked_paused=$(grab)
+settle "$BELOW_HEADER" "$before" "a press on Pause"
+clicked_paused=$SETTLED
 [ "$remote_paused" = "$clicked_paused" ] || fail "--pause left another picture than a click on Pause"
 stopped_at=$(total Alpha 3)
 resumed=$(ms)
 expect 0 --resume
-sleep 2
+sleep 2 # a running stretch longer than the second --at takes back
 asked=$(ms)
 expect 0 --stop --at 1s
 said "'Alpha': stopped"
@@ -149,12 +137,12 @@ before=$(total Alpha 3)
 expect 0 --adjust '#1' -1h
 expect 0 --stop
 after=$(total Alpha 3)
-[ "$after" -lt "$before" ] && [ "$after" -gt $((before - 3600000)) ] ||
+[[ $after -lt $before && $after -gt $((before - 3600000)) ]] ||
     fail "the correction of the running project: $before ms before, $after ms after"
 
 close_app "$win" || fail "the window did not close"
 for name in Alpha Beta Broken; do
-    grep -q "$name$D" data.tlg || fail "data.tlg lost $name"
+    grep -q "$name$DIV" data.tlg || fail "data.tlg lost $name"
 done
 stop_x
 echo "remote control test passed"

@@ -28,44 +28,39 @@ notes=$(mktemp)
 start_notifications "$notes"
 
 cd "$work" || exit 1
-D=785c3a5154c293db7fa53cf
-printf 'input=Project 0%s10/20/2005 19 45%s3723000%s60000' "$D" "$D" "$D" >data.tlg
+data_file "$(record "Project 0" "10/20/2005 19 45" 3723000 60000)" >data.tlg
 
-"$APP" 2>app.log &
-APP_PID=$!
-win=$(wait_window) || fail "no window: $(cat app.log)"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 4 # the list reveals itself
+APP_LOG=app.log start_app # the list reveals itself
 # Project 0 opens and runs: it is saved every 92 ticks, about 3.8 seconds.
-xdotool mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
-sleep 2.5
+act "$BELOW_HEADER" "a double press on Project 0" mousemove --window "$win" 150 29 click 1 sleep 0.2 click 1
 xdotool mousemove --window "$win" 75 129 click 1
 xdotool mousemove --window "$win" 300 240
-sleep 6
+# A save that works tells nothing.
+run_total() { field_of "Project 0" 3; }
+saved_since() { [ "$(run_total)" != "$1" ]; }
+wait_until 10 saved_since 3723000 || fail "no save while running; log: $(cat app.log)"
 [ -s "$notes" ] && fail "told of saves before any failed: $(cat "$notes")"
 
 # The file system fills up: the saves fail.
 dd if=/dev/zero of=filler bs=1k 2>/dev/null
-for _ in $(seq 1 60); do
-    grep -q "cannot save" "$notes" && break
-    sleep 1
-done
+wait_until 60 file_has "cannot save" "$notes"
 grep -q "cannot save" "$notes" || fail "never told that saves fail; log: $(cat app.log)"
-failures=$(grep -c "writing data.tlg failed" app.log)
-[ "$failures" -ge 5 ] || fail "told after $failures failures"
-sleep 8 # more failures: still one notification
+failures() { grep -c "writing data.tlg failed" app.log; }
+more_failures_than() { [ "$(failures)" -gt "$1" ]; }
+told_after=$(failures)
+[ "$told_after" -ge 5 ] || fail "told after $told_after failures"
+# Two more failures: still one notification.
+wait_until 30 more_failures_than $((told_after + 1)) || fail "the saves stopped failing on a full disk"
 [ "$(grep -c "cannot save" "$notes")" = 1 ] || fail "told more than once: $(cat "$notes")"
 grep -q "|Horavel cannot save|$work/data.tlg could not be written: No space left on device" "$notes" ||
     fail "the notification does not name the file and the reason: $(cat "$notes")"
 
 # Room again: the next save works and says so, once.
 rm -f filler
-for _ in $(seq 1 20); do
-    grep -q "saves again" "$notes" && break
-    sleep 0.5
-done
+wait_until 10 file_has "saves again" "$notes"
 grep -q "|Horavel saves again|" "$notes" || fail "never told that saves work again"
-sleep 5
+# The next save that works tells nothing more.
+wait_until 10 saved_since "$(run_total)" || fail "no save after saves worked again"
 [ "$(wc -l <"$notes")" = 2 ] || fail "more notifications than two: $(cat "$notes")"
 grep -q "Project 0" data.tlg || fail "data.tlg lost the project"
 

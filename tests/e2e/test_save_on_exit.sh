@@ -36,7 +36,6 @@ xserver  run pause stop saveas
 
 declare -A PID WIN DIR SEEN SEEN_AT LEFT_AT INODE
 
-now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 field() { # field N of data.tlg in folder $1 (0: name ... 3: paused total)
     local content parts
     IFS= read -r -d '' content <"$1/data.tlg"
@@ -62,15 +61,10 @@ launch() { # role
     PID[$role]=$!
 }
 
-find_window() { # role
-    for _ in $(seq 1 100); do
-        local id
-        id=$(xdotool search --all --onlyvisible --pid "${PID[$1]}" --name '^Horavel$' 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+role_window() { wait_window_named Horavel "${PID[$1]}"; } # role
+
+# Waits until the whole screen, every copy's window on it, has settled.
+screen_settles() { win=root settle; }
 
 # Reads the live folders' data.tlg; a changed content is a new reference.
 poll_saves() {
@@ -146,6 +140,7 @@ check() { # way out, role
 }
 
 start_x
+# shellcheck disable=SC2154 # p is the trap's own loop variable
 trap 'for p in "${PID[@]}"; do kill -9 "$p" 2>/dev/null; done; [ -n "${SM_PID:-}" ] && kill "$SM_PID"; stop_x' EXIT
 export ICEAUTHORITY="$XDG_RUNTIME_DIR/ICEauthority"
 
@@ -156,7 +151,7 @@ while read -r way roles; do
         SM_LOG=$(mktemp)
         "$XSMP" >"$SM_LOG" &
         SM_PID=$!
-        for _ in $(seq 1 50); do [ -s "$SM_LOG" ] && break; sleep 0.1; done
+        wait_until 5 test -s "$SM_LOG"
         export SESSION_MANAGER
         SESSION_MANAGER=$(head -n 1 "$SM_LOG")
     else
@@ -165,10 +160,12 @@ while read -r way roles; do
     PID=() WIN=() DIR=() SEEN=() SEEN_AT=() LEFT_AT=() INODE=()
     for role in $roles; do launch "$role"; done
     for role in $roles; do
-        WIN[$role]=$(find_window "$role") || fail "$way/$role: no window"
-        xdotool windowmove "${WIN[$role]}" $(place "$role")
+        WIN[$role]=$(role_window "$role") || fail "$way/$role: no window"
+        read -r x y < <(place "$role")
+        xdotool windowmove "${WIN[$role]}" "$x" "$y"
     done
-    sleep 2.5 # the list reveals its row
+    for role in $roles; do win=${WIN[$role]} wait_drawn; done
+    screen_settles # each list reveals its row
 
     # The project on the tracking screen: a double press on its row.
     for role in $roles; do
@@ -177,11 +174,12 @@ while read -r way roles; do
         sleep 0.2
         click "${WIN[$role]}" 150 29
     done
-    sleep 2
+    screen_settles # the tracking screens come in
     for role in run pause; do click "${WIN[$role]}" 75 130; done # Start
-    # Pause answers once the running indicator has settled. A press it ignored is
-    # pressed again; one it took shows as the pause's save within a second.
-    sleep 3
+    # Pause answers once the running indicator has settled (below the header, which
+    # counts). A press it ignored is pressed again; one it took shows as the pause's
+    # save within a second.
+    win=${WIN[pause]} settle "$BELOW_HEADER" "" "a press on Start"
     for _ in 1 2 3; do
         click "${WIN[pause]}" 204 130
         for _ in $(seq 1 80); do
@@ -192,12 +190,7 @@ while read -r way roles; do
     done
     if [[ " $roles " == *" saveas "* ]]; then
         click "${WIN[saveas]}" 40 210 # Export
-        for _ in $(seq 1 50); do
-            xdotool search --all --onlyvisible --pid "${PID[saveas]}" --name '^Export$' >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        xdotool search --all --onlyvisible --pid "${PID[saveas]}" --name '^Export$' >/dev/null 2>&1 ||
-            fail "$way/saveas: no Save As dialog"
+        wait_dialog "${PID[saveas]}" >/dev/null || fail "$way/saveas: no Save As dialog"
     fi
 
     # Wait for the running copy's first autosave, then leave two seconds later.
@@ -214,10 +207,10 @@ while read -r way roles; do
         sleep 0.03
     done
 
+    # shellcheck disable=SC2086 # one argument a role
     leave "$way" $roles
     for role in $roles; do
-        for _ in $(seq 1 100); do kill -0 "${PID[$role]}" 2>/dev/null || break; sleep 0.1; done
-        kill -0 "${PID[$role]}" 2>/dev/null && fail "$way/$role: still running"
+        wait_ended "${PID[$role]}" 10 || fail "$way/$role: still running"
         wait "${PID[$role]}" 2>/dev/null
     done
     PID=()
