@@ -16,8 +16,8 @@ namespace horavel {
 
 Stage::Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
              Clipboard* clipboard)
-    : m_library(std::move(library)), m_clock(clock), m_host(host), m_sounds(sounds), m_clipboard(clipboard),
-      m_root(std::make_shared<Clip>())
+    : m_library(std::move(library)), m_clock(clock), m_host(host), m_sounds(sounds),
+      m_root(std::make_shared<Clip>()), m_input(*this, m_changes, m_damage, clipboard)
 {
     m_root->joinStage(*this);
 }
@@ -51,20 +51,17 @@ void Stage::start(SymbolRef mainTimeline)
 
 void Stage::runFirstEachTick(const Clip& clip)
 {
-    const auto at = std::find_if(m_enterFrame.begin(), m_enterFrame.end(),
-                                 [&](const std::weak_ptr<Clip>& c) { return c.lock().get() == &clip; });
-    if (at != m_enterFrame.end())
-        std::rotate(m_enterFrame.begin(), at, at + 1);
+    m_enterFrame.moveToFront(clip);
 }
 
 // --- making instances -----------------------------------------------------------------
 
 void Stage::bringToLife(Clip& clip)
 {
-    ++m_effects;
+    m_changes.note();
     // Listed before its children are placed: timelines advance parents first.
     if (clip.symbol() && clip.symbol()->frameCount() > 1)
-        m_timelines.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
+        m_timelines.add(clip);
     clip.comeToLife();
 }
 
@@ -142,38 +139,12 @@ std::shared_ptr<Clip> Stage::attachSymbol(Clip& parent, std::string_view linkage
     return createClip(parent, symbol, std::move(name), depth, factory ? factory() : nullptr);
 }
 
-void Stage::forget(DisplayObject& object)
-{
-    if (auto focus = m_focus.lock(); focus && focus.get() == &object)
-        m_focus.reset();
-}
-
 // --- ticks ----------------------------------------------------------------------------
-
-void Stage::forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn)
-{
-    // Only those listening when the pass starts; the removed are dropped afterwards,
-    // and the list is only combed again when the pass met one.
-    const std::size_t count = list.size();
-    bool sawRemoved = false;
-    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
-        std::shared_ptr<Clip> clip = list[i].lock();
-        if (clip && !clip->isRemoved())
-            fn(*clip);
-        else
-            sawRemoved = true;
-    }
-    if (sawRemoved)
-        std::erase_if(list, [](const std::weak_ptr<Clip>& w) {
-            const auto c = w.lock();
-            return !c || c->isRemoved();
-        });
-}
 
 void Stage::tick(std::optional<std::int64_t> dueMs)
 {
     m_tickDueMs = dueMs;
-    const long effectsBefore = m_effects;
+    const long changesBefore = m_changes.tickStarts();
     ++m_ticks;
     // 1. The main timeline advances a frame (after its last, frame 1). It goes first, so
     // that what its frame starts (a screen's list, the stopped indicator's entry) takes
@@ -185,7 +156,7 @@ void Stage::tick(std::optional<std::int64_t> dueMs)
     // screen entered that way would fade in a tick ahead of one entered by a press.
     // Such scripts wait until the handlers are done, still in this tick.
     m_inEnterFrame = true;
-    forEachListener(m_enterFrame, [](Clip& c) {
+    m_enterFrame.forEachLive([](Clip& c) {
         if (c.listensEnterFrame())
             c.onEnterFrame();
     });
@@ -194,29 +165,28 @@ void Stage::tick(std::optional<std::int64_t> dueMs)
     // 3. The timelines of the other clips advance a frame, after the pass: a fade that
     // one of their frames started ends before the frame of theirs that relies on it,
     // whether the script that started it ran before the pass or was held until after.
-    forEachListener(m_timelines, [this](Clip& c) {
+    m_timelines.forEachLive([this](Clip& c) {
         if (&c != m_root.get() && c.isPlaying())
             c.advanceOnTick(m_ticks);
     });
     // The caret blinks twice a second.
     if (TextField* f = focusedField(); f && f->editable() && m_ticks % (kTicksPerSecond / 2) == 0)
         damage(*f);
-    m_lastTickQuiet = m_effects == effectsBefore;
-    m_effectsAfterTick = m_effects;
+    m_changes.tickEnds(changesBefore);
     m_tickDueMs.reset();
 }
 
 long Stage::restsUntil() const
 {
     const long next = m_ticks + 1;
-    if (!m_lastTickQuiet || m_effects != m_effectsAfterTick || !m_heldFrames.empty() || m_drag.lock())
+    if (!m_changes.quiet() || !m_heldFrames.empty() || m_input.dragging())
         return next;
     // A playing timeline changes frame every tick.
-    for (const auto& weak : m_timelines)
+    for (const auto& weak : m_timelines.clips())
         if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->isPlaying())
             return next;
     long until = kUntilEvent;
-    for (const auto& weak : m_enterFrame)
+    for (const auto& weak : m_enterFrame.clips())
         if (const auto clip = weak.lock(); clip && !clip->isRemoved() && clip->listensEnterFrame()) {
             until = std::min(until, std::max(next, clip->restsUntilTick(m_ticks)));
             if (until == next)
@@ -234,7 +204,7 @@ bool Stage::holdFrameScript(Clip& clip, int frame)
 {
     if (!m_inEnterFrame)
         return false;
-    ++m_effects;
+    m_changes.note();
     m_heldFrames.push_back({std::static_pointer_cast<Clip>(clip.shared_from_this()), frame});
     return true;
 }
@@ -249,87 +219,7 @@ void Stage::runHeldFrameScripts()
             clip->runFrame(h.frame);
 }
 
-void Stage::addEnterFrameListener(Clip& clip)
-{
-    ++m_effects;
-    m_enterFrame.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
-}
-
-void Stage::addMouseListener(Clip& clip)
-{
-    ++m_effects;
-    m_mouseListeners.push_back(std::static_pointer_cast<Clip>(clip.shared_from_this()));
-}
-
-// --- what changed, and drawing it ------------------------------------------------------
-
-void Stage::damage(const DisplayObject& object)
-{
-    m_dirty = true;
-    ++m_effects;
-    if (m_damageAll || object.changeQueued())
-        return;
-    if (m_damaged.size() >= kMostDamage) {
-        damageEverything();
-        return;
-    }
-    // Where it was drawn is known now; where it lies is asked when the frame is drawn,
-    // after every change of the tick.
-    object.setChangeQueued(true);
-    if (!object.lastDrawn().isEmpty())
-        m_damage.push_back(object.lastDrawn());
-    m_damaged.push_back(object.weak_from_this());
-}
-
-void Stage::damage(const QRectF& area)
-{
-    m_dirty = true;
-    ++m_effects;
-    if (m_damageAll || area.isEmpty())
-        return;
-    if (m_damage.size() >= kMostDamage)
-        damageEverything();
-    else
-        m_damage.push_back(area);
-}
-
-void Stage::damageEverything()
-{
-    m_damageAll = true;
-    for (const auto& weak : m_damaged)
-        if (const auto object = weak.lock())
-            object->setChangeQueued(false);
-    m_damaged.clear();
-    m_damage.clear();
-}
-
-std::optional<std::vector<QRectF>> Stage::takeDamage()
-{
-    std::vector<QRectF> areas;
-    areas.swap(m_damage);
-    // The ring goes from where it was to where its object lies now.
-    if (const QRectF ring = focusRing(); ring != m_ringDrawn) {
-        areas.push_back(m_ringDrawn);
-        areas.push_back(ring);
-        m_ringDrawn = ring;
-    }
-    for (const auto& weak : m_damaged) {
-        const auto object = weak.lock();
-        if (!object)
-            continue;
-        object->setChangeQueued(false);
-        if (!object->isRemoved() && object->stage() == this) {
-            object->setLastDrawn(object->stageBounds());
-            areas.push_back(object->lastDrawn());
-        }
-    }
-    m_damaged.clear();
-    const bool whole = m_damageAll;
-    m_damageAll = false;
-    if (whole)
-        return std::nullopt;
-    return areas;
-}
+// --- drawing --------------------------------------------------------------------------
 
 namespace {
 
@@ -385,7 +275,7 @@ void Stage::renderArea(Renderer& renderer, const QRectF& area)
         m_root->render(renderer, state);
     // The focus ring, over everything: two pixels of the selection's blue, a pixel
     // clear of what it surrounds.
-    if (const QRectF ring = focusRing(); !ring.isEmpty() && ring.intersects(area)) {
+    if (const QRectF ring = m_input.focusRing(); !ring.isEmpty() && ring.intersects(area)) {
         RenderState flat;
         flat.clip = area;
         constexpr QRgb kRingColour = TextField::kSelectionColour;
@@ -399,9 +289,9 @@ void Stage::renderArea(Renderer& renderer, const QRectF& area)
 
 void Stage::render(Renderer& renderer)
 {
-    takeDamage(); // all of it is in this frame
+    m_damage.takeDamage(m_input.focusRing()); // all of it is in this frame
     renderArea(renderer, QRectF(0, 0, kWidth, kHeight));
-    m_dirty = false;
+    m_damage.frameDrawn();
 }
 
 QImage Stage::renderImage(double ratio)
@@ -430,7 +320,7 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
     const QSize size = deviceSize(ratio);
     const bool holdsAFrame = image.size() == size && image.format() == QImage::Format_ARGB32_Premultiplied &&
                              image.devicePixelRatio() == ratio;
-    const std::optional<std::vector<QRectF>> areas = takeDamage();
+    const std::optional<std::vector<QRectF>> areas = m_damage.takeDamage(m_input.focusRing());
     QRegion changed = areas ? onDevice(*areas, ratio) : QRegion();
     // When most of it changed, one pass over the whole frame costs less than several.
     if (!holdsAFrame || !areas ||
@@ -438,7 +328,7 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
         renderInto(image, ratio);
         return QRegion(image.rect());
     }
-    m_dirty = false;
+    m_damage.frameDrawn();
     if (changed.isEmpty())
         return changed;
     // Each rectangle is cleared to the stage's white and drawn again on its own, with
@@ -458,41 +348,14 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
     return changed;
 }
 
-// --- sound, focus ----------------------------------------------------------------------
+// --- sound, caret ----------------------------------------------------------------------
 
 void Stage::startSound(const std::string& linkageName)
 {
     if (m_library && m_library->sound(linkageName)) {
-        ++m_effects;
+        m_changes.note();
         m_sounds.play(linkageName);
     }
-}
-
-void Stage::setFocus(InteractiveObject* object)
-{
-    InteractiveObject* old = focused();
-    if (old == object)
-        return;
-    if (object)
-        m_focus = std::shared_ptr<InteractiveObject>(object->shared_from_this(), object);
-    else
-        m_focus.reset();
-    // A focused field draws its caret and selection; anything else its ring.
-    if (old)
-        damage(*old);
-    if (object)
-        damage(*object);
-}
-
-InteractiveObject* Stage::focused() const
-{
-    const auto f = m_focus.lock();
-    return f && !f->isRemoved() ? f.get() : nullptr;
-}
-
-TextField* Stage::focusedField() const
-{
-    return dynamic_cast<TextField*>(focused());
 }
 
 bool Stage::caretVisible() const

@@ -1,11 +1,16 @@
 #pragma once
 // The stage: 519 x 263 pixels, white, 24 ticks a second. It owns the root clip, runs
-// the ticks, routes pointer and key events, draws frames when something visible
-// changed, and connects the interface to the clock, the host, sounds and clipboard.
+// the ticks, draws frames when something visible changed, and connects the interface
+// to the clock, the host, sounds and clipboard. What changed since the last frame is
+// its StageDamage's, the pointer and keys its StageInput's; what a screen reader finds
+// is answered in StageAccess.cpp.
 #include "Accessible.h"
 #include "Clip.h"
 #include "Library.h"
+#include "StageChanges.h"
 #include "StageContext.h"
+#include "StageDamage.h"
+#include "StageInput.h"
 #include "StagePorts.h"
 
 #include <QImage>
@@ -68,41 +73,26 @@ class Stage final {
     static constexpr long kUntilEvent = std::numeric_limits<long>::max();
     long restsUntil() const;
 
-    // Pointer and keys, in stage pixels.
-    void mouseMove(QPointF p);
-    void mouseDown(QPointF p);
-    void mouseUp(QPointF p);
-    // The wheel over p: handed to the wheel area under it, unless something that takes
-    // presses lies above, or the button is held.
-    void mouseWheel(QPointF p, const WheelDelta& delta);
-    void keyDown(const KeyEvent& key);
-    void keyUp(const KeyEvent& key);
-    QPointF mousePosition() const { return m_mouse; }
-    bool isCtrlDown() const { return m_ctrl; }
-    // The modifier state a pointer event carries: Ctrl released while the window was
-    // elsewhere must not stay down.
-    void syncCtrl(bool down) { m_ctrl = down; }
-    bool isMouseDown() const { return m_mouseDown; }
-    // The pointer shape over what lies under it: a hand over buttons that want one.
-    bool wantsHandCursor() const;
-    // `object` just became usable: if it is what the resting pointer is over, it rolls
-    // over now instead of at the pointer's next move.
-    void recheckHover(InteractiveObject& object);
+    // Pointer and keys, in stage pixels (see StageInput).
+    void mouseMove(QPointF p) { m_input.mouseMove(p); }
+    void mouseDown(QPointF p) { m_input.mouseDown(p); }
+    void mouseUp(QPointF p) { m_input.mouseUp(p); }
+    void mouseWheel(QPointF p, const WheelDelta& delta) { m_input.mouseWheel(p, delta); }
+    void keyDown(const KeyEvent& key) { m_input.keyDown(key); }
+    void keyUp(const KeyEvent& key) { m_input.keyUp(key); }
+    QPointF mousePosition() const { return m_input.mousePosition(); }
+    bool isCtrlDown() const { return m_input.isCtrlDown(); }
+    void syncCtrl(bool down) { m_input.syncCtrl(down); }
+    bool isMouseDown() const { return m_input.isMouseDown(); }
+    bool wantsHandCursor() const { return m_input.wantsHandCursor(); }
+    void recheckHover(InteractiveObject& object) { m_input.recheckHover(object); }
 
     // Drawing: only when something visible changed since the last frame, and then only
-    // where it changed.
-    bool needsRender() const { return m_dirty; }
-    // Something changed that no one object accounts for: the next frame is drawn whole.
-    void markDirty()
-    {
-        m_dirty = true;
-        m_damageAll = true;
-        ++m_effects;
-    }
-    // `object` draws differently: the next frame redraws where it was last drawn and
-    // where it lies by then. Stage pixels in `area` change (something there was removed).
-    void damage(const DisplayObject& object);
-    void damage(const QRectF& area);
+    // where it changed (see StageDamage).
+    bool needsRender() const { return m_damage.needsRender(); }
+    void markDirty() { m_damage.damageAll(); }
+    void damage(const DisplayObject& object) { m_damage.damage(object); }
+    void damage(const QRectF& area) { m_damage.damage(area); }
 
     // A whole frame, wherever something is drawn to.
     void render(Renderer& renderer);
@@ -119,23 +109,13 @@ class Stage final {
 
     // Sounds by library name; a missing name is silent.
     void startSound(const std::string& linkageName);
-    // The keyboard focus: a text field (which takes typing) or, once Tab has moved it,
-    // any interactive object in the Tab order. Null for none.
-    void setFocus(InteractiveObject* object);
-    InteractiveObject* focused() const;
-    TextField* focusedField() const;
-    // A key that presses an object as Space would when it is focused: only while the
-    // object is enabled and shows, and never while a focused text field takes the key.
-    // The first one registered for a key that can act does.
-    struct Shortcut {
-        int key = 0; // a Qt key code
-        bool ctrl = false;
-        bool alt = false;
-    };
-    void addShortcut(Shortcut shortcut, InteractiveObject& target);
-    // Whether the focus is shown by a ring: from the first Tab until the next press of
-    // the pointer.
-    bool focusShown() const { return m_focusShown; }
+    // The keyboard focus, shortcuts and the focus ring (see StageInput).
+    void setFocus(InteractiveObject* object) { m_input.setFocus(object); }
+    InteractiveObject* focused() const { return m_input.focused(); }
+    TextField* focusedField() const { return m_input.focusedField(); }
+    using Shortcut = StageInput::Shortcut;
+    void addShortcut(Shortcut shortcut, InteractiveObject& target) { m_input.addShortcut(shortcut, target); }
+    bool focusShown() const { return m_input.focusShown(); }
     bool caretVisible() const;
 
     // What a screen reader finds (see Accessible.h). The nodes directly under `node`
@@ -158,12 +138,12 @@ class Stage final {
     // A command to the host, with its argument.
     void sendCommand(const Text& command, const Text& argument)
     {
-        ++m_effects;
+        m_changes.note();
         m_host.sendCommand(command, argument);
     }
     void sendPayload(std::string_view bytes)
     {
-        ++m_effects;
+        m_changes.note();
         m_host.sendPayload(bytes);
     }
 
@@ -180,97 +160,37 @@ class Stage final {
     std::shared_ptr<Clip> createClip(Clip& parent, SymbolRef symbol, Text name, int depth,
                                      std::shared_ptr<Clip> object = nullptr);
     std::shared_ptr<Clip> attachSymbol(Clip& parent, std::string_view linkageName, Text name, int depth);
-    void forget(DisplayObject& object);
-    void beginDrag(Clip& clip, const QRectF& bounds);
-    void endDrag();
-    void addEnterFrameListener(Clip& clip);
-    void addMouseListener(Clip& clip);
+    void forget(DisplayObject& object) { m_input.forget(object); }
+    void beginDrag(Clip& clip, const QRectF& bounds) { m_input.beginDrag(clip, bounds); }
+    void endDrag() { m_input.endDrag(); }
+    void addEnterFrameListener(Clip& clip) { m_enterFrame.add(clip); }
+    void addMouseListener(Clip& clip) { m_input.addMouseListener(clip); }
     // A jump made while the per-tick handlers run has its frame's script and sounds
     // held until they are all done, still in the same tick. Returns false when nothing
     // is held and the caller runs them at once.
     bool holdFrameScript(Clip& clip, int frame);
 
   private:
-    struct Hit {
-        std::shared_ptr<InteractiveObject> target;
-        QPointF local;
-    };
-    using PointerUse = DisplayObject::PointerUse;
-    // The topmost object that takes point p for this use: each object on the way down
-    // answers for itself.
-    Hit hitTest(QPointF p, PointerUse use) const;
     void bringToLife(Clip& clip);
-    void adopt(DisplayObject& object, Clip& parent);
-    void dispatchRollOver(InteractiveObject* target);
-    void dispatchRollOut(InteractiveObject* target);
-    void dispatchRelease(InteractiveObject* target, bool inside);
-    void updateHover();
-    // A key's work, before the pointer's target is found again.
-    void dispatchKey(const KeyEvent& key);
-    // Tab and Shift+Tab: the next or previous object of the Tab order (visible,
-    // enabled, tab-enabled interactive objects in reading order, top to bottom, then
-    // left to right), round to the first or last.
-    void moveFocus(bool backwards);
-    std::vector<InteractiveObject*> tabOrder() const;
-    // Space on a focused object: a pointer's press and release over it.
-    void pressWithKeys(InteractiveObject& object);
-    // The object a shortcut for `key` presses now, if any.
-    InteractiveObject* shortcutTarget(const KeyEvent& key);
-    // Where the focus ring lies on the stage now; empty when none shows.
-    QRectF focusRing() const;
-    void showFocus(bool on);
-    void updateDrag();
-    void forEachListener(std::vector<std::weak_ptr<Clip>>& list, const std::function<void(Clip&)>& fn);
     void runHeldFrameScripts();
-    // An event changes state that only the next tick acts on: no rest before it.
-    void noteEvent() { m_lastTickQuiet = false; }
-    void damageEverything();
-    // Adds where the changed objects lie now to the damage and remembers them as drawn
-    // there, then hands the damage over: nothing when the frame is to be drawn whole.
-    std::optional<std::vector<QRectF>> takeDamage();
     void renderArea(Renderer& renderer, const QRectF& area);
 
     std::shared_ptr<const Library> m_library;
     Clock& m_clock;
     HostChannel& m_host;
     SoundSink& m_sounds;
-    Clipboard* m_clipboard;
     std::shared_ptr<Clip> m_root;
     std::unique_ptr<StageContext> m_context; // goes before the display list
     long m_ticks = 0;
-    bool m_dirty = true;
-    // What changed since the last frame: the stage rectangles that held what changed, and
-    // the objects whose present place is to be added when the frame is drawn. Too many
-    // of them, or a change of unknown extent, and the frame is drawn whole.
-    bool m_damageAll = true;
-    std::vector<QRectF> m_damage;
-    std::vector<std::weak_ptr<const DisplayObject>> m_damaged;
-    static constexpr std::size_t kMostDamage = 256;
-    // What the stage shows, plays, sends or starts listening to, counted, so that a tick
-    // can tell whether it changed any of it.
-    long m_effects = 0;
-    long m_effectsAfterTick = 0;
-    bool m_lastTickQuiet = false;
+    // Whether a tick changed what the stage shows, plays, sends or listens to.
+    ChangeRecord m_changes;
+    StageDamage m_damage{*this, m_changes};
+    StageInput m_input;
     // While a late tick runs: the time it was due at.
     std::optional<std::int64_t> m_tickDueMs;
 
-    QPointF m_mouse{-1, -1};
-    bool m_mouseDown = false;
-    bool m_ctrl = false;
-    std::weak_ptr<InteractiveObject> m_hovered;
-    std::weak_ptr<InteractiveObject> m_pressed;
-    std::weak_ptr<InteractiveObject> m_focus;
-    bool m_focusShown = false;
-    std::vector<std::pair<Shortcut, std::weak_ptr<InteractiveObject>>> m_shortcuts;
-    QRectF m_ringDrawn; // where the ring was on the last frame
-
-    std::weak_ptr<Clip> m_drag;
-    QRectF m_dragBounds;
-    QPointF m_dragOffset;
-
-    std::vector<std::weak_ptr<Clip>> m_timelines;
-    std::vector<std::weak_ptr<Clip>> m_enterFrame;
-    std::vector<std::weak_ptr<Clip>> m_mouseListeners;
+    ClipList m_timelines{m_changes};
+    ClipList m_enterFrame{m_changes};
 
     struct HeldFrame {
         std::weak_ptr<Clip> clip;

@@ -1,5 +1,5 @@
-// Pointer and keys: the stage does the bookkeeping (hit test, roll-over and roll-out,
-// the held-button rule, enabled, button sounds, drag) and then calls the hooks.
+#include "StageInput.h"
+
 #include "Stage.h"
 #include "TextField.h"
 
@@ -65,7 +65,8 @@ bool hitIn(const Clip& clip, const QTransform& t, const QRectF& open, QPointF p,
     return false;
 }
 
-// Whether an object and every clip above it show.
+} // namespace
+
 bool showsOnStage(const DisplayObject& object)
 {
     for (const DisplayObject* o = &object; o; o = o->parent())
@@ -74,49 +75,47 @@ bool showsOnStage(const DisplayObject& object)
     return true;
 }
 
-// The target as something the pointer may act on now: still on the stage and enabled;
-// null otherwise.
-InteractiveObject* usable(InteractiveObject* target)
+InteractiveObject* usableNow(InteractiveObject* target)
 {
     return target && !target->isRemoved() && target->enabled() ? target : nullptr;
 }
 
-} // namespace
-
-Stage::Hit Stage::hitTest(QPointF p, PointerUse use) const
+StageInput::Hit StageInput::hitTest(QPointF p, PointerUse use) const
 {
     Hit hit;
-    if (!m_root->_visible())
+    const Clip& root = m_stage.root();
+    if (!root._visible())
         return hit;
-    hitIn(*m_root, m_root->localTransform(), QRectF(0, 0, kWidth, kHeight), p, use, hit.target, hit.local);
+    hitIn(root, root.localTransform(), QRectF(0, 0, Stage::kWidth, Stage::kHeight), p, use, hit.target,
+          hit.local);
     return hit;
 }
 
-bool Stage::wantsHandCursor() const
+bool StageInput::wantsHandCursor() const
 {
-    const auto* object = usable(m_hovered.lock().get());
+    const auto* object = usableNow(m_hovered.lock().get());
     return object && object->useHandCursor();
 }
 
-void Stage::dispatchRollOver(InteractiveObject* target)
+void StageInput::dispatchRollOver(InteractiveObject* target)
 {
-    if (auto* object = usable(target))
+    if (auto* object = usableNow(target))
         object->onRollOver();
 }
 
-void Stage::dispatchRollOut(InteractiveObject* target)
+void StageInput::dispatchRollOut(InteractiveObject* target)
 {
-    if (auto* object = usable(target))
+    if (auto* object = usableNow(target))
         object->onRollOut();
 }
 
-void Stage::dispatchRelease(InteractiveObject* target, bool inside)
+void StageInput::dispatchRelease(InteractiveObject* target, bool inside)
 {
-    if (auto* object = usable(target))
+    if (auto* object = usableNow(target))
         inside ? object->onRelease() : object->onReleaseOutside();
 }
 
-void Stage::recheckHover(InteractiveObject& object)
+void StageInput::recheckHover(InteractiveObject& object)
 {
     // While the button is held, only the pressed target itself may light up.
     if (auto pressed = m_pressed.lock(); m_mouseDown && pressed && pressed.get() != &object)
@@ -131,7 +130,7 @@ void Stage::recheckHover(InteractiveObject& object)
     dispatchRollOver(&object);
 }
 
-void Stage::updateHover()
+void StageInput::updateHover()
 {
     const Hit hit = hitTest(m_mouse, PointerUse::Hover);
     auto old = m_hovered.lock();
@@ -146,7 +145,7 @@ void Stage::updateHover()
         dispatchRollOver(hit.target.get());
 }
 
-void Stage::updateDrag()
+void StageInput::updateDrag()
 {
     auto clip = m_drag.lock();
     if (!clip || clip->isRemoved() || !clip->parent())
@@ -157,7 +156,7 @@ void Stage::updateDrag()
     clip->set_y(std::clamp(to.y(), m_dragBounds.top(), m_dragBounds.bottom()));
 }
 
-void Stage::beginDrag(Clip& clip, const QRectF& bounds)
+void StageInput::beginDrag(Clip& clip, const QRectF& bounds)
 {
     if (!clip.parent())
         return;
@@ -167,17 +166,17 @@ void Stage::beginDrag(Clip& clip, const QRectF& bounds)
     m_dragOffset = clip.parent()->stageTransform().inverted().map(m_mouse) - QPointF(clip._x(), clip._y());
 }
 
-void Stage::endDrag()
+void StageInput::endDrag()
 {
     m_drag.reset();
 }
 
-void Stage::mouseMove(QPointF p)
+void StageInput::mouseMove(QPointF p)
 {
-    noteEvent();
+    m_changes.eventArrived();
     m_mouse = p;
     updateDrag();
-    forEachListener(m_mouseListeners, [](Clip& c) {
+    m_mouseListeners.forEachLive([](Clip& c) {
         if (c.listensMouse())
             c.onMouseMove();
     });
@@ -187,20 +186,20 @@ void Stage::mouseMove(QPointF p)
         updateHover();
 }
 
-void Stage::mouseDown(QPointF p)
+void StageInput::mouseDown(QPointF p)
 {
-    noteEvent();
+    m_changes.eventArrived();
     // The pointer is in use again: the focus ring goes until the next Tab.
     showFocus(false);
     m_mouse = p;
     updateHover();
     m_mouseDown = true;
-    forEachListener(m_mouseListeners, [](Clip& c) {
+    m_mouseListeners.forEachLive([](Clip& c) {
         if (c.listensMouse())
             c.onMouseDown();
     });
     const Hit hit = hitTest(p, PointerUse::Press);
-    InteractiveObject* target = usable(hit.target.get());
+    InteractiveObject* target = usableNow(hit.target.get());
     // What takes the focus on a press sets it itself.
     if (!target || !target->takesFocusOnPress())
         setFocus(nullptr);
@@ -212,12 +211,12 @@ void Stage::mouseDown(QPointF p)
         m_pressed.reset();
 }
 
-void Stage::mouseUp(QPointF p)
+void StageInput::mouseUp(QPointF p)
 {
-    noteEvent();
+    m_changes.eventArrived();
     m_mouse = p;
     m_mouseDown = false;
-    forEachListener(m_mouseListeners, [](Clip& c) {
+    m_mouseListeners.forEachLive([](Clip& c) {
         if (c.listensMouse())
             c.onMouseUp();
     });
@@ -232,29 +231,29 @@ void Stage::mouseUp(QPointF p)
     updateHover();
 }
 
-void Stage::mouseWheel(QPointF p, const WheelDelta& delta)
+void StageInput::mouseWheel(QPointF p, const WheelDelta& delta)
 {
-    noteEvent();
+    m_changes.eventArrived();
     // A wheel area acts where a press would have reached it: nothing that takes presses
     // covers it there. While the button is held no press can start, so no wheel acts.
     if (m_mouseDown)
         return;
     const Hit hit = hitTest(p, PointerUse::Wheel);
-    if (InteractiveObject* area = usable(hit.target.get()); area && area->takesWheel())
+    if (InteractiveObject* area = usableNow(hit.target.get()); area && area->takesWheel())
         area->onWheel(delta);
 }
 
-void Stage::keyDown(const KeyEvent& key)
+void StageInput::keyDown(const KeyEvent& key)
 {
-    noteEvent();
+    m_changes.eventArrived();
     dispatchKey(key);
     // What the key did may have changed what lies under a resting pointer: it is found
     // again, as a move to the same place would find it.
-    if (!m_mouseDown && QRectF(0, 0, kWidth, kHeight).contains(m_mouse))
+    if (!m_mouseDown && QRectF(0, 0, Stage::kWidth, Stage::kHeight).contains(m_mouse))
         updateHover();
 }
 
-void Stage::dispatchKey(const KeyEvent& key)
+void StageInput::dispatchKey(const KeyEvent& key)
 {
     if (key.key == Qt::Key_Control)
         m_ctrl = true;
@@ -274,13 +273,13 @@ void Stage::dispatchKey(const KeyEvent& key)
         field->handleKey(key, m_clipboard);
         return;
     }
-    InteractiveObject* object = m_focusShown && !m_mouseDown ? usable(focused()) : nullptr;
+    InteractiveObject* object = m_focusShown && !m_mouseDown ? usableNow(focused()) : nullptr;
     if (!object || !showsOnStage(*object))
         return;
     if (object->onKeyDown(key)) {
         // What it did may have moved its ring.
-        if (focusRing() != m_ringDrawn)
-            m_dirty = true;
+        if (focusRing() != m_damage.ringDrawn())
+            m_damage.ringMayMove();
         return;
     }
     // A key held down presses once.
@@ -288,13 +287,46 @@ void Stage::dispatchKey(const KeyEvent& key)
         pressWithKeys(*object);
 }
 
-void Stage::addShortcut(Shortcut shortcut, InteractiveObject& target)
+void StageInput::setFocus(InteractiveObject* object)
+{
+    InteractiveObject* old = focused();
+    if (old == object)
+        return;
+    if (object)
+        m_focus = std::shared_ptr<InteractiveObject>(object->shared_from_this(), object);
+    else
+        m_focus.reset();
+    // A focused field draws its caret and selection; anything else its ring.
+    if (old)
+        m_damage.damage(*old);
+    if (object)
+        m_damage.damage(*object);
+}
+
+InteractiveObject* StageInput::focused() const
+{
+    const auto f = m_focus.lock();
+    return f && !f->isRemoved() ? f.get() : nullptr;
+}
+
+TextField* StageInput::focusedField() const
+{
+    return dynamic_cast<TextField*>(focused());
+}
+
+void StageInput::forget(DisplayObject& object)
+{
+    if (auto focus = m_focus.lock(); focus && focus.get() == &object)
+        m_focus.reset();
+}
+
+void StageInput::addShortcut(Shortcut shortcut, InteractiveObject& target)
 {
     m_shortcuts.emplace_back(shortcut,
                              std::shared_ptr<InteractiveObject>(target.shared_from_this(), &target));
 }
 
-InteractiveObject* Stage::shortcutTarget(const KeyEvent& key)
+InteractiveObject* StageInput::shortcutTarget(const KeyEvent& key)
 {
     std::erase_if(m_shortcuts, [](const auto& s) {
         const auto target = s.second.lock();
@@ -303,26 +335,25 @@ InteractiveObject* Stage::shortcutTarget(const KeyEvent& key)
     for (const auto& [shortcut, weak] : m_shortcuts) {
         if (shortcut.key != key.key || shortcut.ctrl != key.ctrl || shortcut.alt != key.alt)
             continue;
-        if (InteractiveObject* target = usable(weak.lock().get()); target && showsOnStage(*target))
+        if (InteractiveObject* target = usableNow(weak.lock().get()); target && showsOnStage(*target))
             return target;
     }
     return nullptr;
 }
 
-void Stage::showFocus(bool on)
+void StageInput::showFocus(bool on)
 {
     if (m_focusShown == on)
         return;
     m_focusShown = on;
-    m_dirty = true; // the ring's place is added when the frame is drawn
-    ++m_effects;
+    m_damage.ringMayMove();
 }
 
-QRectF Stage::focusRing() const
+QRectF StageInput::focusRing() const
 {
-    InteractiveObject* object = m_focusShown ? usable(focused()) : nullptr;
+    InteractiveObject* object = m_focusShown ? usableNow(focused()) : nullptr;
     // Nothing marks what Tab would pass over now.
-    if (!object || object->stage() != this || !showsOnStage(*object) || !object->isTabStop())
+    if (!object || object->stage() != &m_stage || !showsOnStage(*object) || !object->isTabStop())
         return {};
     return object->focusRingArea();
 }
@@ -347,11 +378,11 @@ void collectTabStops(const Clip& clip, std::vector<InteractiveObject*>& stops)
 
 } // namespace
 
-std::vector<InteractiveObject*> Stage::tabOrder() const
+std::vector<InteractiveObject*> StageInput::tabOrder() const
 {
     std::vector<InteractiveObject*> stops;
-    if (m_root->_visible())
-        collectTabStops(*m_root, stops);
+    if (const Clip& root = m_stage.root(); root._visible())
+        collectTabStops(root, stops);
     // Reading order: by the top edge, rows within two pixels of each other counting as
     // one line, then from left to right.
     std::vector<std::pair<QRectF, InteractiveObject*>> placed;
@@ -371,7 +402,7 @@ std::vector<InteractiveObject*> Stage::tabOrder() const
     return order;
 }
 
-void Stage::moveFocus(bool backwards)
+void StageInput::moveFocus(bool backwards)
 {
     const std::vector<InteractiveObject*> order = tabOrder();
     showFocus(true);
@@ -388,7 +419,7 @@ void Stage::moveFocus(bool backwards)
     setFocus(order[next]);
 }
 
-void Stage::pressWithKeys(InteractiveObject& object)
+void StageInput::pressWithKeys(InteractiveObject& object)
 {
     // As a pointer pressed and released over its middle, without moving the pointer.
     const auto target = std::shared_ptr<InteractiveObject>(object.shared_from_this(), &object);
@@ -399,78 +430,13 @@ void Stage::pressWithKeys(InteractiveObject& object)
         return;
     }
     m_pressed.reset();
-    if (usable(&object))
+    if (usableNow(&object))
         object.onRelease();
 }
 
-// --- what a screen reader finds --------------------------------------------------------
-
-namespace {
-
-void collectNodes(const Clip& clip, std::vector<DisplayObject*>& nodes)
+void StageInput::keyUp(const KeyEvent& key)
 {
-    for (const auto& c : clip.children()) {
-        if (c->isMask() || !c->_visible())
-            continue;
-        if (c->describe().role != AccessRole::None)
-            nodes.push_back(c.get());
-        else if (const Clip* sub = c->container())
-            collectNodes(*sub, nodes);
-    }
-}
-
-} // namespace
-
-std::vector<DisplayObject*> Stage::accessChildren(const DisplayObject* node) const
-{
-    std::vector<DisplayObject*> nodes;
-    const DisplayObject* from = node ? node : m_root.get();
-    if (!from->_visible())
-        return nodes;
-    if (const Clip* clip = from->container())
-        collectNodes(*clip, nodes);
-    return nodes;
-}
-
-AccessInfo Stage::describe(DisplayObject& node, int item) const
-{
-    if (item >= 0)
-        return node.describeItem(item);
-    AccessInfo info = node.describe();
-    if (info.role == AccessRole::Button) {
-        InteractiveObject* target = usable(node.pressTarget());
-        info.unavailable = info.unavailable || !target || !showsOnStage(*target);
-    }
-    return info;
-}
-
-std::pair<DisplayObject*, int> Stage::accessFocus() const
-{
-    InteractiveObject* object = focused();
-    if (!object)
-        return {nullptr, -1};
-    return {object, object->focusedItem()};
-}
-
-bool Stage::accessPress(DisplayObject& node, int item)
-{
-    noteEvent();
-    if (m_mouseDown || node.isRemoved() || node.stage() != this)
-        return false;
-    if (item >= 0)
-        return node.pressItem(item);
-    // A button said to be unavailable refuses, even where its target would take a
-    // press that then does nothing.
-    InteractiveObject* target = usable(node.pressTarget());
-    if (!target || describe(node).unavailable)
-        return false;
-    pressWithKeys(*target);
-    return true;
-}
-
-void Stage::keyUp(const KeyEvent& key)
-{
-    noteEvent();
+    m_changes.eventArrived();
     if (key.key == Qt::Key_Control)
         m_ctrl = false;
 }
