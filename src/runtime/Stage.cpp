@@ -16,8 +16,8 @@ namespace horavel {
 
 Stage::Stage(std::shared_ptr<const Library> library, Clock& clock, HostChannel& host, SoundSink& sounds,
              Clipboard* clipboard)
-    : m_library(std::move(library)), m_clock(clock), m_host(host), m_sounds(sounds),
-      m_root(std::make_shared<Clip>()), m_input(*this, m_changes, m_damage, clipboard)
+    : m_library(std::move(library)), m_clock(clock), m_root(std::make_shared<Clip>()),
+      m_input(*this, m_changes, m_damage, clipboard), m_outlets(m_changes, host, sounds)
 {
     m_root->joinStage(*this);
 }
@@ -58,7 +58,7 @@ void Stage::runFirstEachTick(const Clip& clip)
 
 void Stage::bringToLife(Clip& clip)
 {
-    m_changes.note();
+    // Its joining the display list damaged where it lies: that is the tick's change.
     // Listed before its children are placed: timelines advance parents first.
     if (clip.symbol() && clip.symbol()->frameCount() > 1)
         m_timelines.add(clip);
@@ -161,7 +161,7 @@ void Stage::tick(std::optional<std::int64_t> dueMs)
             c.onEnterFrame();
     });
     m_inEnterFrame = false;
-    runHeldFrameScripts();
+    m_heldFrames.runAll();
     // 3. The timelines of the other clips advance a frame, after the pass: a fade that
     // one of their frames started ends before the frame of theirs that relies on it,
     // whether the script that started it ran before the pass or was held until after.
@@ -204,19 +204,8 @@ bool Stage::holdFrameScript(Clip& clip, int frame)
 {
     if (!m_inEnterFrame)
         return false;
-    m_changes.note();
-    m_heldFrames.push_back({std::static_pointer_cast<Clip>(clip.shared_from_this()), frame});
+    m_heldFrames.hold(clip, frame);
     return true;
-}
-
-void Stage::runHeldFrameScripts()
-{
-    // In the order of the jumps; a script that jumps again runs that frame's at once.
-    std::vector<HeldFrame> held;
-    held.swap(m_heldFrames);
-    for (const HeldFrame& h : held)
-        if (const auto clip = h.clip.lock(); clip && !clip->isRemoved())
-            clip->runFrame(h.frame);
 }
 
 // --- drawing --------------------------------------------------------------------------
@@ -353,8 +342,7 @@ QRegion Stage::renderChangesInto(QImage& image, double ratio)
 void Stage::startSound(const std::string& linkageName)
 {
     if (m_library && m_library->sound(linkageName)) {
-        m_changes.note();
-        m_sounds.play(linkageName);
+        m_outlets.play(linkageName);
     }
 }
 

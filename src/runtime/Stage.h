@@ -136,16 +136,8 @@ class Stage final {
     // was due at.
     std::int64_t getTimer() const { return m_tickDueMs ? *m_tickDueMs : m_clock.getTimer(); }
     // A command to the host, with its argument.
-    void sendCommand(const Text& command, const Text& argument)
-    {
-        m_changes.note();
-        m_host.sendCommand(command, argument);
-    }
-    void sendPayload(std::string_view bytes)
-    {
-        m_changes.note();
-        m_host.sendPayload(bytes);
-    }
+    void sendCommand(const Text& command, const Text& argument) { m_outlets.sendCommand(command, argument); }
+    void sendPayload(std::string_view bytes) { m_outlets.sendPayload(bytes); }
 
     // What the content keeps beside the display list (null until it sets it).
     StageContext* context() const { return m_context.get(); }
@@ -172,32 +164,26 @@ class Stage final {
 
   private:
     void bringToLife(Clip& clip);
-    void runHeldFrameScripts();
     void renderArea(Renderer& renderer, const QRectF& area);
 
     std::shared_ptr<const Library> m_library;
     Clock& m_clock;
-    HostChannel& m_host;
-    SoundSink& m_sounds;
     std::shared_ptr<Clip> m_root;
     std::unique_ptr<StageContext> m_context; // goes before the display list
     long m_ticks = 0;
-    // Whether a tick changed what the stage shows, plays, sends or listens to.
+    // Whether a tick changed what the stage shows, plays, sends or listens to; the
+    // parts below are the only ways to such changes, and each notes them here.
     ChangeRecord m_changes;
     StageDamage m_damage{*this, m_changes};
     StageInput m_input;
+    StageOutlets m_outlets;
     // While a late tick runs: the time it was due at.
     std::optional<std::int64_t> m_tickDueMs;
 
     ClipList m_timelines{m_changes};
     ClipList m_enterFrame{m_changes};
-
-    struct HeldFrame {
-        std::weak_ptr<Clip> clip;
-        int frame;
-    };
     bool m_inEnterFrame = false;
-    std::vector<HeldFrame> m_heldFrames;
+    HeldFrames m_heldFrames{m_changes};
 };
 
 } // namespace horavel

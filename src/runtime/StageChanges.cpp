@@ -39,4 +39,19 @@ void ClipList::moveToFront(const Clip& clip)
         std::rotate(m_clips.begin(), at, at + 1);
 }
 
+void HeldFrames::hold(Clip& clip, int frame)
+{
+    m_changes.note();
+    m_held.push_back({std::static_pointer_cast<Clip>(clip.shared_from_this()), frame});
+}
+
+void HeldFrames::runAll()
+{
+    std::vector<Held> held;
+    held.swap(m_held);
+    for (const Held& h : held)
+        if (const auto clip = h.clip.lock(); clip && !clip->isRemoved())
+            clip->runFrame(h.frame);
+}
+
 } // namespace horavel
