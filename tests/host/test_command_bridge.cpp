@@ -107,10 +107,7 @@ TEST(CommandBridge, EveryNameButExportWritesTheDataFile)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     int asked = 0;
-    CCommandBridge bridge([&] {
-        ++asked;
-        return std::optional<std::string>();
-    });
+    CCommandBridge bridge([&](const std::string&) { ++asked; });
     for (const char* name : {"flush", "Export", "EXPORT", "export ", "", "anything"}) {
         const std::string arg = std::string("input=") + name;
         bridge.OnFSCommand(name, arg);
@@ -125,21 +122,29 @@ TEST(CommandBridge, EveryNameButExportWritesTheDataFile)
     EXPECT_EQ(startupTextOf(bridge), "input=void");
 }
 
-TEST(CommandBridge, ExportWritesTheChosenFileOnly)
+TEST(CommandBridge, ExportAsksAndWritesTheChosenFileOnly)
 {
     TempDir dir, other;
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", "input=keep");
-    std::optional<std::string> answer = (other.path / "report.csv").string();
-    CCommandBridge bridge([&] { return answer; });
-    bridge.OnFSCommand("export", "\"a\"\r\n");
+    std::vector<std::string> asked;
+    CCommandBridge bridge([&](std::string csv) { asked.push_back(std::move(csv)); });
+    // Asking writes nothing: the bytes wait for the answer, up to a zero byte.
+    EXPECT_EQ(bridge.OnFSCommand("export", std::string("\"a\"\r\n\0rest", 10)), DF_OK);
+    ASSERT_EQ(asked, std::vector<std::string>{"\"a\"\r\n"});
+    EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_EQ(other.entries(), 0u);
+
+    EXPECT_EQ(bridge.writeExport((other.path / "report.csv").string(), asked.front()), DF_OK);
     EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
     EXPECT_EQ(dir.read("data.tlg"), "input=keep");
+    EXPECT_FALSE(bridge.hasUnsaved());
 
-    answer.reset(); // cancelled
-    bridge.OnFSCommand("export", "changed");
+    // No path (a cancelled dialog) writes nothing.
+    EXPECT_EQ(bridge.writeExport("", "changed"), DF_OK);
     EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
     EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_EQ(other.entries(), 1u);
 }
 
 // Any path the system takes is written, however long, and a write that fails leaves
@@ -152,19 +157,17 @@ TEST(CommandBridge, ALongExportPathIsWrittenAndAFailedExportLeavesNothing)
     for (int i = 0; i < 12; ++i)
         folder /= std::string(60, static_cast<char>('a' + i));
     std::filesystem::create_directories(dir.path / folder);
-    std::optional<std::string> answer = (folder / "report.csv").string();
-    ASSERT_GT(answer->size(), 700u);
-    CCommandBridge bridge([&] { return answer; });
-    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_OK);
+    const std::string answer = (folder / "report.csv").string();
+    ASSERT_GT(answer.size(), 700u);
+    CCommandBridge bridge(nullptr);
+    EXPECT_EQ(bridge.writeExport(answer, "\"a\"\r\n"), DF_OK);
     EXPECT_EQ(dir.read((folder / "report.csv").string()), "\"a\"\r\n");
 
-    answer = "missing/report.csv";
-    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_FAILED);
+    EXPECT_EQ(bridge.writeExport("missing/report.csv", "\"a\"\r\n"), DF_FAILED);
     EXPECT_EQ(bridge.lastError(), ENOENT);
     std::filesystem::create_directory(dir.path / "full");
-    answer = "full/report.csv";
     std::filesystem::create_directory(dir.path / "full/report.csv"); // cannot be replaced
-    EXPECT_EQ(bridge.OnFSCommand("export", "\"a\"\r\n"), DF_FAILED);
+    EXPECT_EQ(bridge.writeExport("full/report.csv", "\"a\"\r\n"), DF_FAILED);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "full"),
                             std::filesystem::directory_iterator()),
               1);
@@ -332,8 +335,8 @@ TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
     // A failed export is no data-file write: it neither keeps nor drops anything.
-    CCommandBridge exporter([] { return std::optional<std::string>("no-such-folder/out.csv"); });
-    EXPECT_EQ(exporter.OnFSCommand("export", "a,b"), DF_FAILED);
+    CCommandBridge exporter(nullptr);
+    EXPECT_EQ(exporter.writeExport("no-such-folder/out.csv", "a,b"), DF_FAILED);
     EXPECT_FALSE(exporter.hasUnsaved());
 
     setWritable(dir.path / "data.tlg", true);

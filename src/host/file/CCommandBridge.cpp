@@ -22,7 +22,7 @@ constexpr int kConflictNames = 100;
 
 } // namespace
 
-CCommandBridge::CCommandBridge(SaveAsPrompt saveAs) : m_saveAs(std::move(saveAs))
+CCommandBridge::CCommandBridge(ExportPrompt askExport) : m_askExport(std::move(askExport))
 {
     m_startDirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -328,17 +328,19 @@ int CCommandBridge::OnFSCommand(const std::string& command, std::string_view arg
             m_unsaved = std::string(payload); // the latest state wins over an older one
         return result;
     }
-    // Export: a fresh Save As each time; cancelling writes nothing.
-    if (!m_saveAs)
+    // Export: the user is asked where it goes, and the bytes are written once they answer.
+    if (m_askExport)
+        m_askExport(std::string(writtenPart(argument)));
+    return DF_OK;
+}
+
+int CCommandBridge::writeExport(const std::string& path, std::string_view csv)
+{
+    if (path.empty())
         return DF_OK;
-    const std::optional<std::string> path = m_saveAs();
-    if (!path || path->empty())
-        return DF_OK;
-    // A relative answer still means the start-up directory, like data.tlg. Nothing is
-    // shown to the user, whatever happened: the result only goes to the log.
+    // Nothing is shown to the user, whatever happened: the result only goes to the log.
     CDataFile file(dirFd());
-    const std::string_view csv = writtenPart(argument);
-    const int result = file.WriteWhole(*path, csv.data(), static_cast<std::uint32_t>(csv.size()));
+    const int result = file.WriteWhole(path, csv.data(), static_cast<std::uint32_t>(csv.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     return result;
 }

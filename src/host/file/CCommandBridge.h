@@ -12,12 +12,13 @@
 
 class CCommandBridge {
   public:
-    // Asks the user for the export file; nothing when cancelled. Runs a nested loop.
-    using SaveAsPrompt = std::function<std::optional<std::string>()>;
+    // Asks the user where an export's CSV bytes go, and returns at once: the answer
+    // comes later, through writeExport().
+    using ExportPrompt = std::function<void(std::string csv)>;
 
     // Remembers the current working directory, so that data.tlg is always the file of
     // the directory the process started in, wherever the current directory goes later.
-    explicit CCommandBridge(SaveAsPrompt saveAs);
+    explicit CCommandBridge(ExportPrompt askExport);
     ~CCommandBridge();
     CCommandBridge(const CCommandBridge&) = delete;
     CCommandBridge& operator=(const CCommandBridge&) = delete;
@@ -93,7 +94,7 @@ class CCommandBridge {
     // stays and no save replaces it.
     std::string keepConflictCopy();
 
-    // "export" (exactly) asks for a file and writes the argument there; every other
+    // "export" (exactly) hands the argument to the export prompt; every other
     // name writes the argument to data.tlg, unless data.tlg is no longer what this
     // bridge last read or wrote there (DF_CHANGED, see changeOnDisk()): a save never
     // replaces a file it has not read. Both stop at the argument's first zero byte.
@@ -101,9 +102,12 @@ class CCommandBridge {
     // data.tlg.bak (or, where that name cannot be used, data.tlg.bak.1 or .2). A
     // start-up file that was not read whole is not replaced while no backup can be
     // kept, one too large to read never; one read whole is saved regardless. Returns
-    // the write's DF_ code (DF_OK for a cancelled export), for the caller to log with
-    // lastError().
+    // the write's DF_ code (DF_OK for an export, which is only asked for), for the
+    // caller to log with lastError().
     int OnFSCommand(const std::string& command, std::string_view argument);
+    // The export's answer: writes `csv` to `path` as a whole (a relative path lies in
+    // the start-up directory, like data.tlg). An empty path writes nothing (DF_OK).
+    int writeExport(const std::string& path, std::string_view csv);
     // Whether the last data-file write failed: its payload is kept, and nothing on disk
     // holds it yet.
     bool hasUnsaved() const { return m_unsaved.has_value(); }
@@ -137,7 +141,7 @@ class CCommandBridge {
     int writeDataFile(std::string_view payload);
     void log(const std::string& line) const;
 
-    SaveAsPrompt m_saveAs;
+    ExportPrompt m_askExport;
     std::function<void(const std::string&)> m_log;
     int m_startDirFd = -1;
     StartupRead m_startup = StartupRead::Unknown;

@@ -60,7 +60,7 @@ int CHostApp::InitInstance()
     };
 
     // Every orderly way out ends the event loop, and the time is saved once it has
-    // ended (nested loops, such as an open Save As dialog, have unwound by then).
+    // ended (an export whose Save As is still open is dropped with the window).
     connect(this, &QCoreApplication::aboutToQuit, &dlg, [&dlg] { dlg.saveForExit(); });
     // A signal only wrote a byte; quitting here takes the same way out as the window.
     watch(m_signals.readFd(), [this] {

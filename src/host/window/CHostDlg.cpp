@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -58,7 +57,7 @@ bool compositorPlacesWindows()
 CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_bridge([this] { return askExportPath(); }), m_started(started)
+      m_bridge([this](std::string csv) { m_export->ask(std::move(csv)); }), m_started(started)
 {
     setObjectName("horavel");
     setWindowTitle("Horavel");
@@ -76,6 +75,12 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view.get());
+    m_export.emplace(*this, *m_view, [this](const std::string& path, const std::string& csv) {
+        // A failed export is only logged, as every failure the user is not told of.
+        if (const int result = m_bridge.writeExport(path, csv); result != DF_OK)
+            qWarning("Horavel: writing the export failed (code %d): %s", result,
+                     std::strerror(m_bridge.lastError()));
+    });
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
     // The start-up variables, and the records read from `input` with them, go in when
@@ -331,10 +336,8 @@ void CHostDlg::OnFSCommand(const std::string& command, const std::string& argume
         saveData(argument);
         return;
     }
-    // A failed export is only logged, as every failure the user is not told of.
-    if (const int result = m_bridge.OnFSCommand(command, argument); result != DF_OK)
-        qWarning("Horavel: writing the export failed (code %d): %s", result,
-                 std::strerror(m_bridge.lastError()));
+    // Only asks where it goes: the Save As dialog answers after this tick.
+    m_bridge.OnFSCommand(command, argument);
 }
 
 void CHostDlg::saveData(std::string_view payload)
@@ -462,27 +465,6 @@ void CHostDlg::notify(const QString& title, const QString& body, QSystemTrayIcon
         QDBusConnection::sessionBus().call(notify, QDBus::Block, kLastNoticeWaitMs);
     else
         QDBusConnection::sessionBus().send(notify);
-}
-
-std::optional<std::string> CHostDlg::askExportPath()
-{
-    // A fresh dialog each time, so the name starts empty; the working directory stays.
-    QFileDialog dialog(this, "Export");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter("Comma Separated Values (*.csv)");
-    dialog.setDefaultSuffix("csv");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setWindowModality(Qt::WindowModal);
-    // The stage takes no input while the dialog is open (disabling the window itself
-    // would disable the dialog too, as it is the window's child).
-    m_view->setEnabled(false);
-    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    m_view->setEnabled(true);
-    m_view->setFocus();
-    if (!accepted)
-        return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
 }
 
 horavel::Text CHostDlg::text()

@@ -4,6 +4,7 @@
 // bridge to data.tlg and exports.
 #include "CCommandBridge.h"
 #include "ExitSave.h"
+#include "ExportDialog.h"
 #include "InstanceLock.h"
 #include "SaveWatch.h"
 #include "Stage.h"
@@ -53,9 +54,8 @@ class CHostDlg final : public QWidget,
     // time up to now is kept; and a change whose save failed is tried again.
     // saveForExit() does it once per run of the process (an exit() that skips the event
     // loop's end does it from a process-exit hook), and keeps what still cannot be
-    // written in a file elsewhere; saveNow() whenever asked. One asked for from the Save As dialog's event
-    // loop, in the middle of the tick that opened it, finds the store between its steps: the store is stepped
-    // first in every tick, and the export comes later in it.
+    // written in a file elsewhere; saveNow() whenever asked. An export whose Save As
+    // dialog is still open when the process ends is not written.
     void saveForExit()
     {
         if (m_exitSave)
@@ -86,7 +86,6 @@ class CHostDlg final : public QWidget,
     // horavel::TickTimer
     void start(int delayMs) override { m_tickTimer.start(delayMs); }
 
-    std::optional<std::string> askExportPath();
     // Tells the user, without a modal box, that saves keep failing or work again:
     // through the tray icon's message where there is a tray, else the desktop's
     // notification service; the log has it either way.
@@ -130,6 +129,8 @@ class CHostDlg final : public QWidget,
     std::unique_ptr<horavel::StageDriver> m_driver;
     // Declared after what it shows and drives, so it goes first.
     std::unique_ptr<StageView> m_view;
+    // The export's Save As, which needs the view; goes before it.
+    std::optional<ExportDialog> m_export;
     QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
     RemoteControl* m_remote = nullptr; // owned as a child, made when first needed
     AwayControl* m_away = nullptr;     // owned as a child, made after the first frame
