@@ -29,10 +29,7 @@ void StageDriver::start(FrameSink& display)
 
 void StageDriver::onTimer()
 {
-    // A modal dialog opened by a command inside a tick runs an event loop of its own; the
-    // clock stands still until the tick that opened it is over.
-    if (m_inTick)
-        return;
+    assert(!m_inTick && "the timer fired in the middle of a tick");
     if (m_resting)
         runWaitedTicks();
     else
@@ -43,7 +40,8 @@ void StageDriver::onTimer()
 
 bool StageDriver::firstFramePainted()
 {
-    if (m_firstFramePainted || m_inTick)
+    assert(!m_inTick && "a frame was painted in the middle of a tick");
+    if (m_firstFramePainted)
         return false;
     m_firstFramePainted = true;
     if (now() < m_nextTick) {

@@ -5,6 +5,7 @@
 // timer and something that shows frames, tests give it fakes.
 #include "Stage.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace horavel {
@@ -50,23 +51,17 @@ class StageDriver {
     // The one path of input: the ticks a rest waited out run first, each at the time it
     // was due; then `event` reaches the stage; then what changed is shown and the stage
     // is asked again how long it may rest, so that what the event started moves from the
-    // next tick on. Returns false, and drops the event, while a tick runs: only a nested
-    // event loop (a modal dialog a command opened) can deliver one then, and the stage
-    // is not to be entered in the middle of a tick.
-    template <typename Event> bool deliver(Event&& event)
+    // next tick on. Nothing a tick does waits in an event loop of its own (the export's
+    // dialog answers later), so no event arrives in the middle of one.
+    template <typename Event> void deliver(Event&& event)
     {
-        if (m_inTick)
-            return false;
+        assert(!m_inTick && "an event arrived in the middle of a tick");
         runWaitedTicks();
         event(m_stage);
         present();
         schedule();
-        return true;
     }
 
-    // A tick is running: whatever arrives from a nested event loop meets a stage that
-    // has not finished it.
-    bool inTick() const { return m_inTick; }
     // Whether the timer is waiting out ticks the stage can do without.
     bool resting() const { return m_resting; }
     // When the next tick is due, in the clock's milliseconds.
@@ -98,6 +93,7 @@ class StageDriver {
     // While the stage rests the timer wakes the process only when the rest ends, or a
     // second on to keep the waited ticks few; the ticks in between run when it wakes.
     bool m_resting = false;
+    // Only for the checks that nothing enters the stage while a tick runs.
     bool m_inTick = false;
 };
 

@@ -475,33 +475,5 @@ INSTANTIATE_TEST_SUITE_P(
                       AfterRest{Situation::NewTaskPopup, Input::Press, true, false},
                       AfterRest{Situation::NewTaskPopup, Input::Key, false, true}));
 
-// A command sent inside a tick may open a modal dialog whose event loop delivers timer
-// firings and input: no tick starts inside the tick, and input, which would meet a stage
-// in the middle of one, is dropped. The clock goes on once the tick is over.
-TEST(StageDriver, NothingInANestedEventLoopReentersATick)
-{
-    AppHarness h(startupWithProjects(3));
-    DrivenStage d(h);
-    d.runUntil(5000);
-    long ticksInside = -1;
-    bool delivered = true;
-    h.host.onCommand = [&](const Text& name) {
-        if (name != u"export")
-            return;
-        ticksInside = h.stage->ticks();
-        EXPECT_TRUE(d.driver.inTick());
-        d.driver.onTimer();
-        EXPECT_FALSE(d.driver.firstFramePainted());
-        delivered = d.driver.deliver([](Stage& stage) { stage.mouseMove({40, 32}); });
-        EXPECT_EQ(h.stage->ticks(), ticksInside);
-    };
-    d.at(d.h.clock.now + 10, [&](Stage&) { h.click(40, 189 + 20); }); // Export
-    d.runUntil(d.h.clock.now + 2000);
-    ASSERT_GE(ticksInside, 0) << "the export was sent";
-    EXPECT_FALSE(delivered);
-    EXPECT_FALSE(d.driver.inTick());
-    EXPECT_GT(h.stage->ticks(), ticksInside + 24);
-}
-
 } // namespace
 } // namespace horavel::test

@@ -233,8 +233,11 @@ RemoteControl& CHostDlg::remote()
         m_remote = new RemoteControl(
             *m_stage,
             [this](const std::function<void(horavel::Stage&)>& event) {
-                // Not behind a modal dialog, as no click could reach the stage then.
-                return m_view && m_view->isEnabled() && m_driver->deliver(event);
+                // Not behind the export's dialog, as no click could reach the stage then.
+                if (!m_view || !m_view->isEnabled())
+                    return false;
+                m_driver->deliver(event);
+                return true;
             },
             [this] { bringBack(); }, this);
     return *m_remote;

@@ -116,9 +116,7 @@ void StageView::changeEvent(QEvent* e)
 
 void StageView::paintEvent(QPaintEvent*)
 {
-    // A paint that a nested event loop delivers in the middle of a tick shows the last
-    // whole frame, even at a ratio it was not drawn for.
-    if (frameOutdated() && !m_driver.inTick())
+    if (frameOutdated())
         m_stage.renderInto(m_frame, devicePixelRatioF());
     // The frame has the window's device pixels, so it is shown one to one; Qt limits the
     // painting to the area that needs it. The frame is opaque: copied, not blended.
@@ -155,8 +153,8 @@ void StageView::notePainted()
 
 template <typename Event> void StageView::deliver(Event&& event)
 {
-    if (m_driver.deliver(std::forward<Event>(event)))
-        setCursor(m_stage.wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_driver.deliver(std::forward<Event>(event));
+    setCursor(m_stage.wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void StageView::mouseMoveEvent(QMouseEvent* e)

@@ -33,8 +33,8 @@ class StageView final : public QWidget, public horavel::FrameSink {
 
   protected:
     bool event(QEvent* e) override;
-    // A modal dialog disables the view in the middle of a tick: a screen reader is told
-    // at once, not when the tick ends.
+    // The export's dialog disables the view, and its answer enables it again, often while
+    // the stage rests: a screen reader is told at once, not at the next frame.
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
