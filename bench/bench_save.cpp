@@ -2,7 +2,7 @@
 // Windows-1252 and written through the command bridge to data.tlg in a temporary
 // folder. Ordinary names against the same store with one name of 8 MiB characters.
 //   build/bench/bench_save
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "Data.h"
 #include "Windows1252.h"
 
@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace horavel::host;
+
 namespace {
 
 using namespace horavel;
@@ -21,12 +23,12 @@ using namespace horavel;
 // Sends every command through the bridge, converted as the main window converts it.
 class SavingHost final : public DataHost, public EngageRegistry {
   public:
-    explicit SavingHost(CCommandBridge& bridge) : m_bridge(bridge) {}
+    explicit SavingHost(CommandBridge& bridge) : m_bridge(bridge) {}
     std::int64_t getTimer() override { return 0; }
     LocalDateTime localDateTime() override { return {2026, 12, 16, 9, 30}; }
     void sendCommand(const Text& command, const Text& argument) override
     {
-        m_bridge.OnFSCommand(toWindows1252(command), toWindows1252(argument));
+        m_bridge.onCommand(toWindows1252(command), toWindows1252(argument));
     }
     void setRootVariable(const Text&, SharedText) override {}
     EngageRegistry& easingController() override { return *this; }
@@ -34,7 +36,7 @@ class SavingHost final : public DataHost, public EngageRegistry {
     void unregister(const Engageable*) override {}
 
   private:
-    CCommandBridge& m_bridge;
+    CommandBridge& m_bridge;
     std::vector<std::shared_ptr<Engageable>> m_keep;
 };
 
@@ -83,7 +85,7 @@ Text longName(std::size_t length)
 void BM_Save10000Projects(benchmark::State& state)
 {
     TempFolder folder;
-    CCommandBridge bridge({});
+    CommandBridge bridge({});
     SavingHost host(bridge);
     auto data = Data::create(u"void", host);
     const std::size_t longLength = static_cast<std::size_t>(state.range(0));
@@ -93,7 +95,7 @@ void BM_Save10000Projects(benchmark::State& state)
                              : u"Project number " + asciiText(std::to_string(i)) + u" for a client");
     for (auto _ : state)
         data->flush();
-    const double bytes = static_cast<double>(folder.fileSize(CCommandBridge::kDataFileName));
+    const double bytes = static_cast<double>(folder.fileSize(CommandBridge::kDataFileName));
     state.counters["file_MB"] = bytes / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

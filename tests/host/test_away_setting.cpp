@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

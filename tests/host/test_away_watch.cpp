@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

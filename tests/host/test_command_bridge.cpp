@@ -1,5 +1,5 @@
-#include "CCommandBridge.h"
-#include "CDataFile.h"
+#include "CommandBridge.h"
+#include "DataFile.h"
 #include "StartupTextOf.h"
 #include "TempDir.h"
 
@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 
@@ -22,9 +24,9 @@ TEST(StartupHandOver, ByFileContent)
 {
     // Longer than a few of the pieces a file is read in, and not a whole number of them.
     std::string large = "input=";
-    while (large.size() < 3 * CDataFile::kPieceSize + 1000)
+    while (large.size() < 3 * DataFile::kPieceSize + 1000)
         large += "Project " + std::to_string(large.size()) + '\x80';
-    using Read = CCommandBridge::StartupRead;
+    using Read = CommandBridge::StartupRead;
     struct Case {
         const char* label;
         bool exists;
@@ -53,8 +55,8 @@ TEST(StartupHandOver, ByFileContent)
         if (c.exists)
             dir.write("data.tlg", c.bytes);
         std::string text;
-        const Read read = CCommandBridge(nullptr).StartupText([](std::size_t) {},
-                                                              [&](std::string_view piece) { text += piece; });
+        const Read read = CommandBridge(nullptr).startupText([](std::size_t) {},
+                                                             [&](std::string_view piece) { text += piece; });
         EXPECT_EQ(text, c.expected);
         EXPECT_EQ(read, c.read);
     }
@@ -64,7 +66,7 @@ TEST(StartupHandOver, ByFileContent)
 // held before the read: the window's start-up and the report both go by this.
 TEST(StartupHandOver, SomethingThatIsNoRegularFileIsUnreadable)
 {
-    using Read = CCommandBridge::StartupRead;
+    using Read = CommandBridge::StartupRead;
     struct Case {
         const char* label;
         std::function<void(const TempDir&)> make;
@@ -88,13 +90,13 @@ TEST(StartupHandOver, SomethingThatIsNoRegularFileIsUnreadable)
         ScopedCwd cwd(dir.path);
         c.make(dir);
         for (const bool atStartUp : {true, false}) {
-            SCOPED_TRACE(atStartUp ? "StartupText" : "ReadDataFile");
-            CCommandBridge bridge(nullptr);
+            SCOPED_TRACE(atStartUp ? "StartupText" : "readDataFile");
+            CommandBridge bridge(nullptr);
             std::string text;
             const auto take = [&text](std::string_view piece) { text += piece; };
             errno = c.staleErrno;
-            const Read read = atStartUp ? bridge.StartupText([](std::size_t) {}, take)
-                                        : bridge.ReadDataFile([](std::size_t) {}, take);
+            const Read read = atStartUp ? bridge.startupText([](std::size_t) {}, take)
+                                        : bridge.readDataFile([](std::size_t) {}, take);
             EXPECT_EQ(read, c.read);
             EXPECT_EQ(bridge.readError(), c.error);
             EXPECT_EQ(text, "input=void");
@@ -107,18 +109,18 @@ TEST(CommandBridge, EveryNameButExportWritesTheDataFile)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     int asked = 0;
-    CCommandBridge bridge([&](const std::string&) { ++asked; });
+    CommandBridge bridge([&](const std::string&) { ++asked; });
     for (const char* name : {"flush", "Export", "EXPORT", "export ", "", "anything"}) {
         const std::string arg = std::string("input=") + name;
-        bridge.OnFSCommand(name, arg);
+        bridge.onCommand(name, arg);
         EXPECT_EQ(dir.read("data.tlg"), arg) << name;
     }
     EXPECT_EQ(asked, 0);
-    bridge.OnFSCommand("flush", std::string("input=a\0b", 9));
+    bridge.onCommand("flush", std::string("input=a\0b", 9));
     EXPECT_EQ(dir.read("data.tlg"), "input=a");
-    bridge.OnFSCommand("flush", "");
+    bridge.onCommand("flush", "");
     EXPECT_EQ(dir.read("data.tlg"), "");
-    bridge.OnFSCommand("flush", "input=");
+    bridge.onCommand("flush", "input=");
     EXPECT_EQ(startupTextOf(bridge), "input=void");
 }
 
@@ -128,9 +130,9 @@ TEST(CommandBridge, ExportAsksAndWritesTheChosenFileOnly)
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", "input=keep");
     std::vector<std::string> asked;
-    CCommandBridge bridge([&](std::string csv) { asked.push_back(std::move(csv)); });
+    CommandBridge bridge([&](std::string csv) { asked.push_back(std::move(csv)); });
     // Asking writes nothing: the bytes wait for the answer, up to a zero byte.
-    EXPECT_EQ(bridge.OnFSCommand("export", std::string("\"a\"\r\n\0rest", 10)), DF_OK);
+    EXPECT_EQ(bridge.onCommand("export", std::string("\"a\"\r\n\0rest", 10)), DF_OK);
     ASSERT_EQ(asked, std::vector<std::string>{"\"a\"\r\n"});
     EXPECT_EQ(dir.entries(), 1u);
     EXPECT_EQ(other.entries(), 0u);
@@ -159,7 +161,7 @@ TEST(CommandBridge, ALongExportPathIsWrittenAndAFailedExportLeavesNothing)
     std::filesystem::create_directories(dir.path / folder);
     const std::string answer = (folder / "report.csv").string();
     ASSERT_GT(answer.size(), 700u);
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     EXPECT_EQ(bridge.writeExport(answer, "\"a\"\r\n"), DF_OK);
     EXPECT_EQ(dir.read((folder / "report.csv").string()), "\"a\"\r\n");
 
@@ -177,10 +179,10 @@ TEST(CommandBridge, DataFileStaysInTheStartDirectory)
 {
     TempDir start, elsewhere;
     ScopedCwd cwd(start.path);
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     {
         ScopedCwd moved(elsewhere.path);
-        bridge.OnFSCommand("flush", "input=x");
+        bridge.onCommand("flush", "input=x");
         EXPECT_EQ(startupTextOf(bridge), "input=x");
     }
     EXPECT_EQ(start.read("data.tlg"), "input=x");
@@ -194,17 +196,17 @@ TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
     dir.write("data.tlg", "input=three projects");
     dir.write("data.tlg.bak", "input=from an older run");
     {
-        CCommandBridge bridge(nullptr);
+        CommandBridge bridge(nullptr);
         (void)startupTextOf(bridge);
-        EXPECT_EQ(bridge.OnFSCommand("flush", "input=first save"), DF_OK);
-        EXPECT_EQ(bridge.OnFSCommand("flush", "input=second save"), DF_OK);
+        EXPECT_EQ(bridge.onCommand("flush", "input=first save"), DF_OK);
+        EXPECT_EQ(bridge.onCommand("flush", "input=second save"), DF_OK);
         EXPECT_EQ(dir.read("data.tlg"), "input=second save");
         EXPECT_EQ(dir.read("data.tlg.bak"), "input=three projects");
     }
     // The next run keeps what this one left.
-    CCommandBridge next(nullptr);
+    CommandBridge next(nullptr);
     (void)startupTextOf(next);
-    EXPECT_EQ(next.OnFSCommand("flush", "input=next run"), DF_OK);
+    EXPECT_EQ(next.onCommand("flush", "input=next run"), DF_OK);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=second save");
     EXPECT_EQ(dir.entries(), 2u);
 }
@@ -213,9 +215,9 @@ TEST(CommandBridge, NoBackupWithoutAFile)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=new"), DF_OK);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
 }
 
@@ -224,7 +226,7 @@ TEST(CommandBridge, NoBackupWithoutAFile)
 // read whole stays as it is until a backup can be kept.
 TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
 {
-    using Read = CCommandBridge::StartupRead;
+    using Read = CommandBridge::StartupRead;
     auto occupy = [](const TempDir& dir, const std::string& name) {
         std::filesystem::create_directory(dir.path / name);
         dir.write(name + "/x", "");
@@ -255,10 +257,10 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
         for (int i = 0; i < c.namesTaken; ++i)
             occupy(dir, names[i]);
         std::vector<std::string> logged;
-        CCommandBridge bridge(nullptr);
+        CommandBridge bridge(nullptr);
         bridge.setLog([&](const std::string& line) { logged.push_back(line); });
         (void)startupTextOf(bridge);
-        EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), c.result);
+        EXPECT_EQ(bridge.onCommand("flush", "input=changed"), c.result);
         EXPECT_EQ(dir.read("data.tlg"), c.result == DF_OK ? "input=changed" : startup);
         if (c.backupIn) {
             EXPECT_EQ(dir.read(c.backupIn), startup);
@@ -271,18 +273,18 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
     dir.write("data.tlg", "input=start");
     for (const char* name : {"data.tlg.bak", "data.tlg.bak.1", "data.tlg.bak.2"})
         occupy(dir, name);
-    CCommandBridge unknown(nullptr);
+    CommandBridge unknown(nullptr);
     // Not even read, the file is never replaced.
-    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_CHANGED);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_CHANGED);
     unknown.keepRead();
     const auto readAgain = [&unknown] {
-        (void)unknown.ReadDataFile([](std::size_t) {}, [](std::string_view) {});
+        (void)unknown.readDataFile([](std::size_t) {}, [](std::string_view) {});
         return unknown.takeRead();
     };
     unknown.startupWas(Read::Unknown, readAgain());
-    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_FAILED);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_FAILED);
     unknown.startupWas(Read::Whole, readAgain());
-    EXPECT_EQ(unknown.OnFSCommand("flush", "input=changed"), DF_OK);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_OK);
 }
 
 // A backup the user made read-only stays, as a read-only data.tlg does: the start-up
@@ -295,10 +297,10 @@ TEST(CommandBridge, AReadOnlyBackupIsKeptAndTheNextNameTaken)
     dir.write("data.tlg.bak", "input=kept by hand");
     std::filesystem::permissions(dir.path / "data.tlg.bak", std::filesystem::perms::owner_read);
     std::vector<std::string> logged;
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     bridge.setLog([&](const std::string& line) { logged.push_back(line); });
     (void)startupTextOf(bridge);
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=changed"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=changed"), DF_OK);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept by hand");
     EXPECT_EQ(dir.read("data.tlg.bak.1"), "input=start");
     EXPECT_EQ(dir.read("data.tlg"), "input=changed");
@@ -320,22 +322,22 @@ TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", "input=start");
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     (void)startupTextOf(bridge);
     EXPECT_FALSE(bridge.hasUnsaved());
     EXPECT_EQ(bridge.saveUnsaved(), DF_OK); // nothing kept, nothing written
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
 
     setWritable(dir.path / "data.tlg", false);
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=first"), DF_FAILED);
-    EXPECT_EQ(bridge.OnFSCommand("flush", std::string("input=second\0rest", 17)), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", "input=first"), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", std::string("input=second\0rest", 17)), DF_FAILED);
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(bridge.saveUnsaved(), DF_FAILED);
     EXPECT_EQ(bridge.lastError(), EACCES);
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
     // A failed export is no data-file write: it neither keeps nor drops anything.
-    CCommandBridge exporter(nullptr);
+    CommandBridge exporter(nullptr);
     EXPECT_EQ(exporter.writeExport("no-such-folder/out.csv", "a,b"), DF_FAILED);
     EXPECT_FALSE(exporter.hasUnsaved());
 
@@ -347,9 +349,9 @@ TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
 
     // A later save that works takes the place of the one that failed.
     setWritable(dir.path / "data.tlg", false);
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=third"), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", "input=third"), DF_FAILED);
     setWritable(dir.path / "data.tlg", true);
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=fourth"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=fourth"), DF_OK);
     EXPECT_FALSE(bridge.hasUnsaved());
     EXPECT_EQ(bridge.saveUnsaved(), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), "input=fourth");
@@ -376,7 +378,7 @@ TEST(CommandBridge, WhatCannotBeSavedIsKeptAsideOnTheWayOut)
         std::filesystem::create_directory(dir.path / "data");
         dir.write("data/data.tlg", "input=start");
         ScopedCwd cwd(dir.path / "data");
-        CCommandBridge bridge(nullptr);
+        CommandBridge bridge(nullptr);
         (void)startupTextOf(bridge);
         const std::string stateHome = c.stateHomeAbsolute ? (dir.path / "state").string() : "state";
         const std::string home = c.withHome ? (dir.path / "home").string() : "";
@@ -384,7 +386,7 @@ TEST(CommandBridge, WhatCannotBeSavedIsKeptAsideOnTheWayOut)
         EXPECT_FALSE(std::filesystem::exists(dir.path / "state"));
 
         setWritable(dir.path / "data/data.tlg", false);
-        ASSERT_EQ(bridge.OnFSCommand("flush", "input=made while the disk was full"), DF_FAILED);
+        ASSERT_EQ(bridge.onCommand("flush", "input=made while the disk was full"), DF_FAILED);
         const std::string aside = bridge.keepUnsavedAside(stateHome, home);
         EXPECT_EQ(dir.read("data/data.tlg"), "input=start");
         if (!c.under) {
@@ -416,9 +418,9 @@ TEST(CommandBridge, AFileTooLargeToReadIsLeftUntouched)
     std::filesystem::resize_file(dir.path / "data.tlg", (std::uintmax_t{1} << 32) + 100, ec);
     if (ec)
         GTEST_SKIP() << "no sparse file here: " << ec.message();
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
-    EXPECT_EQ(bridge.OnFSCommand("flush", "input=new"), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", "input=new"), DF_FAILED);
     EXPECT_EQ(bridge.lastError(), EFBIG);
     EXPECT_EQ(std::filesystem::file_size(dir.path / "data.tlg"), (std::uintmax_t{1} << 32) + 100);
     std::ifstream in(dir.path / "data.tlg", std::ios::binary);
@@ -437,7 +439,7 @@ TEST(CommandBridge, StartRemovesWhatACrashedSaveLeft)
     dir.write(".data.tlg.bak.4242.3.tmp", "input=whole");
     dir.write(".data.tlg.bak.1.4242.0.tmp", "input=whole");
     dir.write(".data.tlg.bak.2.4242.7.tmp", "input=who");
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=whole");
     EXPECT_EQ(dir.entries(), 1u);
 }

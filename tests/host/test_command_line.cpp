@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

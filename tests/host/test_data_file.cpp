@@ -1,4 +1,4 @@
-#include "CDataFile.h"
+#include "DataFile.h"
 #include "TempDir.h"
 
 #include <fcntl.h>
@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 
@@ -23,17 +25,17 @@ TEST(DataFile, QueryAndReadWhole)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     std::uint64_t size = 99;
-    EXPECT_EQ(CDataFile().QuerySize("data.tlg", size), DF_NO_FILE);
+    EXPECT_EQ(DataFile().querySize("data.tlg", size), DF_NO_FILE);
     dir.write("data.tlg", "input=abc");
-    ASSERT_EQ(CDataFile().QuerySize("data.tlg", size), DF_OK);
+    ASSERT_EQ(DataFile().querySize("data.tlg", size), DF_OK);
     EXPECT_EQ(size, 9u);
     char buf[16] = {};
-    EXPECT_EQ(CDataFile().ReadWhole("data.tlg", buf, 9), DF_OK);
+    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 9), DF_OK);
     EXPECT_EQ(std::string(buf, 9), "input=abc");
     std::uint32_t read = 0;
-    EXPECT_EQ(CDataFile().ReadWhole("data.tlg", buf, 12, &read), DF_SHORT_READ);
+    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 12, &read), DF_SHORT_READ);
     EXPECT_EQ(read, 9u);
-    EXPECT_EQ(CDataFile().ReadWhole("missing.tlg", buf, 1), DF_NO_FILE);
+    EXPECT_EQ(DataFile().readWhole("missing.tlg", buf, 1), DF_NO_FILE);
 }
 
 TEST(DataFile, WriteWholeReplacesAndLeavesNoTemporaryFile)
@@ -41,9 +43,9 @@ TEST(DataFile, WriteWholeReplacesAndLeavesNoTemporaryFile)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", std::string(1000, 'x'));
-    EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "input=", 6), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=", 6), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), "input=");
-    EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "", 0), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "", 0), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), "");
     EXPECT_EQ(dir.entries(), 1u);
 }
@@ -68,7 +70,7 @@ TEST(DataFile, LargeContentArrivesWholeWhateverItsSizeAndAddress)
         for (const std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
             SCOPED_TRACE(std::to_string(size) + " bytes from offset " + std::to_string(offset));
             const char* data = room.get() + offset;
-            ASSERT_EQ(CDataFile().WriteWhole("data.tlg", data, static_cast<std::uint32_t>(size)), DF_OK);
+            ASSERT_EQ(DataFile().writeWhole("data.tlg", data, static_cast<std::uint32_t>(size)), DF_OK);
             EXPECT_TRUE(dir.read("data.tlg") == std::string(data, size));
             EXPECT_EQ(dir.entries(), 1u);
         }
@@ -80,12 +82,12 @@ TEST(DataFile, ReadOnlyFileIsLeftWhole)
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", "input=old");
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_read);
-    EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "input=new", 9), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_FAILED);
     EXPECT_EQ(dir.read("data.tlg"), "input=old");
     EXPECT_EQ(dir.entries(), 1u);
     // Writable again: the next save goes through.
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_all);
-    EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "input=new", 9), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), "input=new");
 }
 
@@ -104,7 +106,7 @@ TEST(DataFile, FailedWriteKeepsTheOldFileAndTheNextWriteSucceeds)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &lim);
-        const int r = CDataFile().WriteWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size()));
+        const int r = DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size()));
         _exit(r == DF_FAILED ? 0 : 1);
     }
     int status = 0;
@@ -113,19 +115,19 @@ TEST(DataFile, FailedWriteKeepsTheOldFileAndTheNextWriteSucceeds)
     EXPECT_EQ(dir.read("data.tlg"), old);
     EXPECT_EQ(dir.entries(), 1u);
 
-    EXPECT_EQ(CDataFile().WriteWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size())), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size())), DF_OK);
     EXPECT_EQ(dir.read("data.tlg"), big);
 }
 
 TEST(DataFile, UnwritableFolderFailsQuietly)
 {
     // Nobody, root included, may create files in /proc.
-    EXPECT_EQ(CDataFile().WriteWhole("/proc/horavel-data.tlg", "a", 1), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("/proc/horavel-data.tlg", "a", 1), DF_FAILED);
 }
 
 TEST(DataFile, MissingFolderFails)
 {
-    EXPECT_EQ(CDataFile().WriteWhole("/nonexistent-horavel/x/data.tlg", "a", 1), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("/nonexistent-horavel/x/data.tlg", "a", 1), DF_FAILED);
 }
 
 TEST(DataFile, SymbolicLinkIsWrittenThrough)
@@ -149,7 +151,7 @@ TEST(DataFile, SymbolicLinkIsWrittenThrough)
         std::ofstream(c.target, std::ios::binary) << "input=old";
         for (const auto& [name, to] : c.links)
             std::filesystem::create_symlink(to, dir.path / name);
-        EXPECT_EQ(CDataFile().WriteWhole("data.tlg", "input=new", 9), DF_OK);
+        EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_OK);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "data.tlg"));
         std::ifstream in(c.target, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input=new");
@@ -183,9 +185,9 @@ TEST(DataFile, NotARegularFileNeitherBlocksNorIsReplaced)
             alarm(5);
             std::uint64_t size = 0;
             char buf[4];
-            const bool ok = CDataFile().QuerySize("data.tlg", size) == DF_NO_FILE &&
-                            CDataFile().ReadWhole("data.tlg", buf, 4) == DF_NO_FILE &&
-                            CDataFile().WriteWhole("data.tlg", "input=x", 7) == DF_FAILED;
+            const bool ok = DataFile().querySize("data.tlg", size) == DF_NO_FILE &&
+                            DataFile().readWhole("data.tlg", buf, 4) == DF_NO_FILE &&
+                            DataFile().writeWhole("data.tlg", "input=x", 7) == DF_FAILED;
             _exit(ok ? 0 : 1);
         }
         int status = 0;
@@ -226,15 +228,15 @@ TEST(DataFile, AReadThatFindsNoRegularFileSaysWhy)
         TempDir dir;
         ScopedCwd cwd(dir.path);
         c.make(dir);
-        CDataFile sized;
+        DataFile sized;
         std::uint64_t size = 0;
         errno = c.staleErrno;
-        EXPECT_EQ(sized.QuerySize("data.tlg", size), DF_NO_FILE);
+        EXPECT_EQ(sized.querySize("data.tlg", size), DF_NO_FILE);
         EXPECT_EQ(sized.error(), c.error);
-        CDataFile read;
+        DataFile read;
         char buf[4];
         errno = c.staleErrno;
-        EXPECT_EQ(read.ReadWhole("data.tlg", buf, 4), DF_NO_FILE);
+        EXPECT_EQ(read.readWhole("data.tlg", buf, 4), DF_NO_FILE);
         EXPECT_EQ(read.error(), c.error);
     }
 }
@@ -243,20 +245,20 @@ TEST(DataFile, KeepBackupLinksTheFileAndReplacesAnOlderBackup)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    EXPECT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_NO_FILE);
+    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_NO_FILE);
     EXPECT_EQ(dir.entries(), 0u);
     dir.write("data.tlg", "input=first");
     dir.write("data.tlg.bak", "input=older");
     // No read permission is needed for a hard link.
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_write);
-    ASSERT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
     struct stat file {
     }, backup{};
     ASSERT_EQ(::stat("data.tlg", &file), 0);
     ASSERT_EQ(::stat("data.tlg.bak", &backup), 0);
     EXPECT_EQ(file.st_ino, backup.st_ino);
     // Kept again while it is still the same file: nothing is left behind.
-    ASSERT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
     EXPECT_EQ(dir.entries(), 2u);
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_all);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=first");
@@ -283,7 +285,7 @@ TEST(DataFile, KeepBackupCopiesAcrossFileSystems)
     std::filesystem::permissions(other / "real.tlg",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink(other / "real.tlg", dir.path / "data.tlg");
-    EXPECT_EQ(CDataFile().KeepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path / "data.tlg.bak"));
     EXPECT_EQ(std::filesystem::status(dir.path / "data.tlg.bak").permissions(),
@@ -303,7 +305,7 @@ TEST(DataFile, StaleTemporariesGoAtStart)
         dir.write(name, "partial");
     for (const auto& name : kept)
         dir.write(name, "keep");
-    CDataFile().RemoveStaleTemporaries("data.tlg");
+    DataFile().removeStaleTemporaries("data.tlg");
     for (const auto& name : stale)
         EXPECT_FALSE(std::filesystem::exists(dir.path / name)) << name;
     for (const auto& name : kept)
@@ -326,7 +328,7 @@ TEST(DataFile, StaleTemporariesBehindALinkGoOnlyWhenTheirWriterEnded)
     const std::string alive = ".real.tlg." + std::to_string(getpid()) + ".0.tmp";
     elsewhere.write(ended, "partial");
     elsewhere.write(alive, "in progress");
-    CDataFile().RemoveStaleTemporaries("data.tlg");
+    DataFile().removeStaleTemporaries("data.tlg");
     EXPECT_FALSE(std::filesystem::exists(elsewhere.path / ended));
     EXPECT_TRUE(std::filesystem::exists(elsewhere.path / alive));
 }
@@ -352,7 +354,7 @@ TEST(DataFile, WithoutTheFolderLockOnlyTemporariesOfEndedWritersGo)
     const std::string alive = ".data.tlg." + std::to_string(getpid()) + ".0.tmp";
     dir.write(ended, "partial");
     dir.write(alive, "in progress");
-    CDataFile().RemoveStaleTemporaries("data.tlg", false);
+    DataFile().removeStaleTemporaries("data.tlg", false);
     EXPECT_FALSE(std::filesystem::exists(dir.path / ended));
     EXPECT_TRUE(std::filesystem::exists(dir.path / alive));
 }
@@ -362,12 +364,12 @@ TEST(DataFile, AFailureKeepsItsReason)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    CDataFile missing;
-    EXPECT_EQ(missing.WriteWhole("no/such/folder/data.tlg", "x", 1), DF_FAILED);
+    DataFile missing;
+    EXPECT_EQ(missing.writeWhole("no/such/folder/data.tlg", "x", 1), DF_FAILED);
     EXPECT_EQ(missing.error(), ENOENT);
     std::filesystem::create_directory(dir.path / "data.tlg");
-    CDataFile folder;
-    EXPECT_EQ(folder.WriteWhole("data.tlg", "x", 1), DF_FAILED);
+    DataFile folder;
+    EXPECT_EQ(folder.writeWhole("data.tlg", "x", 1), DF_FAILED);
     EXPECT_NE(folder.error(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "DataFileMerge.h"
 #include "FakeDataHost.h"
 #include "StartupTextOf.h"
@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
+
+using namespace horavel::host;
 
 namespace horavel::test {
 namespace {
@@ -47,16 +49,16 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", dataFile({kAlpha}));
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     (void)startupTextOf(bridge);
     const std::string local = dataFile({kAlpha, project("Local", "12/17/2026 10 00", 0)});
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.OnFSCommand("flush", local), DF_OK); // the file it read
+    EXPECT_EQ(bridge.onCommand("flush", local), DF_OK); // the file it read
 
     // Another version, put in its place by a rename: not replaced, but read.
     const std::string other = dataFile({kAlpha, kFar});
     replaceByRename(dir, other);
-    EXPECT_EQ(bridge.OnFSCommand("flush", local), DF_CHANGED);
+    EXPECT_EQ(bridge.onCommand("flush", local), DF_CHANGED);
     EXPECT_EQ(dir.read("data.tlg"), other);
     ASSERT_NE(bridge.change(), nullptr);
     EXPECT_EQ(*bridge.change()->bytes, other);
@@ -65,14 +67,14 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     // Taken in: the next save replaces it.
     bridge.acceptChange();
     const std::string both = dataFile({kAlpha, kFar, project("Local", "12/17/2026 10 00", 0)});
-    EXPECT_EQ(bridge.OnFSCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
     EXPECT_FALSE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), both);
 
     // The same bytes back under another identity: nothing to join.
     replaceByRename(dir, both);
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.OnFSCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
 
     // Changed in place to the same size, later: read again, and found other.
     std::string edited = both;
@@ -89,13 +91,13 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     EXPECT_EQ(dir.read(copy), edited);
     EXPECT_NE(bridge.keepConflictCopy(), copy); // a second one takes another name
     bridge.acceptChange();
-    EXPECT_EQ(bridge.OnFSCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
     EXPECT_EQ(dir.read(copy), edited);
 
     // Gone altogether: nothing to read, and the save writes it again.
     std::filesystem::remove(dir.path / "data.tlg");
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.OnFSCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
 }
 
 // A bridge that read nothing (no file at start-up) takes a file that turned up since for
@@ -104,10 +106,10 @@ TEST(CommandBridge, AFileThatTurnedUpIsAnotherVersion)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
     dir.write("data.tlg", dataFile({kFar}));
-    EXPECT_EQ(bridge.OnFSCommand("flush", dataFile({kAlpha})), DF_CHANGED);
+    EXPECT_EQ(bridge.onCommand("flush", dataFile({kAlpha})), DF_CHANGED);
     EXPECT_EQ(dir.read("data.tlg"), dataFile({kFar}));
 }
 
@@ -116,7 +118,7 @@ class MergeIntoStore : public ::testing::Test {
   protected:
     FakeDataHost host;
     std::shared_ptr<Data> store;
-    CCommandBridge::OnDisk known;
+    CommandBridge::OnDisk known;
 
     void start(const std::vector<std::string>& projects)
     {
@@ -127,9 +129,9 @@ class MergeIntoStore : public ::testing::Test {
         appendFromWindows1252(text, known.bytes->substr(6));
         store = Data::create(projects.empty() ? Text(u"void") : text, host);
     }
-    static CCommandBridge::OnDisk other(const std::string& bytes, bool whole = true)
+    static CommandBridge::OnDisk other(const std::string& bytes, bool whole = true)
     {
-        CCommandBridge::OnDisk file;
+        CommandBridge::OnDisk file;
         file.bytes = std::make_shared<std::string>(bytes);
         file.identity.size = bytes.size();
         file.whole = whole;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

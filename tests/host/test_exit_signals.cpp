@@ -4,6 +4,8 @@
 
 #include <poll.h>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

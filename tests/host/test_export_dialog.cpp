@@ -1,7 +1,7 @@
 // The export's Save As as the window runs it: asked for by the store from inside a tick,
 // open while the ticks go on, and written through the command bridge once answered.
 #include "AppHarness.h"
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "DrivenStage.h"
 #include "ExportDialog.h"
 #include "TempDir.h"
@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 
@@ -33,7 +35,7 @@ struct ExportWindow {
     }
     QWidget window;
     QWidget* stage = new QWidget(&window);
-    CCommandBridge bridge{[this](std::string csv) { dialog->ask(std::move(csv)); }};
+    CommandBridge bridge{[this](std::string csv) { dialog->ask(std::move(csv)); }};
     std::optional<ExportDialog> dialog;
     std::vector<int> results; // of every write, in order
 };
@@ -51,7 +53,7 @@ TEST(ExportDialog, TheTickThatAsksReturnsAndTheStageGoesOnUntilTheAnswer)
             return;
         askedAt = h.stage->ticks();
         sent = toWindows1252(h.host.commands.back().argument);
-        w.bridge.OnFSCommand("export", sent);
+        w.bridge.onCommand("export", sent);
     };
     // Only an event loop run inside the tick could fire this; it then rejects the
     // dialog, so that such a loop ends.
@@ -110,7 +112,7 @@ TEST_P(AnExportQuestion, EndsAsTheUserLeavesIt)
     const Ending& e = GetParam();
     TempDir out;
     ExportWindow w;
-    w.bridge.OnFSCommand("export", std::string("\"first\"\r\n\0rest", 16));
+    w.bridge.onCommand("export", std::string("\"first\"\r\n\0rest", 16));
     ASSERT_TRUE(w.dialog->pending());
     e.answer(w, out.path.string());
 
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"AskedAgainThenNamed",
                [](ExportWindow& w, const std::string& folder) {
                    QFileDialog* first = w.dialog->pending();
-                   w.bridge.OnFSCommand("export", "\"second\"\r\n");
+                   w.bridge.onCommand("export", "\"second\"\r\n");
                    EXPECT_EQ(w.dialog->pending(), first);
                    EXPECT_EQ(w.window.findChildren<QFileDialog*>().size(), 1);
                    accept(w, folder);

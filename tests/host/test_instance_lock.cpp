@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

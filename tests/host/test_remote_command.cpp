@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace horavel::host;
+
 namespace horavel {
 namespace {
 

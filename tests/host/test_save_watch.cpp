@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

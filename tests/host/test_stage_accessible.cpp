@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+using namespace horavel::host;
+
 namespace horavel::test {
 namespace {
 

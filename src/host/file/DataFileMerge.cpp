@@ -3,9 +3,9 @@
 #include "RecordsMerge.h"
 #include "StartupVariables.h"
 
-namespace horavel {
+namespace horavel::host {
 
-std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& file)
+std::optional<Data::Records> projectsInDataFile(const CommandBridge::OnDisk& file)
 {
     // A file the size of what an empty store saves holds no projects, as at start-up.
     constexpr std::size_t kEmptyStoreSize = 6;
@@ -20,8 +20,8 @@ std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& fi
     return Data::readShared(input->second);
 }
 
-std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnDisk* known,
-                                          const CCommandBridge::OnDisk& other)
+std::optional<std::string> mergeIntoStore(Data& store, const CommandBridge::OnDisk* known,
+                                          const CommandBridge::OnDisk& other)
 {
     const std::optional<Data::Records> theirs = projectsInDataFile(other);
     if (!theirs)
@@ -30,7 +30,7 @@ std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnD
     // what of it was read, as the store did.
     Data::Records base;
     if (known) {
-        CCommandBridge::OnDisk readPart = *known;
+        CommandBridge::OnDisk readPart = *known;
         readPart.whole = true;
         if (auto read = projectsInDataFile(readPart))
             base = std::move(*read);
@@ -49,4 +49,4 @@ std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnD
     return std::string(store.payloadBytes());
 }
 
-} // namespace horavel
+} // namespace horavel::host

@@ -1,24 +1,24 @@
 #pragma once
 // Another version of data.tlg, put in its place by another program (a sync tool
 // bringing another machine's saves), joined with the store's projects. Plain C++.
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "Data.h"
 
 #include <optional>
 #include <string>
 
-namespace horavel {
+namespace horavel::host {
 
 // The projects of a data file's bytes, read as start-up reads them (six bytes hold
 // none); nothing for a file not read whole, or one that holds no `input`.
-std::optional<Data::Records> projectsInDataFile(const CCommandBridge::OnDisk& file);
+std::optional<Data::Records> projectsInDataFile(const CommandBridge::OnDisk& file);
 
 // Joins `other` with the store, by what was done on either side since `known` (what
 // this process last read or wrote there; none: no file): the store then holds the
 // projects of both, the one being timed where it went, and the payload to save is
 // returned in the file's encoding. Nothing, and the store as it was, where `other` is
 // damaged or the two cannot both hold.
-std::optional<std::string> mergeIntoStore(Data& store, const CCommandBridge::OnDisk* known,
-                                          const CCommandBridge::OnDisk& other);
+std::optional<std::string> mergeIntoStore(Data& store, const CommandBridge::OnDisk* known,
+                                          const CommandBridge::OnDisk& other);
 
-} // namespace horavel
+} // namespace horavel::host

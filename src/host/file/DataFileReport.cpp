@@ -1,6 +1,6 @@
 #include "DataFileReport.h"
 
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "Data.h"
 #include "Duration.h"
 #include "StillHost.h"
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace horavel {
+namespace horavel::host {
 namespace {
 
 // Characters that change how a terminal lays out what follows them, and show nothing
@@ -214,12 +214,12 @@ void sayLine(int err, const std::string& line)
 Report reportDataFile(ReportForm form, ReportTo to)
 {
     Text text;
-    CCommandBridge bridge(nullptr);
-    const CCommandBridge::StartupRead found =
-        bridge.ReadDataFile([&text](std::size_t size) { text.reserve(size); },
+    CommandBridge bridge(nullptr);
+    const CommandBridge::StartupRead found =
+        bridge.readDataFile([&text](std::size_t size) { text.reserve(size); },
                             [&text](std::string_view piece) { appendFromWindows1252(text, piece); });
     Report report;
-    using Read = CCommandBridge::StartupRead;
+    using Read = CommandBridge::StartupRead;
     switch (found) {
     case Read::Unreadable:
         report.error = "data.tlg cannot be read: " + whyUnreadable(bridge.readError());
@@ -248,7 +248,7 @@ Report reportDataFile(ReportForm form, ReportTo to)
     if (form == ReportForm::Csv) {
         // As the window sends it to the file: in its 8-bit encoding, up to a zero byte.
         const std::string bytes = toWindows1252(data->csvText());
-        report.out = std::string(CCommandBridge::writtenPart(bytes));
+        report.out = std::string(CommandBridge::writtenPart(bytes));
         if (to == ReportTo::Terminal)
             report.controlsEscaped = escapeForTerminal(report.out);
     } else {
@@ -325,4 +325,4 @@ int printReport(ReportForm form, const std::string& where, int out, int err)
     return written != 0 ? written : report.status;
 }
 
-} // namespace horavel
+} // namespace horavel::host

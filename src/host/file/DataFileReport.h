@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace horavel {
+namespace horavel::host {
 
 enum class ReportForm {
     Columns, // aligned columns and a line with the sums, in the terminal's encoding
@@ -66,4 +66,4 @@ int printOut(int out, int err, std::string_view text);
 // exit status.
 int printReport(ReportForm form, const std::string& where, int out, int err);
 
-} // namespace horavel
+} // namespace horavel::host

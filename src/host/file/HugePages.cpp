@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace horavel {
+namespace horavel::host {
 
 void adviseHugePages(const void* data, std::size_t bytes)
 {
@@ -24,4 +24,4 @@ void adviseHugePages(const void* data, std::size_t bytes)
 #endif
 }
 
-} // namespace horavel
+} // namespace horavel::host

@@ -4,10 +4,10 @@
 // memory with huge pages on request, such room is asked to be.
 #include <cstddef>
 
-namespace horavel {
+namespace horavel::host {
 
 // For memory not yet written: the whole huge pages inside [data, data + bytes). Nothing
 // where huge pages are not offered.
 void adviseHugePages(const void* data, std::size_t bytes);
 
-} // namespace horavel
+} // namespace horavel::host

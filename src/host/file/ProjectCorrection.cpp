@@ -1,6 +1,6 @@
 #include "ProjectCorrection.h"
 
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "DataFileReport.h"
 #include "StillHost.h"
 #include "Windows1252.h"
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace horavel {
+namespace horavel::host {
 
 namespace {
 
@@ -97,13 +97,13 @@ Correction correctTotal(Data& store, std::string_view project, std::int64_t delt
 
 Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal)
 {
-    CCommandBridge bridge(nullptr);
+    CommandBridge bridge(nullptr);
     bridge.keepRead();
     Text text;
-    const CCommandBridge::StartupRead found =
-        bridge.StartupText([&text](std::size_t size) { text.reserve(size); },
+    const CommandBridge::StartupRead found =
+        bridge.startupText([&text](std::size_t size) { text.reserve(size); },
                            [&text](std::string_view piece) { appendFromWindows1252(text, piece); });
-    using Read = CCommandBridge::StartupRead;
+    using Read = CommandBridge::StartupRead;
     switch (found) {
     case Read::NoFile:
         return refused(kNoSuchProjectStatus, "there is no data.tlg here: no projects");
@@ -125,10 +125,10 @@ Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool 
         return done;
     store->flush();
     bridge.startupWas(found, bridge.takeRead());
-    if (!host.flushed || bridge.OnFSCommand("flush", *host.flushed) != DF_OK)
+    if (!host.flushed || bridge.onCommand("flush", *host.flushed) != DF_OK)
         return refused(kUnreadableStatus, std::string("data.tlg cannot be written: ") +
                                               std::strerror(bridge.lastError()) + "; nothing changed");
     return done;
 }
 
-} // namespace horavel
+} // namespace horavel::host

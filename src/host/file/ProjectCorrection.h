@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace horavel {
+namespace horavel::host {
 
 // Exit statuses of a correction that is refused (see the command line's others).
 constexpr int kNoSuchProjectStatus = 9; // PROJECT names no project, or several
@@ -30,4 +30,4 @@ Correction correctTotal(Data& store, std::string_view project, std::int64_t delt
 // file cannot be read or written.
 Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal);
 
-} // namespace horavel
+} // namespace horavel::host

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace horavel::host {
+
 SaveWatch::Notice SaveWatch::saved(bool ok, Clock::time_point now)
 {
     if (ok) {
@@ -25,3 +27,5 @@ std::chrono::milliseconds SaveWatch::retryAfter() const
         wait *= 2;
     return std::min(wait, kLongestRetry);
 }
+
+} // namespace horavel::host

@@ -7,6 +7,8 @@
 // often the longer they go on, so a disk that stays full costs next to nothing. Plain C++.
 #include <chrono>
 
+namespace horavel::host {
+
 class SaveWatch {
   public:
     enum class Notice { None, Failing, Working };
@@ -28,3 +30,5 @@ class SaveWatch {
     Clock::time_point m_firstFailure;
     bool m_told = false;
 };
+
+} // namespace horavel::host

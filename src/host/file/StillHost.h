@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace horavel {
+namespace horavel::host {
 
 class StillHost final : public DataHost, public EngageRegistry {
   public:
@@ -36,4 +36,4 @@ inline std::shared_ptr<Data> storeOfDataFileText(Text text, StillHost& host)
     return Data::create(input != variables.end() ? std::move(input->second) : Text(u"void"), host);
 }
 
-} // namespace horavel
+} // namespace horavel::host

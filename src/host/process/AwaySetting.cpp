@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace horavel {
+namespace horavel::host {
 
 namespace {
 
@@ -174,4 +174,4 @@ std::optional<int> AwaySettingFile::minutes()
     return m_minutes;
 }
 
-} // namespace horavel
+} // namespace horavel::host

@@ -10,7 +10,7 @@
 #include <sys/types.h>
 #include <utility>
 
-namespace horavel {
+namespace horavel::host {
 
 // The longest threshold taken: a day.
 constexpr int kMostAwayMinutes = 24 * 60;
@@ -46,4 +46,4 @@ class AwaySettingFile {
     std::optional<int> m_minutes;
 };
 
-} // namespace horavel
+} // namespace horavel::host

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace horavel {
+namespace horavel::host {
 
 namespace {
 
@@ -278,4 +278,4 @@ std::vector<AwayWatch::Counted> AwayWatch::countAsWork(int id)
     return done;
 }
 
-} // namespace horavel
+} // namespace horavel::host

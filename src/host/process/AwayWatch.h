@@ -17,8 +17,10 @@
 #include <vector>
 
 namespace horavel {
-
 class Data;
+}
+
+namespace horavel::host {
 
 class AwayWatch {
   public:
@@ -146,4 +148,4 @@ class AwayWatch {
     std::vector<Absence> m_told;
 };
 
-} // namespace horavel
+} // namespace horavel::host

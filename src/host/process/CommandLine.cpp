@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace horavel::host {
+
 namespace {
 
 // The options every Qt application understands (see QGuiApplication and QApplication),
@@ -264,3 +266,5 @@ std::string enterFolder(const std::string& folder)
         return {};
     return "cannot start in '" + folder + "': " + std::strerror(errno);
 }
+
+} // namespace horavel::host

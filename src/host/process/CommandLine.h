@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace horavel::host {
+
 struct CommandLine {
     enum class Action {
         Run,         // start the window
@@ -54,3 +56,5 @@ std::string usageText();
 // Makes `folder` the current directory. Returns an empty string when it did; otherwise
 // one line saying why not (it does not exist, is not a folder, cannot be entered).
 std::string enterFolder(const std::string& folder);
+
+} // namespace horavel::host

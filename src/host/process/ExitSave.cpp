@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace horavel::host {
+
 namespace {
 // Plain pointer: the hook may run while static objects are being destroyed.
 ExitSave* g_armed = nullptr;
@@ -41,3 +43,5 @@ void ExitSave::atProcessExit()
         return;
     armed->run();
 }
+
+} // namespace horavel::host

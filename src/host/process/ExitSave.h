@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+namespace horavel::host {
+
 class ExitSave {
   public:
     // Arms the process-exit hook with `save`. One instance at a time. The hook runs
@@ -31,3 +33,5 @@ class ExitSave {
     std::thread::id m_owner;
     bool m_done = false;
 };
+
+} // namespace horavel::host

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace horavel::host {
+
 namespace {
 
 // Read by the handler; set while an instance lives.
@@ -62,3 +64,5 @@ int ExitSignals::take()
         return last; // drained (EAGAIN), or nothing to read from
     }
 }
+
+} // namespace horavel::host

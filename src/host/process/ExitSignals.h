@@ -5,6 +5,8 @@
 #include <csignal>
 #include <iterator>
 
+namespace horavel::host {
+
 class ExitSignals {
   public:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -26,3 +28,5 @@ class ExitSignals {
     int m_fds[2] = {-1, -1};
     struct sigaction m_previous[std::size(kSignals)] = {};
 };
+
+} // namespace horavel::host

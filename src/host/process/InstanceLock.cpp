@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace horavel::host {
+
 namespace {
 
 // The longest request line taken: a project's name may be long, but not without end.
@@ -442,3 +444,5 @@ std::optional<std::string> InstanceLock::ask(std::string_view request, std::chro
         return std::nullopt;
     return answer;
 }
+
+} // namespace horavel::host

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace horavel::host {
+
 class InstanceLock {
   public:
     enum class State {
@@ -117,3 +119,5 @@ class InstanceLock {
     std::string m_name;          // the folder's device and inode, for the file names
     std::string m_socketPath;
 };
+
+} // namespace horavel::host

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-namespace horavel {
+namespace horavel::host {
 
 namespace {
 
@@ -247,4 +247,4 @@ std::string clockTimeAgo(std::int64_t agoMs)
     return text;
 }
 
-} // namespace horavel
+} // namespace horavel::host

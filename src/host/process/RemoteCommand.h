@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace horavel {
+namespace horavel::host {
 
 // Exit statuses of --pause, --resume, --stop and --adjust, after those of --report (1:
 // data.tlg cannot be read or written, 2: a wrong command line, 3: standard output
@@ -54,4 +54,4 @@ std::string signedDurationText(std::int64_t ms);
 // The local clock time `agoMs` before now, as HH:MM:SS.
 std::string clockTimeAgo(std::int64_t agoMs);
 
-} // namespace horavel
+} // namespace horavel::host

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace horavel::host {
+
 namespace {
 
 const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
@@ -38,7 +40,7 @@ QString spoken(std::int64_t ms)
 
 AwayControl::AwayControl(horavel::Stage& stage, RemoteControl& remote, Ways ways, QObject* parent)
     : QObject(parent), m_stage(stage), m_remote(remote), m_ways(std::move(ways)), m_session(this),
-      m_setting(horavel::settingsPath()), m_watch(static_cast<horavel::AwayWatch::Host&>(*this))
+      m_setting(host::settingsPath()), m_watch(static_cast<host::AwayWatch::Host&>(*this))
 {
     m_session.onLockChanged = [this](bool locked) { m_watch.lockChanged(locked); };
     m_session.onSleeping = [this] {
@@ -97,12 +99,12 @@ horavel::Data* AwayControl::store()
 
 void AwayControl::ask()
 {
-    m_session.ask([this](const horavel::AwayWatch::Reading& reading) { m_watch.read(reading); });
+    m_session.ask([this](const host::AwayWatch::Reading& reading) { m_watch.read(reading); });
 }
 
 bool AwayControl::pauseAsOf(std::int64_t at)
 {
-    if (m_remote.pressNow(horavel::RemoteRequest::Verb::Pause, at))
+    if (m_remote.pressNow(host::RemoteRequest::Verb::Pause, at))
         return true;
     // On the tracking screen its Pause is on its way in: pressed at a later try.
     if (m_remote.trackingShown())
@@ -121,7 +123,7 @@ bool AwayControl::pauseAsOf(std::int64_t at)
 bool AwayControl::resume()
 {
     if (m_remote.trackingShown())
-        return m_remote.pressNow(horavel::RemoteRequest::Verb::Resume, std::nullopt);
+        return m_remote.pressNow(host::RemoteRequest::Verb::Resume, std::nullopt);
     bool resumed = false;
     m_remote.changeStore([&](horavel::Data& data) {
         data.resume();
@@ -145,7 +147,7 @@ void AwayControl::change(const std::function<void(horavel::Data&)>& change)
     }
 }
 
-void AwayControl::tell(const horavel::AwayWatch::Absence& absence)
+void AwayControl::tell(const host::AwayWatch::Absence& absence)
 {
     const QString left =
         QDateTime::currentDateTime().addMSecs(-(absence.awayMs + absence.backAgoMs)).toString("HH:mm");
@@ -196,7 +198,7 @@ void AwayControl::tell(const horavel::AwayWatch::Absence& absence)
     });
 }
 
-void AwayControl::withdraw(const horavel::AwayWatch::Absence& absence)
+void AwayControl::withdraw(const host::AwayWatch::Absence& absence)
 {
     for (auto it = m_notices.begin(); it != m_notices.end(); ++it) {
         if (it.value() != absence.id)
@@ -236,26 +238,26 @@ void AwayControl::notificationClosed(uint notification, uint reason)
     m_notices.remove(notification);
 }
 
-horavel::RemoteReply AwayControl::countAway()
+host::RemoteReply AwayControl::countAway()
 {
     const auto counted = m_watch.countAsWork(0);
     if (counted.empty())
-        return {horavel::kNothingAwayStatus, "no time away waits to be counted\n"};
+        return {host::kNothingAwayStatus, "no time away waits to be counted\n"};
     return {0, countedText(counted)};
 }
 
-std::string AwayControl::countedText(const std::vector<horavel::AwayWatch::Counted>& counted) const
+std::string AwayControl::countedText(const std::vector<host::AwayWatch::Counted>& counted) const
 {
     std::string text;
     for (const auto& c : counted) {
         text += '\'';
-        text += horavel::terminalText(c.absence.name);
+        text += host::terminalText(c.absence.name);
         text += '\'';
         if (c.movedMs == 0 && c.absence.awayMs > 0) {
             text += ": no longer in the list, or nothing left in its paused total; nothing counted\n";
             continue;
         }
-        text += ": " + horavel::signedDurationText(c.movedMs) + " away counted as work";
+        text += ": " + host::signedDurationText(c.movedMs) + " away counted as work";
         if (c.movedMs < c.absence.awayMs)
             text += " (all its paused total held)";
         if (c.resumed)
@@ -264,3 +266,5 @@ std::string AwayControl::countedText(const std::vector<horavel::AwayWatch::Count
     }
     return text;
 }
+
+} // namespace horavel::host

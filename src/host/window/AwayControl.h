@@ -14,12 +14,15 @@
 
 #include <functional>
 
-class RemoteControl;
 namespace horavel {
 class Stage;
 }
 
-class AwayControl final : public QObject, private horavel::AwayWatch::Host {
+namespace horavel::host {
+
+class RemoteControl;
+
+class AwayControl final : public QObject, private host::AwayWatch::Host {
     Q_OBJECT
 
   public:
@@ -34,7 +37,7 @@ class AwayControl final : public QObject, private horavel::AwayWatch::Host {
     // After every run of ticks.
     void afterTicks();
     // `horavel --count-away`.
-    horavel::RemoteReply countAway();
+    host::RemoteReply countAway();
 
   private Q_SLOTS:
     void actionInvoked(uint notification, const QString& action);
@@ -49,19 +52,21 @@ class AwayControl final : public QObject, private horavel::AwayWatch::Host {
     bool pauseAsOf(std::int64_t at) override;
     bool resume() override;
     void change(const std::function<void(horavel::Data&)>& change) override;
-    void tell(const horavel::AwayWatch::Absence& absence) override;
-    void withdraw(const horavel::AwayWatch::Absence& absence) override;
+    void tell(const host::AwayWatch::Absence& absence) override;
+    void withdraw(const host::AwayWatch::Absence& absence) override;
     void noSource() override;
-    std::string countedText(const std::vector<horavel::AwayWatch::Counted>& counted) const;
+    std::string countedText(const std::vector<host::AwayWatch::Counted>& counted) const;
 
     horavel::Stage& m_stage;
     RemoteControl& m_remote;
     Ways m_ways;
     std::int64_t m_lastNow = 0; // what now() last read
     SessionWatch m_session;
-    horavel::AwaySettingFile m_setting;
-    horavel::AwayWatch m_watch;
+    host::AwaySettingFile m_setting;
+    host::AwayWatch m_watch;
     bool m_timing = false;
     bool m_listening = false;   // to the notification service's signals
     QHash<uint, int> m_notices; // notification id -> absence id
 };
+
+} // namespace horavel::host

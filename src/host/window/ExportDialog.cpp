@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace horavel::host {
+
 ExportDialog::ExportDialog(QWidget& window, QWidget& stage, Write write)
     : m_window(window), m_stage(stage), m_write(std::move(write))
 {
@@ -56,3 +58,5 @@ void ExportDialog::answered(int result)
         return;
     m_write(QFile::encodeName(files.first()).toStdString(), csv);
 }
+
+} // namespace horavel::host

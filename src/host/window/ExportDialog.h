@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace horavel::host {
+
 class ExportDialog final : public QObject {
   public:
     // Writes the CSV bytes to the path the user chose (in the file system's encoding).
@@ -40,3 +42,5 @@ class ExportDialog final : public QObject {
     QPointer<QFileDialog> m_dialog;
     std::string m_csv; // what the open dialog exports
 };
+
+} // namespace horavel::host

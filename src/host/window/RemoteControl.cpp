@@ -7,10 +7,12 @@
 #include "screens/tracking/Header.h"
 #include "screens/tracking/TrackingButton.h"
 
+namespace horavel::host {
+
 namespace {
 
-using horavel::RemoteReply;
-using horavel::RemoteRequest;
+using host::RemoteReply;
+using host::RemoteRequest;
 using Verb = RemoteRequest::Verb;
 
 // How often a pressed button is looked at until it has acted: about a tick.
@@ -31,13 +33,13 @@ std::string stateLine(const horavel::Data& data)
 {
     const int j = data.getSelectedProject();
     std::string line(1, '\'');
-    line += horavel::terminalText(data.getName(j));
+    line += host::terminalText(data.getName(j));
     line += "': ";
     line += stateOf(data);
     line += ", running total ";
-    line += horavel::terminalText(data.getRuntime(j, horavel::DurationForm::Colons));
+    line += host::terminalText(data.getRuntime(j, horavel::DurationForm::Colons));
     line += ", paused total ";
-    line += horavel::terminalText(data.getPaused(j, horavel::DurationForm::Colons));
+    line += host::terminalText(data.getPaused(j, horavel::DurationForm::Colons));
     line += '\n';
     return line;
 }
@@ -80,25 +82,25 @@ void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
         request->answer(InstanceLock::kShown);
         return;
     }
-    const std::optional<RemoteRequest> asked = horavel::decodeRequest(request->line());
+    const std::optional<RemoteRequest> asked = host::decodeRequest(request->line());
     if (!asked) {
-        request->answer(horavel::encodeReply(refused(2, "this Horavel does not know that request")));
+        request->answer(host::encodeReply(refused(2, "this Horavel does not know that request")));
         return;
     }
     if (asked->verb == Verb::Adjust) {
-        request->answer(horavel::encodeReply(adjust(*asked)));
+        request->answer(host::encodeReply(adjust(*asked)));
         return;
     }
     if (asked->verb == Verb::CountAway) {
-        request->answer(horavel::encodeReply(
+        request->answer(host::encodeReply(
             m_countAway ? m_countAway()
-                        : refused(horavel::kNothingAwayStatus, "no time away waits to be counted")));
+                        : refused(host::kNothingAwayStatus, "no time away waits to be counted")));
         return;
     }
     bool acting = false;
     const RemoteReply reply = press(*asked, acting);
     if (!acting) {
-        request->answer(horavel::encodeReply(reply));
+        request->answer(host::encodeReply(reply));
         return;
     }
     m_waiting.push_back({std::move(request), asked->verb, std::chrono::steady_clock::now() + kActWait});
@@ -110,28 +112,27 @@ RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
     horavel::Data* data = store();
     const auto* app = horavel::ui::AppContext::of(&m_stage);
     if (!data || !app || app->describeScreen().name != u"Tracking")
-        return refused(horavel::kNoProjectStatus, "no project is open: Horavel shows its list of projects");
+        return refused(host::kNoProjectStatus, "no project is open: Horavel shows its list of projects");
     const auto button = offered(request.verb);
     if (!button) {
         const char* name = request.verb == Verb::Pause  ? "Pause"
                            : request.verb == Verb::Stop ? "Stop"
                                                         : "Start";
-        return {horavel::kNotOfferedStatus, std::string(name) + " is not offered now; " + stateLine(*data)};
+        return {host::kNotOfferedStatus, std::string(name) + " is not offered now; " + stateLine(*data)};
     }
     if (request.atAgoMs) {
         const std::int64_t now = m_stage.getTimer();
         const std::int64_t at = now - *request.atAgoMs;
         if (!data->isRunning() || data->isPaused())
-            return {horavel::kOutsideStretchStatus,
+            return {host::kOutsideStretchStatus,
                     std::string("there is no running time to end earlier; ") + stateLine(*data)};
         if (!data->endStretchAt(at))
-            return refused(horavel::kOutsideStretchStatus,
-                           "TIME must lie within the running stretch, between " +
-                               horavel::clockTimeAgo(now - data->stretchStart()) +
-                               " (the last Start or Resume) and now");
+            return refused(host::kOutsideStretchStatus, "TIME must lie within the running stretch, between " +
+                                                            host::clockTimeAgo(now - data->stretchStart()) +
+                                                            " (the last Start or Resume) and now");
     }
     if (!pressOffered(*button))
-        return {horavel::kNotOfferedStatus,
+        return {host::kNotOfferedStatus,
                 "the button cannot be pressed now (a dialog may be open); " + stateLine(*data)};
     acting = true;
     return {};
@@ -201,14 +202,14 @@ RemoteReply RemoteControl::adjust(const RemoteRequest& request)
 {
     horavel::Data* data = store();
     if (!data)
-        return refused(horavel::kNoAnswerStatus, "Horavel is still starting: try again");
-    horavel::Correction done;
+        return refused(host::kNoAnswerStatus, "Horavel is still starting: try again");
+    host::Correction done;
     const bool delivered = changeStore([&](horavel::Data& d) {
-        done = horavel::correctTotal(d, request.project, request.deltaMs, request.pausedTotal);
+        done = host::correctTotal(d, request.project, request.deltaMs, request.pausedTotal);
         return done.status == 0;
     });
     if (!delivered)
-        return refused(horavel::kNoAnswerStatus,
+        return refused(host::kNoAnswerStatus,
                        "Horavel cannot take the change now (a dialog may be open); nothing changed");
     return {done.status, done.text};
 }
@@ -225,15 +226,17 @@ void RemoteControl::checkWaiting()
             settled = settled || !b->describe().unavailable;
     std::erase_if(m_waiting, [&](Waiting& w) {
         if (data && hasActed(*data, w.verb) && settled) {
-            w.request->answer(horavel::encodeReply({0, stateLine(*data)}));
+            w.request->answer(host::encodeReply({0, stateLine(*data)}));
             return true;
         }
         if (now < w.deadline)
             return false;
-        w.request->answer(horavel::encodeReply(
-            refused(horavel::kNoAnswerStatus, "the button was pressed but did not act in time")));
+        w.request->answer(host::encodeReply(
+            refused(host::kNoAnswerStatus, "the button was pressed but did not act in time")));
         return true;
     });
     if (m_waiting.empty())
         m_check.stop();
 }
+
+} // namespace horavel::host

@@ -23,6 +23,8 @@ class TrackingButton;
 }
 } // namespace horavel
 
+namespace horavel::host {
+
 class RemoteControl final : public QObject {
   public:
     // Hands `event` to the stage as input is handed to it; false when it cannot take
@@ -34,12 +36,12 @@ class RemoteControl final : public QObject {
     void take(std::unique_ptr<InstanceLock::Request> request);
 
     // What answers --count-away (the watch of time away); until set, nothing waits.
-    void setCountAway(std::function<horavel::RemoteReply()> countAway) { m_countAway = std::move(countAway); }
+    void setCountAway(std::function<host::RemoteReply()> countAway) { m_countAway = std::move(countAway); }
 
     // For the watch of time away: Pause, Start/Resume or Stop pressed on the tracking
     // screen as a click presses it, the running stretch first ended at `at` (the stage's
     // clock) if given; false when it cannot be pressed now (nothing is changed then).
-    bool pressNow(horavel::RemoteRequest::Verb verb, std::optional<std::int64_t> at);
+    bool pressNow(host::RemoteRequest::Verb verb, std::optional<std::int64_t> at);
     // Whether the tracking screen shows (its buttons may still be on their way in).
     bool trackingShown() const;
     // A change to the store made as input makes one; where `change` says it changed
@@ -52,15 +54,15 @@ class RemoteControl final : public QObject {
   private:
     struct Waiting {
         std::unique_ptr<InstanceLock::Request> request;
-        horavel::RemoteRequest::Verb verb;
+        host::RemoteRequest::Verb verb;
         std::chrono::steady_clock::time_point deadline;
     };
-    horavel::RemoteReply press(const horavel::RemoteRequest& request, bool& acting);
+    host::RemoteReply press(const host::RemoteRequest& request, bool& acting);
     // The button of `verb` on the tracking screen, where offered now.
-    std::shared_ptr<horavel::ui::TrackingButton> offered(horavel::RemoteRequest::Verb verb) const;
+    std::shared_ptr<horavel::ui::TrackingButton> offered(host::RemoteRequest::Verb verb) const;
     // Presses it as Space does; false, and any stretch's end forgotten, when it cannot.
     bool pressOffered(horavel::ui::TrackingButton& button);
-    horavel::RemoteReply adjust(const horavel::RemoteRequest& request);
+    host::RemoteReply adjust(const host::RemoteRequest& request);
     // Answers what has been done, or has waited too long.
     void checkWaiting();
     horavel::Data* store() const;
@@ -68,7 +70,9 @@ class RemoteControl final : public QObject {
     horavel::Stage& m_stage;
     Deliver m_deliver;
     std::function<void()> m_bringBack;
-    std::function<horavel::RemoteReply()> m_countAway;
+    std::function<host::RemoteReply()> m_countAway;
     std::vector<Waiting> m_waiting;
     QTimer m_check;
 };
+
+} // namespace horavel::host

@@ -14,6 +14,8 @@
 #include <xcb/screensaver.h>
 #endif
 
+namespace horavel::host {
+
 namespace {
 
 const QString kLogin = QStringLiteral("org.freedesktop.login1");
@@ -93,7 +95,7 @@ SessionWatch::SessionWatch(QObject* parent) : QObject(parent)
 {
 }
 
-void SessionWatch::ask(std::function<void(const horavel::AwayWatch::Reading&)> answer)
+void SessionWatch::ask(std::function<void(const host::AwayWatch::Reading&)> answer)
 {
     m_answer = std::move(answer);
     watchLock();
@@ -181,7 +183,7 @@ void SessionWatch::deliver()
     if (!m_idleAnswered || m_lockCalls > 0 || !m_answer)
         return;
     m_idleAnswered = false;
-    horavel::AwayWatch::Reading reading;
+    host::AwayWatch::Reading reading;
     reading.idleMs = m_idle;
     reading.locked = m_lockedBySession || m_lockedByScreenSaver;
     reading.answered = m_idle.has_value() || m_lockKnown;
@@ -327,3 +329,5 @@ void SessionWatch::prepareForSleep(bool sleeping)
     if (m_sleepWanted)
         takeInhibitor();
 }
+
+} // namespace horavel::host

@@ -21,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+namespace horavel::host {
+
 class SessionWatch final : public QObject {
     Q_OBJECT
 
@@ -28,7 +30,7 @@ class SessionWatch final : public QObject {
     explicit SessionWatch(QObject* parent = nullptr);
 
     // The idle time and the lock, answered from the event loop.
-    void ask(std::function<void(const horavel::AwayWatch::Reading&)> answer);
+    void ask(std::function<void(const host::AwayWatch::Reading&)> answer);
 
     // Told when the lock changes; before the machine sleeps (once this returns, the
     // inhibitor is let go and the machine may sleep); after it woke.
@@ -58,7 +60,7 @@ class SessionWatch final : public QObject {
     std::optional<qint64> x11IdleMs() const;
     void takeInhibitor();
 
-    std::function<void(const horavel::AwayWatch::Reading&)> m_answer;
+    std::function<void(const host::AwayWatch::Reading&)> m_answer;
     Source m_source = Source::Unknown; // the one that answered last
     std::optional<qint64> m_idle;
     bool m_idleAnswered = false;
@@ -73,3 +75,5 @@ class SessionWatch final : public QObject {
     bool m_inhibitorAsked = false;
     QDBusUnixFileDescriptor m_inhibitor;
 };
+
+} // namespace horavel::host

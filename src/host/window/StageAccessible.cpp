@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace horavel::host {
+
 using horavel::AccessInfo;
 using horavel::AccessRole;
 using horavel::DisplayObject;
@@ -543,3 +545,5 @@ void StageAccessTree::update()
             tell(root(), QAccessible::Focus);
     }
 }
+
+} // namespace horavel::host

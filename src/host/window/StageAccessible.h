@@ -21,6 +21,8 @@ class DisplayObject;
 class Stage;
 } // namespace horavel
 
+namespace horavel::host {
+
 class StageView;
 class StageNodeAccessible;
 
@@ -74,3 +76,5 @@ class StageAccessTree final {
     QString m_screen;
     Key m_focus{nullptr, -1};
 };
+
+} // namespace horavel::host

@@ -14,6 +14,8 @@
 #include <ctime>
 #include <utility>
 
+namespace horavel::host {
+
 namespace {
 
 // A wheel's notch, in the eighths of a degree that angleDelta() counts.
@@ -217,3 +219,5 @@ void StageView::keyReleaseEvent(QKeyEvent* e)
         e->key(), {}, bool(e->modifiers() & Qt::ControlModifier), bool(e->modifiers() & Qt::ShiftModifier)};
     m_driver.deliver([&](horavel::Stage& stage) { stage.keyUp(key); });
 }
+
+} // namespace horavel::host

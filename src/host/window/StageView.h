@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace horavel::host {
+
 class StageAccessTree;
 
 class StageView final : public QWidget, public horavel::FrameSink {
@@ -56,3 +58,5 @@ class StageView final : public QWidget, public horavel::FrameSink {
     bool m_projectsReported = false;
     std::unique_ptr<StageAccessTree> m_accessTree;
 };
+
+} // namespace horavel::host

@@ -13,6 +13,8 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+namespace horavel::host {
+
 StartupPrefetch::~StartupPrefetch()
 {
     if (m_reader.joinable())
@@ -33,7 +35,7 @@ void StartupPrefetch::prefetchDataFile(bool folderLocked)
     });
 }
 
-StartupPrefetch::DataFile StartupPrefetch::takeDataFile()
+StartupPrefetch::StartupData StartupPrefetch::takeDataFile()
 {
     if (m_reader.joinable())
         m_reader.join();
@@ -42,19 +44,19 @@ StartupPrefetch::DataFile StartupPrefetch::takeDataFile()
     return std::move(m_dataFile);
 }
 
-StartupPrefetch::DataFile StartupPrefetch::readDataFile(bool folderLocked)
+StartupPrefetch::StartupData StartupPrefetch::readDataFile(bool folderLocked)
 {
     // The bytes are kept as they were, for the saves to tell another version put in
     // their place, and are the start-up text too: a data file's text is not widened
     // whole, but shown and read from those very bytes. Reading only: the bridge asks
     // for no export path.
-    DataFile dataFile;
-    CCommandBridge bridge(nullptr);
+    StartupData dataFile;
+    CommandBridge bridge(nullptr);
     bridge.keepRead();
     // What the bridge hands over without keeping it (no data file: the text for none).
     auto handed = std::make_shared<std::string>();
     std::size_t expected = 0;
-    dataFile.howFound = bridge.StartupText([&expected](std::size_t size) { expected = size; },
+    dataFile.howFound = bridge.startupText([&expected](std::size_t size) { expected = size; },
                                            [&](std::string_view piece) {
                                                if (bridge.keepsPieces())
                                                    return;
@@ -89,3 +91,5 @@ void StartupPrefetch::awaitFontConfiguration()
     if (m_fontReader.joinable())
         m_fontReader.join();
 }
+
+} // namespace horavel::host

@@ -2,7 +2,7 @@
 // What the window needs at start, read ahead on other cores while Qt connects to the
 // display: data.tlg (its text, variables and the store's records), for the window to
 // take over, and fontconfig's configuration, which Qt's first font would otherwise read.
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "Data.h"
 #include "SharedText.h"
 #include "Text.h"
@@ -11,16 +11,18 @@
 #include <optional>
 #include <thread>
 
+namespace horavel::host {
+
 class StartupPrefetch {
   public:
     // The start-up variables, decoded, and the store's records read from `input`.
-    struct DataFile {
+    struct StartupData {
         std::map<horavel::Text, horavel::SharedText> variables;
         std::optional<horavel::Data::Records> records;
         // How data.tlg was found: what the saves may do to it.
-        CCommandBridge::StartupRead howFound = CCommandBridge::StartupRead::Unknown;
+        CommandBridge::StartupRead howFound = CommandBridge::StartupRead::Unknown;
         // What was read, for the saves to tell another version put in its place.
-        std::optional<CCommandBridge::OnDisk> onDisk;
+        std::optional<CommandBridge::OnDisk> onDisk;
     };
 
     StartupPrefetch() = default;
@@ -33,7 +35,7 @@ class StartupPrefetch {
     void prefetchDataFile(bool folderLocked = true);
     // Waits for that reading (or reads now, if it was never started) and hands the
     // result over. Once.
-    DataFile takeDataFile();
+    StartupData takeDataFile();
 
     // Reads fontconfig's configuration on another thread (nothing without fontconfig).
     void prefetchFontConfiguration();
@@ -41,10 +43,12 @@ class StartupPrefetch {
     void awaitFontConfiguration();
 
   private:
-    static DataFile readDataFile(bool folderLocked);
+    static StartupData readDataFile(bool folderLocked);
 
     std::thread m_reader;
     std::thread m_fontReader;
     bool m_folderLocked = true;
-    DataFile m_dataFile;
+    StartupData m_dataFile;
 };
+
+} // namespace horavel::host

@@ -1,6 +1,6 @@
 // Horavel: a desktop time tracker.
+#include "Application.h"
 #include "AwaySetting.h"
-#include "CHostApp.h"
 #include "CommandLine.h"
 #include "DataFileReport.h"
 #include "InstanceLock.h"
@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+namespace horavel::host {
 namespace {
 
 // How long a later start waits for the folder's holder to show its window.
@@ -28,9 +29,9 @@ int printReport(const CommandLine& line)
 {
     // Names are written in the terminal's encoding.
     std::setlocale(LC_CTYPE, "");
-    return horavel::printReport(
-        line.action == CommandLine::Action::Csv ? horavel::ReportForm::Csv : horavel::ReportForm::Columns,
-        line.folder ? *line.folder + ": " : std::string(), STDOUT_FILENO, STDERR_FILENO);
+    return host::printReport(line.action == CommandLine::Action::Csv ? host::ReportForm::Csv
+                                                                     : host::ReportForm::Columns,
+                             line.folder ? *line.folder + ": " : std::string(), STDOUT_FILENO, STDERR_FILENO);
 }
 
 // How long a command waits for the folder's Horavel to answer: a pressed button acts
@@ -38,14 +39,14 @@ int printReport(const CommandLine& line)
 constexpr std::chrono::seconds kCommandAnswerWait{20};
 
 // What a command says goes to standard output when it worked, else to standard error.
-int say(const horavel::RemoteReply& reply)
+int say(const host::RemoteReply& reply)
 {
     if (reply.status != 0) {
         if (!reply.text.empty())
-            horavel::writeAll(STDERR_FILENO, "horavel: " + reply.text);
+            host::writeAll(STDERR_FILENO, "horavel: " + reply.text);
         return reply.status;
     }
-    return horavel::printOut(STDOUT_FILENO, STDERR_FILENO, reply.text);
+    return host::printOut(STDOUT_FILENO, STDERR_FILENO, reply.text);
 }
 
 // --pause, --resume, --stop and --adjust in the folder entered: through the Horavel
@@ -55,42 +56,42 @@ int controlRunning(const CommandLine& line)
     // Names are read and written in the terminal's encoding.
     std::setlocale(LC_CTYPE, "");
     const std::string where = line.folder ? "in " + *line.folder : "in this folder";
-    horavel::RemoteRequest request;
+    host::RemoteRequest request;
     std::string why;
     switch (line.action) {
     case CommandLine::Action::Pause:
     case CommandLine::Action::Stop:
-        request.verb = line.action == CommandLine::Action::Pause ? horavel::RemoteRequest::Verb::Pause
-                                                                 : horavel::RemoteRequest::Verb::Stop;
+        request.verb = line.action == CommandLine::Action::Pause ? host::RemoteRequest::Verb::Pause
+                                                                 : host::RemoteRequest::Verb::Stop;
         if (line.at) {
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
-            request.atAgoMs = horavel::parseTimeAgo(*line.at, local, &why);
+            request.atAgoMs = host::parseTimeAgo(*line.at, local, &why);
             if (!request.atAgoMs)
                 return say({CommandLine::kRejectedStatus, why + "\n"});
         }
         break;
     case CommandLine::Action::Resume:
-        request.verb = horavel::RemoteRequest::Verb::Resume;
+        request.verb = host::RemoteRequest::Verb::Resume;
         break;
     case CommandLine::Action::CountAway:
-        request.verb = horavel::RemoteRequest::Verb::CountAway;
+        request.verb = host::RemoteRequest::Verb::CountAway;
         break;
     default: {
-        request.verb = horavel::RemoteRequest::Verb::Adjust;
+        request.verb = host::RemoteRequest::Verb::Adjust;
         request.project = line.project;
         request.pausedTotal = line.pausedTotal;
-        const auto delta = horavel::parseDuration(line.duration, &why);
+        const auto delta = host::parseDuration(line.duration, &why);
         if (!delta)
             return say({CommandLine::kRejectedStatus, why + "\n"});
         request.deltaMs = *delta;
         break;
     }
     }
-    const std::optional<std::string> encoded = horavel::encodeRequest(request);
+    const std::optional<std::string> encoded = host::encodeRequest(request);
     if (!encoded)
-        return say({horavel::kNoSuchProjectStatus, "a project's name holds no line break\n"});
+        return say({host::kNoSuchProjectStatus, "a project's name holds no line break\n"});
     // Only a folder's holder may change its data.tlg; this process holds it only to
     // write a correction, and then listens for nobody.
     InstanceLock::Ways ways;
@@ -98,22 +99,21 @@ int controlRunning(const CommandLine& line)
     InstanceLock lock(".", ways);
     if (lock.state() == InstanceLock::State::HeldElsewhere) {
         if (const std::optional<std::string> answer = lock.ask(*encoded, kCommandAnswerWait)) {
-            if (const auto reply = horavel::decodeReply(*answer))
+            if (const auto reply = host::decodeReply(*answer))
                 return say(*reply);
-            return say({horavel::kNoAnswerStatus,
+            return say({host::kNoAnswerStatus,
                         "the Horavel running " + where + " gave an answer that cannot be read\n"});
         }
         if (lock.state() != InstanceLock::State::Ours)
-            return say({horavel::kNoAnswerStatus,
-                        "Horavel runs " + where + " but does not answer; nothing changed\n"});
+            return say(
+                {host::kNoAnswerStatus, "Horavel runs " + where + " but does not answer; nothing changed\n"});
     }
-    if (request.verb != horavel::RemoteRequest::Verb::Adjust)
-        return say({horavel::kNotRunningStatus, "no Horavel runs " + where + "\n"});
+    if (request.verb != host::RemoteRequest::Verb::Adjust)
+        return say({host::kNotRunningStatus, "no Horavel runs " + where + "\n"});
     if (lock.state() != InstanceLock::State::Ours)
-        return say(
-            {horavel::kUnreadableStatus, "this folder cannot be locked, so data.tlg is not changed\n"});
-    const horavel::Correction done =
-        horavel::correctDataFile(request.project, request.deltaMs, request.pausedTotal);
+        return say({host::kUnreadableStatus, "this folder cannot be locked, so data.tlg is not changed\n"});
+    const host::Correction done =
+        host::correctDataFile(request.project, request.deltaMs, request.pausedTotal);
     return say({done.status, done.text});
 }
 
@@ -123,11 +123,11 @@ int setAwayAfter(const CommandLine& line)
 {
     std::optional<int> minutes;
     std::string why;
-    if (!horavel::parseAwayAfter(line.minutes, minutes, &why))
+    if (!host::parseAwayAfter(line.minutes, minutes, &why))
         return say({CommandLine::kRejectedStatus, why + "\n"});
-    const std::string path = horavel::settingsPath();
-    if (!horavel::writeAwayAfter(path, minutes, &why))
-        return say({horavel::kUnreadableStatus, why + "\n"});
+    const std::string path = host::settingsPath();
+    if (!host::writeAwayAfter(path, minutes, &why))
+        return say({host::kUnreadableStatus, why + "\n"});
     return say({0, minutes ? "a running project is paused after " + std::to_string(*minutes) +
                                  (*minutes == 1 ? " minute" : " minutes") +
                                  " without input, a locked screen or a sleep (" + path + ")\n"
@@ -141,10 +141,9 @@ std::optional<int> takeCommandLine(int argc, char** argv)
     const CommandLine line = parseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLine::Action::ShowHelp:
-        return horavel::printOut(STDOUT_FILENO, STDERR_FILENO, usageText());
+        return host::printOut(STDOUT_FILENO, STDERR_FILENO, usageText());
     case CommandLine::Action::ShowVersion:
-        return horavel::printOut(STDOUT_FILENO, STDERR_FILENO,
-                                 std::string("Horavel ") + HORAVEL_VERSION + "\n");
+        return host::printOut(STDOUT_FILENO, STDERR_FILENO, std::string("Horavel ") + HORAVEL_VERSION + "\n");
     case CommandLine::Action::Reject:
         std::fprintf(stderr, "horavel: %s\n", line.error.c_str());
         return CommandLine::kRejectedStatus;
@@ -177,9 +176,11 @@ bool haveDisplay()
 }
 
 } // namespace
+} // namespace horavel::host
 
 int main(int argc, char** argv)
 {
+    using namespace horavel::host;
     // The interface's clock starts with the process.
     const auto started = std::chrono::steady_clock::now();
     // The command line first: it may end the process, or change the folder that
@@ -216,7 +217,7 @@ int main(int argc, char** argv)
     StartupPrefetch prefetch;
     prefetch.prefetchDataFile(folderLocked);
     prefetch.prefetchFontConfiguration();
-    CHostApp app(argc, argv, lock, prefetch, started);
+    Application app(argc, argv, lock, prefetch, started);
     prefetch.awaitFontConfiguration();
-    return app.InitInstance();
+    return app.run();
 }

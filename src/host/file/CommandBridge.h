@@ -1,7 +1,7 @@
 #pragma once
 // The host's side of the text contract: the start-up text going in, and the commands
 // coming out. Plain C++ so that it is tested without a window.
-#include "CDataFile.h"
+#include "DataFile.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +10,9 @@
 #include <string_view>
 #include <utility>
 
-class CCommandBridge {
+namespace horavel::host {
+
+class CommandBridge {
   public:
     // Asks the user where an export's CSV bytes go, and returns at once: the answer
     // comes later, through writeExport().
@@ -18,10 +20,10 @@ class CCommandBridge {
 
     // Remembers the current working directory, so that data.tlg is always the file of
     // the directory the process started in, wherever the current directory goes later.
-    explicit CCommandBridge(ExportPrompt askExport);
-    ~CCommandBridge();
-    CCommandBridge(const CCommandBridge&) = delete;
-    CCommandBridge& operator=(const CCommandBridge&) = delete;
+    explicit CommandBridge(ExportPrompt askExport);
+    ~CommandBridge();
+    CommandBridge(const CommandBridge&) = delete;
+    CommandBridge& operator=(const CommandBridge&) = delete;
 
     // How data.tlg was found at start-up.
     enum class StartupRead {
@@ -42,12 +44,12 @@ class CCommandBridge {
     // found, for startupWas() of the bridge that saves. Also clears away what saves
     // interrupted by a crash left behind (only those of ended processes when
     // `folderLocked` is false: another Horavel may be saving).
-    StartupRead StartupText(const std::function<void(std::size_t)>& expect,
+    StartupRead startupText(const std::function<void(std::size_t)>& expect,
                             const std::function<void(std::string_view)>& take, bool folderLocked = true);
     // The same reading without clearing anything away: it writes nothing at all.
-    StartupRead ReadDataFile(const std::function<void(std::size_t)>& expect,
+    StartupRead readDataFile(const std::function<void(std::size_t)>& expect,
                              const std::function<void(std::string_view)>& take);
-    // Why the last ReadDataFile or StartupText found the file NoFile, Unreadable or
+    // Why the last readDataFile or StartupText found the file NoFile, Unreadable or
     // Partial: the system's error number (EISDIR for a folder, EINVAL for another file
     // that is not a regular file); 0 when it was read whole or cut by a zero byte.
     int readError() const { return m_readError; }
@@ -62,7 +64,7 @@ class CCommandBridge {
         std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
         bool whole = false; // every byte of the file is in `bytes`
     };
-    // Makes ReadDataFile and StartupText keep the identity of the file they read (taken
+    // Makes readDataFile and StartupText keep the identity of the file they read (taken
     // before reading) and its bytes, for takeRead().
     void keepRead() { m_keepRead = true; }
     // While those calls hand the file's pieces over: whether the bridge keeps them too,
@@ -104,7 +106,7 @@ class CCommandBridge {
     // kept, one too large to read never; one read whole is saved regardless. Returns
     // the write's DF_ code (DF_OK for an export, which is only asked for), for the
     // caller to log with lastError().
-    int OnFSCommand(const std::string& command, std::string_view argument);
+    int onCommand(const std::string& command, std::string_view argument);
     // The export's answer: writes `csv` to `path` as a whole (a relative path lies in
     // the start-up directory, like data.tlg). An empty path writes nothing (DF_OK).
     int writeExport(const std::string& path, std::string_view csv);
@@ -155,3 +157,5 @@ class CCommandBridge {
     int m_lastError = 0;
     int m_readError = 0;
 };
+
+} // namespace horavel::host

@@ -8,17 +8,19 @@
 
 #include <chrono>
 
+namespace horavel::host {
+
 class InstanceLock;
 class StartupPrefetch;
 
-class CHostApp final : public QApplication {
+class Application final : public QApplication {
   public:
     // `lock` holds the start-up folder and outlives the application; the window takes
     // over what `prefetch` read, and its clock counts from `started`.
-    CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
-             std::chrono::steady_clock::time_point started);
+    Application(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
+                std::chrono::steady_clock::time_point started);
     // Builds the main window, runs it, and returns the process's exit code.
-    int InitInstance();
+    int run();
 
   private:
     InstanceLock& m_lock;
@@ -26,3 +28,5 @@ class CHostApp final : public QApplication {
     std::chrono::steady_clock::time_point m_started;
     ExitSignals m_signals;
 };
+
+} // namespace horavel::host

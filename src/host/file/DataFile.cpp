@@ -1,4 +1,4 @@
-#include "CDataFile.h"
+#include "DataFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace horavel::host {
 
 namespace {
 
@@ -186,7 +188,7 @@ FileIdentity identityOf(const struct stat& st)
 
 } // namespace
 
-int CDataFile::Identify(const std::string& name, FileIdentity& identity)
+int DataFile::identify(const std::string& name, FileIdentity& identity)
 {
     struct stat st {};
     if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
@@ -199,18 +201,18 @@ int CDataFile::Identify(const std::string& name, FileIdentity& identity)
     return DF_OK;
 }
 
-int CDataFile::failed(int result)
+int DataFile::failed(int result)
 {
     return failedWith(result, errno);
 }
 
-int CDataFile::failedWith(int result, int error)
+int DataFile::failedWith(int result, int error)
 {
     m_error = error != 0 ? error : EIO;
     return result;
 }
 
-int CDataFile::QuerySize(const std::string& name, std::uint64_t& size)
+int DataFile::querySize(const std::string& name, std::uint64_t& size)
 {
     struct stat st {};
     int why = 0;
@@ -222,10 +224,10 @@ int CDataFile::QuerySize(const std::string& name, std::uint64_t& size)
     return DF_OK;
 }
 
-int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read)
+int DataFile::readWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read)
 {
     std::uint32_t done = 0;
-    return ReadPieces(
+    return readPieces(
         name, count,
         [&](std::string_view piece) {
             std::memcpy(buffer + done, piece.data(), piece.size());
@@ -235,8 +237,8 @@ int CDataFile::ReadWhole(const std::string& name, char* buffer, std::uint32_t co
         read);
 }
 
-int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
-                          const std::function<bool(std::string_view)>& take, std::uint32_t* read)
+int DataFile::readPieces(const std::string& name, std::uint32_t count,
+                         const std::function<bool(std::string_view)>& take, std::uint32_t* read)
 {
     if (read)
         *read = 0;
@@ -265,7 +267,7 @@ int CDataFile::ReadPieces(const std::string& name, std::uint32_t count,
     return done < count ? DF_SHORT_READ : DF_OK;
 }
 
-std::string CDataFile::resolveLinks(const std::string& name) const
+std::string DataFile::resolveLinks(const std::string& name) const
 {
     std::string path = name;
     for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
@@ -285,7 +287,7 @@ std::string CDataFile::resolveLinks(const std::string& name) const
     return {};
 }
 
-int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32_t count)
+int DataFile::writeWhole(const std::string& name, const char* data, std::uint32_t count)
 {
     const std::string file = resolveLinks(name);
     if (file.empty()) {
@@ -309,7 +311,7 @@ int CDataFile::WriteWhole(const std::string& name, const char* data, std::uint32
     return writeReplacing(file, data, count, exists ? (target.st_mode & kModeBits) : kModeOfANewFile);
 }
 
-int CDataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
+int DataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
 {
     std::string temp;
     int file = -1;
@@ -354,7 +356,7 @@ int CDataFile::writeReplacing(const std::string& name, const char* data, std::ui
     return DF_OK;
 }
 
-int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
+int DataFile::keepBackup(const std::string& name, const std::string& backup)
 {
     struct stat st {};
     if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
@@ -395,7 +397,7 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
     // A copy is held in memory: only of a file that fits the 32-bit counts of the reads
     // and writes.
     std::uint64_t size = 0;
-    if (QuerySize(name, size) != DF_OK)
+    if (querySize(name, size) != DF_OK)
         return DF_FAILED;
     if (size > kMaxWholeSize) {
         errno = EFBIG;
@@ -403,12 +405,12 @@ int CDataFile::KeepBackup(const std::string& name, const std::string& backup)
     }
     std::vector<char> content(size);
     const auto count = static_cast<std::uint32_t>(size);
-    if (ReadWhole(name, content.data(), count) != DF_OK)
+    if (readWhole(name, content.data(), count) != DF_OK)
         return DF_FAILED;
     return writeReplacing(backup, content.data(), count, st.st_mode & kModeBits);
 }
 
-void CDataFile::RemoveStaleTemporaries(const std::string& name, bool folderLocked)
+void DataFile::removeStaleTemporaries(const std::string& name, bool folderLocked)
 {
     const auto sweep = [this](const std::string& file, bool onlyOfEndedProcesses) {
         const int dirFd = ::openat(m_dirFd, folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -435,3 +437,5 @@ void CDataFile::RemoveStaleTemporaries(const std::string& name, bool folderLocke
     if (!file.empty() && file != name)
         sweep(file, true);
 }
+
+} // namespace horavel::host

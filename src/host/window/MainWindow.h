@@ -2,7 +2,7 @@
 // The main window: a fixed 519 x 263 client area that is exactly the stage, the
 // wristwatch icon, the timer the stage's driver ticks by, the tray icon, and the command
 // bridge to data.tlg and exports.
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 #include "ExitSave.h"
 #include "ExportDialog.h"
 #include "InstanceLock.h"
@@ -26,24 +26,27 @@ namespace app {
 class AssetLibrary;
 }
 } // namespace horavel
+
+namespace horavel::host {
+
 class AwayControl;
 class RemoteControl;
 class StageView;
 class StartupPrefetch;
 
-class CHostDlg final : public QWidget,
-                       private horavel::Clock,
-                       private horavel::HostChannel,
-                       private horavel::Clipboard,
-                       private horavel::TickTimer {
+class MainWindow final : public QWidget,
+                         private horavel::Clock,
+                         private horavel::HostChannel,
+                         private horavel::Clipboard,
+                         private horavel::TickTimer {
   public:
     // The interface's clock counts from `started`; the start-up data is taken from
     // `prefetch`.
-    CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started);
-    ~CHostDlg() override;
+    MainWindow(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started);
+    ~MainWindow() override;
 
     // A command of the interface, already in 8-bit text.
-    void OnFSCommand(const std::string& command, const std::string& argument);
+    void onCommand(const std::string& command, const std::string& argument);
 
     // Shows the window, from the tray or the task bar if need be, raised and active.
     void bringBack();
@@ -104,7 +107,7 @@ class CHostDlg final : public QWidget,
     // When the folder has changed: another version of data.tlg is joined with changes
     // of this Horavel's own still waiting, or else taken.
     void checkDisk();
-    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     // What presses the tracking screen's buttons for others (a later start, the watch of
     // time away), made when first needed.
     RemoteControl& remote();
@@ -119,7 +122,7 @@ class CHostDlg final : public QWidget,
 
     std::shared_ptr<horavel::app::AssetLibrary> m_assets;
     std::unique_ptr<horavel::AudioOutput> m_audio;
-    CCommandBridge m_bridge;
+    CommandBridge m_bridge;
     std::chrono::steady_clock::time_point m_started;
     QTimer m_tickTimer;
     QTimer m_retryTimer; // runs while data.tlg lacks a change whose save failed
@@ -144,3 +147,5 @@ class CHostDlg final : public QWidget,
     // so it is disarmed before anything the save reads goes away.
     std::optional<ExitSave> m_exitSave;
 };
+
+} // namespace horavel::host

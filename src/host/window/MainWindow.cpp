@@ -1,11 +1,11 @@
-#include "CHostDlg.h"
+#include "MainWindow.h"
 
 #include "AwayControl.h"
 #include "RemoteControl.h"
 
 #include "AssetLibrary.h"
-#include "CDataFile.h"
 #include "Data.h"
+#include "DataFile.h"
 #include "DataFileMerge.h"
 #include "MainTimeline.h"
 #include "StageView.h"
@@ -29,6 +29,8 @@
 
 #include <cstdlib>
 #include <cstring>
+
+namespace horavel::host {
 
 namespace {
 
@@ -54,7 +56,7 @@ bool compositorPlacesWindows()
 
 } // namespace
 
-CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
+MainWindow::MainWindow(StartupPrefetch& prefetch, std::chrono::steady_clock::time_point started)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_bridge([this](std::string csv) { m_export->ask(std::move(csv)); }), m_started(started)
@@ -86,10 +88,10 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     // The start-up variables, and the records read from `input` with them, go in when
     // the start-up script asks for them, at the second tick: the first frame is shown
     // while a large data file is still being read.
-    m_dataFilePath = QDir::current().absoluteFilePath(CCommandBridge::kDataFileName);
+    m_dataFilePath = QDir::current().absoluteFilePath(CommandBridge::kDataFileName);
     m_bridge.setLog([](const std::string& line) { qWarning("Horavel: %s", line.c_str()); });
     m_stage->start(horavel::app::makeMainTimeline(*m_assets, [this, &prefetch](horavel::Stage& stage) {
-        StartupPrefetch::DataFile dataFile = prefetch.takeDataFile();
+        StartupPrefetch::StartupData dataFile = prefetch.takeDataFile();
         m_bridge.startupWas(dataFile.howFound, std::move(dataFile.onDisk));
         stage.setStartupVariables(std::move(dataFile.variables));
         std::shared_ptr<horavel::app::ReadAhead> readAhead;
@@ -133,15 +135,15 @@ CHostDlg::CHostDlg(StartupPrefetch& prefetch, std::chrono::steady_clock::time_po
     m_exitSave.emplace([this] { saveBeforeExit(); });
 }
 
-CHostDlg::~CHostDlg() = default;
+MainWindow::~MainWindow() = default;
 
-std::int64_t CHostDlg::getTimer()
+std::int64_t MainWindow::getTimer()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_started)
         .count();
 }
 
-void CHostDlg::afterFirstFrame()
+void MainWindow::afterFirstFrame()
 {
     // An overdue second tick has run: its frame is painted at once, not when the event
     // loop next gets to it.
@@ -162,17 +164,17 @@ void CHostDlg::afterFirstFrame()
     remote().setCountAway([this] { return m_away->countAway(); });
 }
 
-void CHostDlg::showTrayIcon()
+void MainWindow::showTrayIcon()
 {
     // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window
     // back.
     m_tray = new QSystemTrayIcon(m_assets->icon(), this);
     m_tray->setToolTip("Horavel");
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { OnTrayNotify(reason); });
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { onTrayActivated(reason); });
     m_tray->show();
 }
 
-void CHostDlg::centreOnWorkArea()
+void MainWindow::centreOnWorkArea()
 {
     if (compositorPlacesWindows())
         return;
@@ -186,7 +188,7 @@ void CHostDlg::centreOnWorkArea()
              .topLeft());
 }
 
-bool CHostDlg::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     if (event->type() == StageView::firstFramePaintedEvent()) {
         afterFirstFrame();
@@ -205,7 +207,7 @@ bool CHostDlg::event(QEvent* event)
     return handled;
 }
 
-void CHostDlg::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
@@ -220,14 +222,14 @@ void CHostDlg::changeEvent(QEvent* event)
     });
 }
 
-void CHostDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
+void MainWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // Only a left press counts; a double click acts through its first press.
     if (reason == QSystemTrayIcon::Trigger)
         bringBack();
 }
 
-RemoteControl& CHostDlg::remote()
+RemoteControl& MainWindow::remote()
 {
     if (!m_remote)
         m_remote = new RemoteControl(
@@ -243,12 +245,12 @@ RemoteControl& CHostDlg::remote()
     return *m_remote;
 }
 
-void CHostDlg::answer(std::unique_ptr<InstanceLock::Request> request)
+void MainWindow::answer(std::unique_ptr<InstanceLock::Request> request)
 {
     remote().take(std::move(request));
 }
 
-void CHostDlg::bringBack()
+void MainWindow::bringBack()
 {
     if (isHidden() || isMinimized())
         showNormal();
@@ -256,7 +258,7 @@ void CHostDlg::bringBack()
     activateWindow();
 }
 
-void CHostDlg::saveNow()
+void MainWindow::saveNow()
 {
     // The store exists from the stage's second tick on.
     if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store())
@@ -266,7 +268,7 @@ void CHostDlg::saveNow()
         retryUnsaved();
 }
 
-void CHostDlg::saveBeforeExit()
+void MainWindow::saveBeforeExit()
 {
     saveNow();
     if (!m_bridge.hasUnsaved())
@@ -291,7 +293,7 @@ void CHostDlg::saveBeforeExit()
     notify("Horavel cannot save", body, QSystemTrayIcon::Critical, Delivery::BeforeExit);
 }
 
-void CHostDlg::retryUnsaved()
+void MainWindow::retryUnsaved()
 {
     // The store's state now, not the one that failed: it holds the time counted since,
     // and is what another version of the file is joined with.
@@ -306,7 +308,7 @@ void CHostDlg::retryUnsaved()
     afterSave(result == DF_OK);
 }
 
-void CHostDlg::afterSave(bool ok)
+void MainWindow::afterSave(bool ok)
 {
     tellAboutSaves(m_saveWatch.saved(ok, SaveWatch::Clock::now()), m_bridge.lastError());
     // While data.tlg lacks a change, it is tried again on a timer of its own, in every
@@ -317,33 +319,33 @@ void CHostDlg::afterSave(bool ok)
         m_retryTimer.start(m_saveWatch.retryAfter());
 }
 
-horavel::LocalDateTime CHostDlg::localDateTime()
+horavel::LocalDateTime MainWindow::localDateTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
 }
 
-void CHostDlg::sendCommand(const horavel::Text& command, const horavel::Text& argument)
+void MainWindow::sendCommand(const horavel::Text& command, const horavel::Text& argument)
 {
-    OnFSCommand(horavel::toWindows1252(command), horavel::toWindows1252(argument));
+    onCommand(horavel::toWindows1252(command), horavel::toWindows1252(argument));
 }
 
-void CHostDlg::sendPayload(std::string_view bytes)
+void MainWindow::sendPayload(std::string_view bytes)
 {
     saveData(bytes);
 }
 
-void CHostDlg::OnFSCommand(const std::string& command, const std::string& argument)
+void MainWindow::onCommand(const std::string& command, const std::string& argument)
 {
     if (command != "export") {
         saveData(argument);
         return;
     }
     // Only asks where it goes: the Save As dialog answers after this tick.
-    m_bridge.OnFSCommand(command, argument);
+    m_bridge.onCommand(command, argument);
 }
 
-void CHostDlg::saveData(std::string_view payload)
+void MainWindow::saveData(std::string_view payload)
 {
     // Another version found in data.tlg is joined with the store first (or kept aside),
     // and the result saved; should yet another arrive meanwhile, again. The store's own
@@ -352,7 +354,7 @@ void CHostDlg::saveData(std::string_view payload)
     std::string_view toSave = payload;
     int result = DF_CHANGED;
     for (int round = 0; round < kOtherVersionRounds && result == DF_CHANGED; ++round) {
-        result = m_bridge.OnFSCommand("flush", toSave);
+        result = m_bridge.onCommand("flush", toSave);
         if (result == DF_CHANGED) {
             joined = takeOtherVersion(std::string(toSave));
             toSave = joined;
@@ -366,14 +368,14 @@ void CHostDlg::saveData(std::string_view payload)
     afterSave(result == DF_OK);
 }
 
-std::string CHostDlg::takeOtherVersion(std::string ours)
+std::string MainWindow::takeOtherVersion(std::string ours)
 {
-    const CCommandBridge::OnDisk* other = m_bridge.change();
+    const CommandBridge::OnDisk* other = m_bridge.change();
     auto* app = horavel::ui::AppContext::of(m_stage.get());
     horavel::Data* store = app ? app->store() : nullptr;
     if (!other || !store)
         return ours;
-    if (std::optional<std::string> merged = horavel::mergeIntoStore(*store, m_bridge.known(), *other)) {
+    if (std::optional<std::string> merged = host::mergeIntoStore(*store, m_bridge.known(), *other)) {
         m_bridge.acceptChange();
         // Where the projects screen waits for nothing, it shows them at once; a command
         // under way shows them itself when it is done.
@@ -399,7 +401,7 @@ std::string CHostDlg::takeOtherVersion(std::string ours)
     return ours;
 }
 
-void CHostDlg::checkDisk()
+void MainWindow::checkDisk()
 {
     auto* app = horavel::ui::AppContext::of(m_stage.get());
     horavel::Data* store = app ? app->store() : nullptr;
@@ -423,13 +425,13 @@ void CHostDlg::checkDisk()
         m_diskCheck.start(kDiskRecheck);
         return;
     }
-    if (!horavel::mergeIntoStore(*store, m_bridge.known(), *m_bridge.change()))
+    if (!host::mergeIntoStore(*store, m_bridge.known(), *m_bridge.change()))
         return;
     m_bridge.acceptChange();
     app->showProjectsAgain();
 }
 
-void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
+void MainWindow::tellAboutSaves(SaveWatch::Notice notice, int error)
 {
     if (notice == SaveWatch::Notice::None)
         return;
@@ -443,8 +445,8 @@ void CHostDlg::tellAboutSaves(SaveWatch::Notice notice, int error)
     notify(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information, Delivery::Queued);
 }
 
-void CHostDlg::notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
-                      Delivery delivery)
+void MainWindow::notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
+                        Delivery delivery)
 {
     qWarning("Horavel: %s", qUtf8Printable(body));
     // The tray's message goes with the icon when the process ends: on the way out, only
@@ -470,12 +472,14 @@ void CHostDlg::notify(const QString& title, const QString& body, QSystemTrayIcon
         QDBusConnection::sessionBus().send(notify);
 }
 
-horavel::Text CHostDlg::text()
+horavel::Text MainWindow::text()
 {
     return QGuiApplication::clipboard()->text().toStdU16String();
 }
 
-void CHostDlg::setText(const horavel::Text& text)
+void MainWindow::setText(const horavel::Text& text)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
 }
+
+} // namespace horavel::host

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace horavel::host {
+
 enum DataFileResult : int {
     DF_OK = 0,
     DF_NO_FILE = 1,    // the file cannot be opened for reading
@@ -26,21 +28,21 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-class CDataFile {
+class DataFile {
   public:
     // Relative names are resolved against `dirFd` (a directory descriptor the caller
     // keeps open), or against the current directory when it is AT_FDCWD.
-    explicit CDataFile(int dirFd = AT_FDCWD) : m_dirFd(dirFd) {}
+    explicit DataFile(int dirFd = AT_FDCWD) : m_dirFd(dirFd) {}
 
     // Only regular files are read: anything else (a FIFO, a device, a folder) is
     // DF_NO_FILE, and opening never waits for a writer or a device. error() is then
     // EISDIR for a folder and EINVAL for any other file that is not a regular file.
-    int QuerySize(const std::string& name, std::uint64_t& size);
+    int querySize(const std::string& name, std::uint64_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
-    int ReadWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
+    int readWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
     // Reads up to `count` bytes a piece at a time, handing each piece to `take` in order
     // until it returns false; `read` receives how many bytes were read.
-    int ReadPieces(const std::string& name, std::uint32_t count,
+    int readPieces(const std::string& name, std::uint32_t count,
                    const std::function<bool(std::string_view)>& take, std::uint32_t* read = nullptr);
     static constexpr std::uint32_t kPieceSize = 64 * 1024;
     // The largest file read or copied whole: reads and writes count bytes in 32 bits.
@@ -50,25 +52,25 @@ class CDataFile {
     // link is written through: the link stays and the file it points to is replaced in
     // its own folder. A file that exists but may not be written, or is not a regular
     // file, is left alone (DF_FAILED).
-    int WriteWhole(const std::string& name, const char* data, std::uint32_t count);
-    // After a WriteWhole that worked: the identity of the file written, taken from the
+    int writeWhole(const std::string& name, const char* data, std::uint32_t count);
+    // After a writeWhole that worked: the identity of the file written, taken from the
     // file itself before it was renamed into place.
     const FileIdentity& written() const { return m_written; }
     // The identity of the regular file `name` leads to (through symbolic links);
     // DF_NO_FILE when there is none.
-    int Identify(const std::string& name, FileIdentity& identity);
+    int identify(const std::string& name, FileIdentity& identity);
 
     // Makes `backup` hold what `name` holds now, replacing an older backup: a hard link
     // where the file system allows one (it needs no read permission), a copy otherwise.
     // An older backup that is read-only is left as it is. DF_NO_FILE when there is no
     // file to keep; DF_FAILED when it could not be kept.
-    int KeepBackup(const std::string& name, const std::string& backup);
+    int keepBackup(const std::string& name, const std::string& backup);
 
     // Removes the temporary files that a save of `name` interrupted by a crash left
     // behind. In the folder of `name` every such file goes when the caller holds the
     // folder's lock; without it, and in the folder a symbolic link leads to, only those
     // of processes that no longer run.
-    void RemoveStaleTemporaries(const std::string& name, bool folderLocked = true);
+    void removeStaleTemporaries(const std::string& name, bool folderLocked = true);
 
     // The system's error number for the last operation that failed (0 when none did).
     int error() const { return m_error; }
@@ -92,3 +94,5 @@ class CDataFile {
     int m_error = 0;
     FileIdentity m_written;
 };
+
+} // namespace horavel::host

@@ -1,15 +1,17 @@
-#include "CHostApp.h"
+#include "Application.h"
 
 #include "StageAccessible.h"
 
-#include "CHostDlg.h"
 #include "InstanceLock.h"
+#include "MainWindow.h"
 
 #include <QKeyEvent>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <cstdlib>
+
+namespace horavel::host {
 
 namespace {
 
@@ -35,8 +37,8 @@ class EnterEscapeFilter final : public QObject {
 
 } // namespace
 
-CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
-                   std::chrono::steady_clock::time_point started)
+Application::Application(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& prefetch,
+                         std::chrono::steady_clock::time_point started)
     : QApplication(argc, argv), m_lock(lock), m_prefetch(prefetch), m_started(started)
 {
     setApplicationName("Horavel");
@@ -48,9 +50,9 @@ CHostApp::CHostApp(int& argc, char** argv, InstanceLock& lock, StartupPrefetch& 
     StageAccessTree::install();
 }
 
-int CHostApp::InitInstance()
+int Application::run()
 {
-    CHostDlg dlg(m_prefetch, m_started);
+    MainWindow dlg(m_prefetch, m_started);
     // Watches `fd` while the window lives; nothing to watch when it is -1.
     auto watch = [&dlg](int fd, auto onReadable) {
         if (fd < 0)
@@ -83,3 +85,5 @@ int CHostApp::InitInstance()
     // A change that never reached data.tlg is a failure, even where it was kept aside.
     return status == 0 && dlg.leftUnsaved() ? EXIT_FAILURE : status;
 }
+
+} // namespace horavel::host

@@ -1,6 +1,6 @@
-#include "CCommandBridge.h"
+#include "CommandBridge.h"
 
-#include "CDataFile.h"
+#include "DataFile.h"
 #include "HugePages.h"
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace horavel::host {
 
 namespace {
 
@@ -22,50 +24,50 @@ constexpr int kConflictNames = 100;
 
 } // namespace
 
-CCommandBridge::CCommandBridge(ExportPrompt askExport) : m_askExport(std::move(askExport))
+CommandBridge::CommandBridge(ExportPrompt askExport) : m_askExport(std::move(askExport))
 {
     m_startDirFd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-CCommandBridge::~CCommandBridge()
+CommandBridge::~CommandBridge()
 {
     if (m_startDirFd >= 0)
         ::close(m_startDirFd);
 }
 
-int CCommandBridge::dirFd() const
+int CommandBridge::dirFd() const
 {
     return m_startDirFd >= 0 ? m_startDirFd : AT_FDCWD;
 }
 
-CCommandBridge::StartupRead CCommandBridge::StartupText(const std::function<void(std::size_t)>& expect,
-                                                        const std::function<void(std::string_view)>& take,
-                                                        bool folderLocked)
+CommandBridge::StartupRead CommandBridge::startupText(const std::function<void(std::size_t)>& expect,
+                                                      const std::function<void(std::string_view)>& take,
+                                                      bool folderLocked)
 {
     const int dir = dirFd();
     // Whatever an earlier run was writing when it died is of no use now.
-    CDataFile(dir).RemoveStaleTemporaries(kDataFileName, folderLocked);
-    CDataFile(dir).RemoveStaleTemporaries(kBackupFileName, folderLocked);
+    DataFile(dir).removeStaleTemporaries(kDataFileName, folderLocked);
+    DataFile(dir).removeStaleTemporaries(kBackupFileName, folderLocked);
     for (const char* other : kOtherBackupNames)
-        CDataFile(dir).RemoveStaleTemporaries(other, folderLocked);
-    return ReadDataFile(expect, take);
+        DataFile(dir).removeStaleTemporaries(other, folderLocked);
+    return readDataFile(expect, take);
 }
 
-CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<void(std::size_t)>& expect,
-                                                         const std::function<void(std::string_view)>& take)
+CommandBridge::StartupRead CommandBridge::readDataFile(const std::function<void(std::size_t)>& expect,
+                                                       const std::function<void(std::string_view)>& take)
 {
     const int dir = dirFd();
     auto handOverNoData = [&] {
         expect(kNoDataText.size());
         take(kNoDataText);
     };
-    CDataFile file(dir);
+    DataFile file(dir);
     m_readError = 0;
     m_read.reset();
     // Taken before the bytes: should the file change while it is read, the next look
     // finds another identity and reads it again.
     OnDisk seen;
-    const bool identified = m_keepRead && file.Identify(kDataFileName, seen.identity) == DF_OK;
+    const bool identified = m_keepRead && file.identify(kDataFileName, seen.identity) == DF_OK;
     // Whatever is found is what this process has seen there, read or not.
     const auto keepSeen = [&](bool whole) {
         if (!identified)
@@ -74,7 +76,7 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
         m_read = std::move(seen);
     };
     std::uint64_t size = 0;
-    if (file.QuerySize(kDataFileName, size) != DF_OK) {
+    if (file.querySize(kDataFileName, size) != DF_OK) {
         handOverNoData();
         keepSeen(false);
         m_readError = file.error();
@@ -84,7 +86,7 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     }
     // A file beyond what a read can take would come back cut short, and its rest would
     // be lost to the next save: it is not read at all, and never replaced.
-    if (size > CDataFile::kMaxWholeSize) {
+    if (size > DataFile::kMaxWholeSize) {
         handOverNoData();
         keepSeen(false);
         return StartupRead::TooLarge;
@@ -99,14 +101,14 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     expect(size);
     if (identified) {
         seen.bytes->reserve(size);
-        horavel::adviseHugePages(seen.bytes->data(), seen.bytes->capacity());
+        host::adviseHugePages(seen.bytes->data(), seen.bytes->capacity());
     }
     // Should the read come back short, the bytes that did arrive are handed over. A zero
     // byte ends the text.
     bool cut = false;
     m_keepsPieces = identified;
     const int read =
-        file.ReadPieces(kDataFileName, static_cast<std::uint32_t>(size), [&](std::string_view piece) {
+        file.readPieces(kDataFileName, static_cast<std::uint32_t>(size), [&](std::string_view piece) {
             const std::size_t end = piece.find('\0');
             if (identified)
                 seen.bytes->append(piece.substr(0, end));
@@ -124,13 +126,13 @@ CCommandBridge::StartupRead CCommandBridge::ReadDataFile(const std::function<voi
     return whole ? StartupRead::Whole : StartupRead::Partial;
 }
 
-const CCommandBridge::OnDisk* CCommandBridge::changeOnDisk()
+const CommandBridge::OnDisk* CommandBridge::changeOnDisk()
 {
-    CDataFile file(dirFd());
+    DataFile file(dirFd());
     FileIdentity now;
     // Nothing there, or nothing readable in its place: no projects to take, and the
     // write itself refuses what it must not replace.
-    if (file.Identify(kDataFileName, now) != DF_OK)
+    if (file.identify(kDataFileName, now) != DF_OK)
         return nullptr;
     if (m_known && m_known->identity == now)
         return nullptr;
@@ -138,12 +140,12 @@ const CCommandBridge::OnDisk* CCommandBridge::changeOnDisk()
         return &*m_change; // read already
     OnDisk seen;
     seen.identity = now;
-    if (now.size <= CDataFile::kMaxWholeSize) {
+    if (now.size <= DataFile::kMaxWholeSize) {
         std::string& bytes = *seen.bytes;
         bytes.resize(now.size);
         std::uint32_t got = 0;
         const int read =
-            file.ReadWhole(kDataFileName, bytes.data(), static_cast<std::uint32_t>(now.size), &got);
+            file.readWhole(kDataFileName, bytes.data(), static_cast<std::uint32_t>(now.size), &got);
         bytes.resize(got);
         const std::size_t zero = bytes.find('\0');
         seen.whole = read == DF_OK && zero == std::string::npos;
@@ -160,7 +162,7 @@ const CCommandBridge::OnDisk* CCommandBridge::changeOnDisk()
     return &*m_change;
 }
 
-void CCommandBridge::acceptChange()
+void CommandBridge::acceptChange()
 {
     if (!m_change)
         return;
@@ -168,7 +170,7 @@ void CCommandBridge::acceptChange()
     m_change.reset();
 }
 
-std::string CCommandBridge::keepConflictCopy()
+std::string CommandBridge::keepConflictCopy()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -181,8 +183,8 @@ std::string CCommandBridge::keepConflictCopy()
         struct stat st {};
         if (::fstatat(dirFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue; // an earlier conflict's copy stays
-        CDataFile file(dirFd());
-        if (file.KeepBackup(kDataFileName, name) == DF_OK)
+        DataFile file(dirFd());
+        if (file.keepBackup(kDataFileName, name) == DF_OK)
             return name;
         m_lastError = file.error();
         return {};
@@ -191,13 +193,13 @@ std::string CCommandBridge::keepConflictCopy()
     return {};
 }
 
-void CCommandBridge::log(const std::string& line) const
+void CommandBridge::log(const std::string& line) const
 {
     if (m_log)
         m_log(line);
 }
 
-bool CCommandBridge::keepBackup()
+bool CommandBridge::keepBackup()
 {
     if (m_backupKept)
         return true;
@@ -207,12 +209,12 @@ bool CCommandBridge::keepBackup()
         m_lastError = EFBIG;
         return false;
     }
-    CDataFile file(dirFd());
-    int kept = file.KeepBackup(kDataFileName, kBackupFileName);
+    DataFile file(dirFd());
+    int kept = file.keepBackup(kDataFileName, kBackupFileName);
     if (kept == DF_FAILED) {
         const int why = file.error();
         for (const char* other : kOtherBackupNames) {
-            kept = CDataFile(dirFd()).KeepBackup(kDataFileName, other);
+            kept = DataFile(dirFd()).keepBackup(kDataFileName, other);
             if (kept != DF_FAILED) {
                 log(std::string("the start-up data file is kept as ") + other + ", since " + kBackupFileName +
                     " cannot be replaced: " + std::strerror(why));
@@ -234,7 +236,7 @@ bool CCommandBridge::keepBackup()
     return false;
 }
 
-int CCommandBridge::writeDataFile(std::string_view payload)
+int CommandBridge::writeDataFile(std::string_view payload)
 {
     if (changeOnDisk()) {
         m_lastError = 0;
@@ -242,9 +244,9 @@ int CCommandBridge::writeDataFile(std::string_view payload)
     }
     if (!keepBackup())
         return DF_FAILED;
-    CDataFile file(dirFd());
+    DataFile file(dirFd());
     const int result =
-        file.WriteWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
+        file.writeWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     if (result == DF_OK) {
         // Copied into the room the last save's bytes took, which mostly fits, unless
@@ -262,7 +264,7 @@ int CCommandBridge::writeDataFile(std::string_view payload)
     return result;
 }
 
-int CCommandBridge::saveUnsaved()
+int CommandBridge::saveUnsaved()
 {
     if (!m_unsaved)
         return DF_OK;
@@ -272,7 +274,7 @@ int CCommandBridge::saveUnsaved()
     return result;
 }
 
-std::string CCommandBridge::keepUnsavedAside(std::string_view stateHome, std::string_view home)
+std::string CommandBridge::keepUnsavedAside(std::string_view stateHome, std::string_view home)
 {
     if (!m_unsaved)
         return {};
@@ -303,20 +305,20 @@ std::string CCommandBridge::keepUnsavedAside(std::string_view stateHome, std::st
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     std::string path =
         folder + "/data-" + stamp + "-" + std::to_string(static_cast<long>(::getpid())) + ".tlg";
-    CDataFile file;
-    if (file.WriteWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size())) != DF_OK) {
+    DataFile file;
+    if (file.writeWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size())) != DF_OK) {
         m_lastError = file.error();
         return {};
     }
     return path;
 }
 
-std::string_view CCommandBridge::writtenPart(std::string_view argument)
+std::string_view CommandBridge::writtenPart(std::string_view argument)
 {
     return argument.substr(0, argument.find('\0'));
 }
 
-int CCommandBridge::OnFSCommand(const std::string& command, std::string_view argument)
+int CommandBridge::onCommand(const std::string& command, std::string_view argument)
 {
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
@@ -334,13 +336,15 @@ int CCommandBridge::OnFSCommand(const std::string& command, std::string_view arg
     return DF_OK;
 }
 
-int CCommandBridge::writeExport(const std::string& path, std::string_view csv)
+int CommandBridge::writeExport(const std::string& path, std::string_view csv)
 {
     if (path.empty())
         return DF_OK;
     // Nothing is shown to the user, whatever happened: the result only goes to the log.
-    CDataFile file(dirFd());
-    const int result = file.WriteWhole(path, csv.data(), static_cast<std::uint32_t>(csv.size()));
+    DataFile file(dirFd());
+    const int result = file.writeWhole(path, csv.data(), static_cast<std::uint32_t>(csv.size()));
     m_lastError = result == DF_OK ? 0 : file.error();
     return result;
 }
+
+} // namespace horavel::host
