@@ -132,18 +132,18 @@ TEST(CommandBridge, ExportAsksAndWritesTheChosenFileOnly)
     std::vector<std::string> asked;
     CommandBridge bridge([&](std::string csv) { asked.push_back(std::move(csv)); });
     // Asking writes nothing: the bytes wait for the answer, up to a zero byte.
-    EXPECT_EQ(bridge.onCommand("export", std::string("\"a\"\r\n\0rest", 10)), DF_OK);
+    EXPECT_EQ(bridge.onCommand("export", std::string("\"a\"\r\n\0rest", 10)).status, FileStatus::Ok);
     ASSERT_EQ(asked, std::vector<std::string>{"\"a\"\r\n"});
     EXPECT_EQ(dir.entries(), 1u);
     EXPECT_EQ(other.entries(), 0u);
 
-    EXPECT_EQ(bridge.writeExport((other.path / "report.csv").string(), asked.front()), DF_OK);
+    EXPECT_EQ(bridge.writeExport((other.path / "report.csv").string(), asked.front()).status, FileStatus::Ok);
     EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
     EXPECT_EQ(dir.read("data.tlg"), "input=keep");
     EXPECT_FALSE(bridge.hasUnsaved());
 
     // No path (a cancelled dialog) writes nothing.
-    EXPECT_EQ(bridge.writeExport("", "changed"), DF_OK);
+    EXPECT_EQ(bridge.writeExport("", "changed").status, FileStatus::Ok);
     EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
     EXPECT_EQ(dir.entries(), 1u);
     EXPECT_EQ(other.entries(), 1u);
@@ -162,14 +162,14 @@ TEST(CommandBridge, ALongExportPathIsWrittenAndAFailedExportLeavesNothing)
     const std::string answer = (folder / "report.csv").string();
     ASSERT_GT(answer.size(), 700u);
     CommandBridge bridge(nullptr);
-    EXPECT_EQ(bridge.writeExport(answer, "\"a\"\r\n"), DF_OK);
+    EXPECT_EQ(bridge.writeExport(answer, "\"a\"\r\n").status, FileStatus::Ok);
     EXPECT_EQ(dir.read((folder / "report.csv").string()), "\"a\"\r\n");
 
-    EXPECT_EQ(bridge.writeExport("missing/report.csv", "\"a\"\r\n"), DF_FAILED);
-    EXPECT_EQ(bridge.lastError(), ENOENT);
+    EXPECT_EQ(bridge.writeExport("missing/report.csv", "\"a\"\r\n"),
+              (FileResult{FileStatus::Failed, ENOENT}));
     std::filesystem::create_directory(dir.path / "full");
     std::filesystem::create_directory(dir.path / "full/report.csv"); // cannot be replaced
-    EXPECT_EQ(bridge.writeExport("full/report.csv", "\"a\"\r\n"), DF_FAILED);
+    EXPECT_EQ(bridge.writeExport("full/report.csv", "\"a\"\r\n").status, FileStatus::Failed);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "full"),
                             std::filesystem::directory_iterator()),
               1);
@@ -198,15 +198,15 @@ TEST(CommandBridge, FirstSaveKeepsTheStartUpFileAsBackup)
     {
         CommandBridge bridge(nullptr);
         (void)startupTextOf(bridge);
-        EXPECT_EQ(bridge.onCommand("flush", "input=first save"), DF_OK);
-        EXPECT_EQ(bridge.onCommand("flush", "input=second save"), DF_OK);
+        EXPECT_EQ(bridge.onCommand("flush", "input=first save").status, FileStatus::Ok);
+        EXPECT_EQ(bridge.onCommand("flush", "input=second save").status, FileStatus::Ok);
         EXPECT_EQ(dir.read("data.tlg"), "input=second save");
         EXPECT_EQ(dir.read("data.tlg.bak"), "input=three projects");
     }
     // The next run keeps what this one left.
     CommandBridge next(nullptr);
     (void)startupTextOf(next);
-    EXPECT_EQ(next.onCommand("flush", "input=next run"), DF_OK);
+    EXPECT_EQ(next.onCommand("flush", "input=next run").status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=second save");
     EXPECT_EQ(dir.entries(), 2u);
 }
@@ -217,7 +217,7 @@ TEST(CommandBridge, NoBackupWithoutAFile)
     ScopedCwd cwd(dir.path);
     CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
-    EXPECT_EQ(bridge.onCommand("flush", "input=new"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=new").status, FileStatus::Ok);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "data.tlg.bak"));
 }
 
@@ -235,17 +235,17 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
         const char* label;
         std::string startup; // data.tlg at start
         int namesTaken;      // of data.tlg.bak, .bak.1, .bak.2
-        int result;
+        FileStatus result;
         const char* backupIn; // where the start-up file is kept; null for nowhere
     };
     const Case cases[] = {
-        {"read whole, backup name taken", "input=start", 1, DF_OK, "data.tlg.bak.1"},
-        {"read whole, two names taken", "input=start", 2, DF_OK, "data.tlg.bak.2"},
-        {"read whole, no name free", "input=start", 3, DF_OK, nullptr},
-        {"cut short by a zero byte, backup name taken", std::string("input=start\0rest", 16), 1, DF_OK,
-         "data.tlg.bak.1"},
-        {"cut short by a zero byte, no name free", std::string("input=start\0rest", 16), 3, DF_FAILED,
-         nullptr},
+        {"read whole, backup name taken", "input=start", 1, FileStatus::Ok, "data.tlg.bak.1"},
+        {"read whole, two names taken", "input=start", 2, FileStatus::Ok, "data.tlg.bak.2"},
+        {"read whole, no name free", "input=start", 3, FileStatus::Ok, nullptr},
+        {"cut short by a zero byte, backup name taken", std::string("input=start\0rest", 16), 1,
+         FileStatus::Ok, "data.tlg.bak.1"},
+        {"cut short by a zero byte, no name free", std::string("input=start\0rest", 16), 3,
+         FileStatus::Failed, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -260,12 +260,12 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
         CommandBridge bridge(nullptr);
         bridge.setLog([&](const std::string& line) { logged.push_back(line); });
         (void)startupTextOf(bridge);
-        EXPECT_EQ(bridge.onCommand("flush", "input=changed"), c.result);
-        EXPECT_EQ(dir.read("data.tlg"), c.result == DF_OK ? "input=changed" : startup);
+        EXPECT_EQ(bridge.onCommand("flush", "input=changed").status, c.result);
+        EXPECT_EQ(dir.read("data.tlg"), c.result == FileStatus::Ok ? "input=changed" : startup);
         if (c.backupIn) {
             EXPECT_EQ(dir.read(c.backupIn), startup);
         }
-        EXPECT_EQ(logged.size(), c.namesTaken > 0 && (c.backupIn || c.result == DF_OK) ? 1u : 0u);
+        EXPECT_EQ(logged.size(), c.namesTaken > 0 && (c.backupIn || c.result == FileStatus::Ok) ? 1u : 0u);
     }
     // Not told how start-up went, the bridge takes the file as not read whole.
     TempDir dir;
@@ -275,16 +275,16 @@ TEST(CommandBridge, ABackupThatCannotBeKeptBlocksOnlyAFileNotReadWhole)
         occupy(dir, name);
     CommandBridge unknown(nullptr);
     // Not even read, the file is never replaced.
-    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_CHANGED);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed").status, FileStatus::Changed);
     unknown.keepRead();
     const auto readAgain = [&unknown] {
         (void)unknown.readDataFile([](std::size_t) {}, [](std::string_view) {});
         return unknown.takeRead();
     };
     unknown.startupWas(Read::Unknown, readAgain());
-    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_FAILED);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed").status, FileStatus::Failed);
     unknown.startupWas(Read::Whole, readAgain());
-    EXPECT_EQ(unknown.onCommand("flush", "input=changed"), DF_OK);
+    EXPECT_EQ(unknown.onCommand("flush", "input=changed").status, FileStatus::Ok);
 }
 
 // A backup the user made read-only stays, as a read-only data.tlg does: the start-up
@@ -300,7 +300,7 @@ TEST(CommandBridge, AReadOnlyBackupIsKeptAndTheNextNameTaken)
     CommandBridge bridge(nullptr);
     bridge.setLog([&](const std::string& line) { logged.push_back(line); });
     (void)startupTextOf(bridge);
-    EXPECT_EQ(bridge.onCommand("flush", "input=changed"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=changed").status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept by hand");
     EXPECT_EQ(dir.read("data.tlg.bak.1"), "input=start");
     EXPECT_EQ(dir.read("data.tlg"), "input=changed");
@@ -325,35 +325,35 @@ TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
     CommandBridge bridge(nullptr);
     (void)startupTextOf(bridge);
     EXPECT_FALSE(bridge.hasUnsaved());
-    EXPECT_EQ(bridge.saveUnsaved(), DF_OK); // nothing kept, nothing written
+    EXPECT_EQ(bridge.saveUnsaved().status, FileStatus::Ok); // nothing kept, nothing written
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
 
     setWritable(dir.path / "data.tlg", false);
-    EXPECT_EQ(bridge.onCommand("flush", "input=first"), DF_FAILED);
-    EXPECT_EQ(bridge.onCommand("flush", std::string("input=second\0rest", 17)), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", "input=first").status, FileStatus::Failed);
+    EXPECT_EQ(bridge.onCommand("flush", std::string("input=second\0rest", 17)).status, FileStatus::Failed);
     EXPECT_TRUE(bridge.hasUnsaved());
-    EXPECT_EQ(bridge.saveUnsaved(), DF_FAILED);
-    EXPECT_EQ(bridge.lastError(), EACCES);
+    EXPECT_EQ(bridge.saveUnsaved(), (FileResult{FileStatus::Failed, EACCES}));
+    EXPECT_EQ(bridge.unsavedError(), EACCES);
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
     // A failed export is no data-file write: it neither keeps nor drops anything.
     CommandBridge exporter(nullptr);
-    EXPECT_EQ(exporter.writeExport("no-such-folder/out.csv", "a,b"), DF_FAILED);
+    EXPECT_EQ(exporter.writeExport("no-such-folder/out.csv", "a,b").status, FileStatus::Failed);
     EXPECT_FALSE(exporter.hasUnsaved());
 
     setWritable(dir.path / "data.tlg", true);
-    EXPECT_EQ(bridge.saveUnsaved(), DF_OK);
+    EXPECT_EQ(bridge.saveUnsaved().status, FileStatus::Ok);
     EXPECT_FALSE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), "input=second");
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=start");
 
     // A later save that works takes the place of the one that failed.
     setWritable(dir.path / "data.tlg", false);
-    EXPECT_EQ(bridge.onCommand("flush", "input=third"), DF_FAILED);
+    EXPECT_EQ(bridge.onCommand("flush", "input=third").status, FileStatus::Failed);
     setWritable(dir.path / "data.tlg", true);
-    EXPECT_EQ(bridge.onCommand("flush", "input=fourth"), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", "input=fourth").status, FileStatus::Ok);
     EXPECT_FALSE(bridge.hasUnsaved());
-    EXPECT_EQ(bridge.saveUnsaved(), DF_OK);
+    EXPECT_EQ(bridge.saveUnsaved().status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg"), "input=fourth");
 }
 
@@ -382,18 +382,22 @@ TEST(CommandBridge, WhatCannotBeSavedIsKeptAsideOnTheWayOut)
         (void)startupTextOf(bridge);
         const std::string stateHome = c.stateHomeAbsolute ? (dir.path / "state").string() : "state";
         const std::string home = c.withHome ? (dir.path / "home").string() : "";
-        EXPECT_EQ(bridge.keepUnsavedAside(stateHome, home), ""); // nothing unsaved
+        const CommandBridge::Kept none = bridge.keepUnsavedAside(stateHome, home);
+        EXPECT_EQ(none.path, ""); // nothing unsaved
+        EXPECT_EQ(none.error, 0);
         EXPECT_FALSE(std::filesystem::exists(dir.path / "state"));
 
         setWritable(dir.path / "data/data.tlg", false);
-        ASSERT_EQ(bridge.onCommand("flush", "input=made while the disk was full"), DF_FAILED);
-        const std::string aside = bridge.keepUnsavedAside(stateHome, home);
+        ASSERT_EQ(bridge.onCommand("flush", "input=made while the disk was full").status, FileStatus::Failed);
+        const CommandBridge::Kept kept = bridge.keepUnsavedAside(stateHome, home);
+        const std::string& aside = kept.path;
         EXPECT_EQ(dir.read("data/data.tlg"), "input=start");
         if (!c.under) {
             EXPECT_EQ(aside, "");
-            EXPECT_NE(bridge.lastError(), 0);
+            EXPECT_NE(kept.error, 0);
             continue;
         }
+        EXPECT_EQ(kept.error, 0);
         ASSERT_NE(aside, "");
         const std::filesystem::path folder = dir.path / c.under;
         EXPECT_EQ(std::filesystem::path(aside).parent_path(), folder);
@@ -420,8 +424,7 @@ TEST(CommandBridge, AFileTooLargeToReadIsLeftUntouched)
         GTEST_SKIP() << "no sparse file here: " << ec.message();
     CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
-    EXPECT_EQ(bridge.onCommand("flush", "input=new"), DF_FAILED);
-    EXPECT_EQ(bridge.lastError(), EFBIG);
+    EXPECT_EQ(bridge.onCommand("flush", "input=new"), (FileResult{FileStatus::Failed, EFBIG}));
     EXPECT_EQ(std::filesystem::file_size(dir.path / "data.tlg"), (std::uintmax_t{1} << 32) + 100);
     std::ifstream in(dir.path / "data.tlg", std::ios::binary);
     std::string head(11, '\0');

@@ -25,17 +25,17 @@ TEST(DataFile, QueryAndReadWhole)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     std::uint64_t size = 99;
-    EXPECT_EQ(DataFile().querySize("data.tlg", size), DF_NO_FILE);
+    EXPECT_EQ(DataFile().querySize("data.tlg", size).status, FileStatus::NoFile);
     dir.write("data.tlg", "input=abc");
-    ASSERT_EQ(DataFile().querySize("data.tlg", size), DF_OK);
+    ASSERT_EQ(DataFile().querySize("data.tlg", size).status, FileStatus::Ok);
     EXPECT_EQ(size, 9u);
     char buf[16] = {};
-    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 9), DF_OK);
+    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 9).status, FileStatus::Ok);
     EXPECT_EQ(std::string(buf, 9), "input=abc");
     std::uint32_t read = 0;
-    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 12, &read), DF_SHORT_READ);
+    EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 12, &read).status, FileStatus::ShortRead);
     EXPECT_EQ(read, 9u);
-    EXPECT_EQ(DataFile().readWhole("missing.tlg", buf, 1), DF_NO_FILE);
+    EXPECT_EQ(DataFile().readWhole("missing.tlg", buf, 1).status, FileStatus::NoFile);
 }
 
 TEST(DataFile, WriteWholeReplacesAndLeavesNoTemporaryFile)
@@ -43,9 +43,9 @@ TEST(DataFile, WriteWholeReplacesAndLeavesNoTemporaryFile)
     TempDir dir;
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", std::string(1000, 'x'));
-    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=", 6), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=", 6).status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg"), "input=");
-    EXPECT_EQ(DataFile().writeWhole("data.tlg", "", 0), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "", 0).status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg"), "");
     EXPECT_EQ(dir.entries(), 1u);
 }
@@ -70,7 +70,8 @@ TEST(DataFile, LargeContentArrivesWholeWhateverItsSizeAndAddress)
         for (const std::size_t offset : {std::size_t{0}, std::size_t{1}}) {
             SCOPED_TRACE(std::to_string(size) + " bytes from offset " + std::to_string(offset));
             const char* data = room.get() + offset;
-            ASSERT_EQ(DataFile().writeWhole("data.tlg", data, static_cast<std::uint32_t>(size)), DF_OK);
+            ASSERT_EQ(DataFile().writeWhole("data.tlg", data, static_cast<std::uint32_t>(size)).status,
+                      FileStatus::Ok);
             EXPECT_TRUE(dir.read("data.tlg") == std::string(data, size));
             EXPECT_EQ(dir.entries(), 1u);
         }
@@ -82,12 +83,12 @@ TEST(DataFile, ReadOnlyFileIsLeftWhole)
     ScopedCwd cwd(dir.path);
     dir.write("data.tlg", "input=old");
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_read);
-    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9).status, FileStatus::Failed);
     EXPECT_EQ(dir.read("data.tlg"), "input=old");
     EXPECT_EQ(dir.entries(), 1u);
     // Writable again: the next save goes through.
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_all);
-    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9).status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg"), "input=new");
 }
 
@@ -106,8 +107,9 @@ TEST(DataFile, FailedWriteKeepsTheOldFileAndTheNextWriteSucceeds)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &lim);
-        const int r = DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size()));
-        _exit(r == DF_FAILED ? 0 : 1);
+        const FileResult r =
+            DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size()));
+        _exit(r.status == FileStatus::Failed && r.error == EFBIG ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -115,19 +117,20 @@ TEST(DataFile, FailedWriteKeepsTheOldFileAndTheNextWriteSucceeds)
     EXPECT_EQ(dir.read("data.tlg"), old);
     EXPECT_EQ(dir.entries(), 1u);
 
-    EXPECT_EQ(DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size())), DF_OK);
+    EXPECT_EQ(DataFile().writeWhole("data.tlg", big.data(), static_cast<std::uint32_t>(big.size())).status,
+              FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg"), big);
 }
 
 TEST(DataFile, UnwritableFolderFailsQuietly)
 {
     // Nobody, root included, may create files in /proc.
-    EXPECT_EQ(DataFile().writeWhole("/proc/horavel-data.tlg", "a", 1), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("/proc/horavel-data.tlg", "a", 1).status, FileStatus::Failed);
 }
 
 TEST(DataFile, MissingFolderFails)
 {
-    EXPECT_EQ(DataFile().writeWhole("/nonexistent-horavel/x/data.tlg", "a", 1), DF_FAILED);
+    EXPECT_EQ(DataFile().writeWhole("/nonexistent-horavel/x/data.tlg", "a", 1).status, FileStatus::Failed);
 }
 
 TEST(DataFile, SymbolicLinkIsWrittenThrough)
@@ -151,7 +154,7 @@ TEST(DataFile, SymbolicLinkIsWrittenThrough)
         std::ofstream(c.target, std::ios::binary) << "input=old";
         for (const auto& [name, to] : c.links)
             std::filesystem::create_symlink(to, dir.path / name);
-        EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9), DF_OK);
+        EXPECT_EQ(DataFile().writeWhole("data.tlg", "input=new", 9).status, FileStatus::Ok);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "data.tlg"));
         std::ifstream in(c.target, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input=new");
@@ -185,9 +188,9 @@ TEST(DataFile, NotARegularFileNeitherBlocksNorIsReplaced)
             alarm(5);
             std::uint64_t size = 0;
             char buf[4];
-            const bool ok = DataFile().querySize("data.tlg", size) == DF_NO_FILE &&
-                            DataFile().readWhole("data.tlg", buf, 4) == DF_NO_FILE &&
-                            DataFile().writeWhole("data.tlg", "input=x", 7) == DF_FAILED;
+            const bool ok = DataFile().querySize("data.tlg", size).status == FileStatus::NoFile &&
+                            DataFile().readWhole("data.tlg", buf, 4).status == FileStatus::NoFile &&
+                            DataFile().writeWhole("data.tlg", "input=x", 7).status == FileStatus::Failed;
             _exit(ok ? 0 : 1);
         }
         int status = 0;
@@ -228,16 +231,12 @@ TEST(DataFile, AReadThatFindsNoRegularFileSaysWhy)
         TempDir dir;
         ScopedCwd cwd(dir.path);
         c.make(dir);
-        DataFile sized;
         std::uint64_t size = 0;
         errno = c.staleErrno;
-        EXPECT_EQ(sized.querySize("data.tlg", size), DF_NO_FILE);
-        EXPECT_EQ(sized.error(), c.error);
-        DataFile read;
+        EXPECT_EQ(DataFile().querySize("data.tlg", size), (FileResult{FileStatus::NoFile, c.error}));
         char buf[4];
         errno = c.staleErrno;
-        EXPECT_EQ(read.readWhole("data.tlg", buf, 4), DF_NO_FILE);
-        EXPECT_EQ(read.error(), c.error);
+        EXPECT_EQ(DataFile().readWhole("data.tlg", buf, 4), (FileResult{FileStatus::NoFile, c.error}));
     }
 }
 
@@ -245,20 +244,20 @@ TEST(DataFile, KeepBackupLinksTheFileAndReplacesAnOlderBackup)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_NO_FILE);
+    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak").status, FileStatus::NoFile);
     EXPECT_EQ(dir.entries(), 0u);
     dir.write("data.tlg", "input=first");
     dir.write("data.tlg.bak", "input=older");
     // No read permission is needed for a hard link.
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_write);
-    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak").status, FileStatus::Ok);
     struct stat file {
     }, backup{};
     ASSERT_EQ(::stat("data.tlg", &file), 0);
     ASSERT_EQ(::stat("data.tlg.bak", &backup), 0);
     EXPECT_EQ(file.st_ino, backup.st_ino);
     // Kept again while it is still the same file: nothing is left behind.
-    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    ASSERT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak").status, FileStatus::Ok);
     EXPECT_EQ(dir.entries(), 2u);
     std::filesystem::permissions(dir.path / "data.tlg", std::filesystem::perms::owner_all);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=first");
@@ -285,7 +284,7 @@ TEST(DataFile, KeepBackupCopiesAcrossFileSystems)
     std::filesystem::permissions(other / "real.tlg",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::create_symlink(other / "real.tlg", dir.path / "data.tlg");
-    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak"), DF_OK);
+    EXPECT_EQ(DataFile().keepBackup("data.tlg", "data.tlg.bak").status, FileStatus::Ok);
     EXPECT_EQ(dir.read("data.tlg.bak"), "input=kept");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.path / "data.tlg.bak"));
     EXPECT_EQ(std::filesystem::status(dir.path / "data.tlg.bak").permissions(),
@@ -364,13 +363,12 @@ TEST(DataFile, AFailureKeepsItsReason)
 {
     TempDir dir;
     ScopedCwd cwd(dir.path);
-    DataFile missing;
-    EXPECT_EQ(missing.writeWhole("no/such/folder/data.tlg", "x", 1), DF_FAILED);
-    EXPECT_EQ(missing.error(), ENOENT);
+    EXPECT_EQ(DataFile().writeWhole("no/such/folder/data.tlg", "x", 1),
+              (FileResult{FileStatus::Failed, ENOENT}));
     std::filesystem::create_directory(dir.path / "data.tlg");
-    DataFile folder;
-    EXPECT_EQ(folder.writeWhole("data.tlg", "x", 1), DF_FAILED);
-    EXPECT_NE(folder.error(), 0);
+    const FileResult folder = DataFile().writeWhole("data.tlg", "x", 1);
+    EXPECT_EQ(folder.status, FileStatus::Failed);
+    EXPECT_NE(folder.error, 0);
 }
 
 } // namespace

@@ -53,12 +53,12 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     (void)startupTextOf(bridge);
     const std::string local = dataFile({kAlpha, project("Local", "12/17/2026 10 00", 0)});
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.onCommand("flush", local), DF_OK); // the file it read
+    EXPECT_EQ(bridge.onCommand("flush", local).status, FileStatus::Ok); // the file it read
 
     // Another version, put in its place by a rename: not replaced, but read.
     const std::string other = dataFile({kAlpha, kFar});
     replaceByRename(dir, other);
-    EXPECT_EQ(bridge.onCommand("flush", local), DF_CHANGED);
+    EXPECT_EQ(bridge.onCommand("flush", local).status, FileStatus::Changed);
     EXPECT_EQ(dir.read("data.tlg"), other);
     ASSERT_NE(bridge.change(), nullptr);
     EXPECT_EQ(*bridge.change()->bytes, other);
@@ -67,14 +67,14 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     // Taken in: the next save replaces it.
     bridge.acceptChange();
     const std::string both = dataFile({kAlpha, kFar, project("Local", "12/17/2026 10 00", 0)});
-    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both).status, FileStatus::Ok);
     EXPECT_FALSE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), both);
 
     // The same bytes back under another identity: nothing to join.
     replaceByRename(dir, both);
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both).status, FileStatus::Ok);
 
     // Changed in place to the same size, later: read again, and found other.
     std::string edited = both;
@@ -86,18 +86,18 @@ TEST(CommandBridge, ASaveNeverReplacesAFileItHasNotRead)
     EXPECT_EQ(*bridge.change()->bytes, edited);
 
     // Kept aside as a conflict copy, that version may be replaced.
-    const std::string copy = bridge.keepConflictCopy();
+    const std::string copy = bridge.keepConflictCopy().path;
     ASSERT_EQ(copy.rfind("data.tlg.conflict-", 0), 0u) << copy;
     EXPECT_EQ(dir.read(copy), edited);
-    EXPECT_NE(bridge.keepConflictCopy(), copy); // a second one takes another name
+    EXPECT_NE(bridge.keepConflictCopy().path, copy); // a second one takes another name
     bridge.acceptChange();
-    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both).status, FileStatus::Ok);
     EXPECT_EQ(dir.read(copy), edited);
 
     // Gone altogether: nothing to read, and the save writes it again.
     std::filesystem::remove(dir.path / "data.tlg");
     EXPECT_EQ(bridge.changeOnDisk(), nullptr);
-    EXPECT_EQ(bridge.onCommand("flush", both), DF_OK);
+    EXPECT_EQ(bridge.onCommand("flush", both).status, FileStatus::Ok);
 }
 
 // A bridge that read nothing (no file at start-up) takes a file that turned up since for
@@ -109,7 +109,7 @@ TEST(CommandBridge, AFileThatTurnedUpIsAnotherVersion)
     CommandBridge bridge(nullptr);
     EXPECT_EQ(startupTextOf(bridge), "input=void");
     dir.write("data.tlg", dataFile({kFar}));
-    EXPECT_EQ(bridge.onCommand("flush", dataFile({kAlpha})), DF_CHANGED);
+    EXPECT_EQ(bridge.onCommand("flush", dataFile({kAlpha})).status, FileStatus::Changed);
     EXPECT_EQ(dir.read("data.tlg"), dataFile({kFar}));
 }
 

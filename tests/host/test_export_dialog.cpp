@@ -37,7 +37,7 @@ struct ExportWindow {
     QWidget* stage = new QWidget(&window);
     CommandBridge bridge{[this](std::string csv) { dialog->ask(std::move(csv)); }};
     std::optional<ExportDialog> dialog;
-    std::vector<int> results; // of every write, in order
+    std::vector<FileResult> results; // of every write, in order
 };
 
 TEST(ExportDialog, TheTickThatAsksReturnsAndTheStageGoesOnUntilTheAnswer)
@@ -84,7 +84,7 @@ TEST(ExportDialog, TheTickThatAsksReturnsAndTheStageGoesOnUntilTheAnswer)
     // The typed name gets ".csv"; the file holds the very bytes the store sent.
     open->selectFile(QString::fromStdString((out.path / "report").string()));
     static_cast<QDialog*>(open)->accept(); // QFileDialog's own checks the name
-    EXPECT_EQ(w.results, std::vector<int>{DF_OK});
+    EXPECT_EQ(w.results, std::vector<FileResult>{FileResult{}});
     EXPECT_EQ(std::count(sent.begin(), sent.end(), '\n'), 3) << sent;
     EXPECT_EQ(out.read("report.csv"), sent);
     EXPECT_EQ(out.entries(), 1u);
@@ -121,7 +121,7 @@ TEST_P(AnExportQuestion, EndsAsTheUserLeavesIt)
         << "a dialog is still open";
     EXPECT_FALSE(w.dialog && w.dialog->pending());
     if (e.written) {
-        EXPECT_EQ(w.results, std::vector<int>{DF_OK});
+        EXPECT_EQ(w.results, std::vector<FileResult>{FileResult{}});
         EXPECT_EQ(out.read("report.csv"), "\"first\"\r\n");
     } else {
         EXPECT_TRUE(w.results.empty());

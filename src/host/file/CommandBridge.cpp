@@ -67,7 +67,7 @@ CommandBridge::StartupRead CommandBridge::readDataFile(const std::function<void(
     // Taken before the bytes: should the file change while it is read, the next look
     // finds another identity and reads it again.
     OnDisk seen;
-    const bool identified = m_keepRead && file.identify(kDataFileName, seen.identity) == DF_OK;
+    const bool identified = m_keepRead && file.identify(kDataFileName, seen.identity).ok();
     // Whatever is found is what this process has seen there, read or not.
     const auto keepSeen = [&](bool whole) {
         if (!identified)
@@ -76,10 +76,10 @@ CommandBridge::StartupRead CommandBridge::readDataFile(const std::function<void(
         m_read = std::move(seen);
     };
     std::uint64_t size = 0;
-    if (file.querySize(kDataFileName, size) != DF_OK) {
+    if (const FileResult sized = file.querySize(kDataFileName, size); !sized.ok()) {
         handOverNoData();
         keepSeen(false);
-        m_readError = file.error();
+        m_readError = sized.error;
         // Only a name that leads nowhere is no file: a folder, a FIFO or a file that may
         // not be read is there, and unreadable.
         return m_readError == ENOENT ? StartupRead::NoFile : StartupRead::Unreadable;
@@ -107,7 +107,7 @@ CommandBridge::StartupRead CommandBridge::readDataFile(const std::function<void(
     // byte ends the text.
     bool cut = false;
     m_keepsPieces = identified;
-    const int read =
+    const FileResult read =
         file.readPieces(kDataFileName, static_cast<std::uint32_t>(size), [&](std::string_view piece) {
             const std::size_t end = piece.find('\0');
             if (identified)
@@ -117,11 +117,10 @@ CommandBridge::StartupRead CommandBridge::readDataFile(const std::function<void(
             return !cut;
         });
     m_keepsPieces = false;
-    if (read != DF_OK)
-        m_readError = file.error();
-    const bool whole = read == DF_OK && !cut;
+    m_readError = read.error;
+    const bool whole = read.ok() && !cut;
     keepSeen(whole);
-    if (read == DF_NO_FILE)
+    if (read.status == FileStatus::NoFile)
         return StartupRead::Unreadable;
     return whole ? StartupRead::Whole : StartupRead::Partial;
 }
@@ -132,7 +131,7 @@ const CommandBridge::OnDisk* CommandBridge::changeOnDisk()
     FileIdentity now;
     // Nothing there, or nothing readable in its place: no projects to take, and the
     // write itself refuses what it must not replace.
-    if (file.identify(kDataFileName, now) != DF_OK)
+    if (!file.identify(kDataFileName, now).ok())
         return nullptr;
     if (m_known && m_known->identity == now)
         return nullptr;
@@ -144,11 +143,11 @@ const CommandBridge::OnDisk* CommandBridge::changeOnDisk()
         std::string& bytes = *seen.bytes;
         bytes.resize(now.size);
         std::uint32_t got = 0;
-        const int read =
+        const FileResult read =
             file.readWhole(kDataFileName, bytes.data(), static_cast<std::uint32_t>(now.size), &got);
         bytes.resize(got);
         const std::size_t zero = bytes.find('\0');
-        seen.whole = read == DF_OK && zero == std::string::npos;
+        seen.whole = read.ok() && zero == std::string::npos;
         if (zero != std::string::npos)
             bytes.resize(zero);
     }
@@ -170,7 +169,7 @@ void CommandBridge::acceptChange()
     m_change.reset();
 }
 
-std::string CommandBridge::keepConflictCopy()
+CommandBridge::Kept CommandBridge::keepConflictCopy()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -184,13 +183,11 @@ std::string CommandBridge::keepConflictCopy()
         if (::fstatat(dirFd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue; // an earlier conflict's copy stays
         DataFile file(dirFd());
-        if (file.keepBackup(kDataFileName, name) == DF_OK)
-            return name;
-        m_lastError = file.error();
-        return {};
+        if (const FileResult kept = file.keepBackup(kDataFileName, name); !kept.ok())
+            return {{}, kept.error};
+        return {std::move(name), 0};
     }
-    m_lastError = EEXIST;
-    return {};
+    return {{}, EEXIST};
 }
 
 void CommandBridge::log(const std::string& line) const
@@ -199,56 +196,49 @@ void CommandBridge::log(const std::string& line) const
         m_log(line);
 }
 
-bool CommandBridge::keepBackup()
+FileResult CommandBridge::keepBackup()
 {
     if (m_backupKept)
-        return true;
+        return {};
     // The start-up file stays recoverable, whatever this run writes: it may have been
     // damaged, unreadable or wrongly emptied. One too large to read is never replaced.
-    if (m_startup == StartupRead::TooLarge) {
-        m_lastError = EFBIG;
-        return false;
-    }
-    DataFile file(dirFd());
-    int kept = file.keepBackup(kDataFileName, kBackupFileName);
-    if (kept == DF_FAILED) {
-        const int why = file.error();
+    if (m_startup == StartupRead::TooLarge)
+        return {FileStatus::Failed, EFBIG};
+    const FileResult first = DataFile(dirFd()).keepBackup(kDataFileName, kBackupFileName);
+    FileResult kept = first;
+    if (kept.status == FileStatus::Failed) {
         for (const char* other : kOtherBackupNames) {
             kept = DataFile(dirFd()).keepBackup(kDataFileName, other);
-            if (kept != DF_FAILED) {
+            if (kept.status != FileStatus::Failed) {
                 log(std::string("the start-up data file is kept as ") + other + ", since " + kBackupFileName +
-                    " cannot be replaced: " + std::strerror(why));
+                    " cannot be replaced: " + std::strerror(first.error));
                 break;
             }
         }
     }
-    if (kept != DF_FAILED) {
+    if (kept.status != FileStatus::Failed) {
         m_backupKept = true;
-        return true;
+        return {};
     }
     // Nothing of a file read whole can be lost: the store holds all of it.
     if (m_startup == StartupRead::Whole) {
-        log(std::string("saving without a backup of the start-up data file: ") + std::strerror(file.error()));
+        log(std::string("saving without a backup of the start-up data file: ") + std::strerror(first.error));
         m_backupKept = true;
-        return true;
+        return {};
     }
-    m_lastError = file.error();
-    return false;
+    return first;
 }
 
-int CommandBridge::writeDataFile(std::string_view payload)
+FileResult CommandBridge::writeDataFile(std::string_view payload)
 {
-    if (changeOnDisk()) {
-        m_lastError = 0;
-        return DF_CHANGED;
-    }
-    if (!keepBackup())
-        return DF_FAILED;
+    if (changeOnDisk())
+        return {FileStatus::Changed, 0};
+    if (const FileResult backup = keepBackup(); !backup.ok())
+        return backup;
     DataFile file(dirFd());
-    const int result =
+    const FileResult result =
         file.writeWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
-    m_lastError = result == DF_OK ? 0 : file.error();
-    if (result == DF_OK) {
+    if (result.ok()) {
         // Copied into the room the last save's bytes took, which mostly fits, unless
         // others still share those: while a project is timed, every save of a long list
         // would otherwise take the memory anew and fault in each of its pages.
@@ -264,17 +254,19 @@ int CommandBridge::writeDataFile(std::string_view payload)
     return result;
 }
 
-int CommandBridge::saveUnsaved()
+FileResult CommandBridge::saveUnsaved()
 {
     if (!m_unsaved)
-        return DF_OK;
-    const int result = writeDataFile(*m_unsaved);
-    if (result == DF_OK)
+        return {};
+    const FileResult result = writeDataFile(*m_unsaved);
+    if (result.ok())
         m_unsaved.reset();
+    else
+        m_unsavedError = result.error;
     return result;
 }
 
-std::string CommandBridge::keepUnsavedAside(std::string_view stateHome, std::string_view home)
+CommandBridge::Kept CommandBridge::keepUnsavedAside(std::string_view stateHome, std::string_view home)
 {
     if (!m_unsaved)
         return {};
@@ -284,19 +276,15 @@ std::string CommandBridge::keepUnsavedAside(std::string_view stateHome, std::str
         folder = stateHome;
     else if (!home.empty() && home.front() == '/')
         folder = std::string(home) + "/.local/state";
-    else {
-        m_lastError = ENOENT;
-        return {};
-    }
+    else
+        return {{}, ENOENT};
     folder += "/horavel";
     // Made as `mkdir -p` would, private to the user where it is new.
     for (std::size_t slash = 1; slash != std::string::npos;) {
         slash = folder.find('/', slash + 1);
         const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            m_lastError = errno;
-            return {};
-        }
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return {{}, errno};
     }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -306,11 +294,11 @@ std::string CommandBridge::keepUnsavedAside(std::string_view stateHome, std::str
     std::string path =
         folder + "/data-" + stamp + "-" + std::to_string(static_cast<long>(::getpid())) + ".tlg";
     DataFile file;
-    if (file.writeWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size())) != DF_OK) {
-        m_lastError = file.error();
-        return {};
-    }
-    return path;
+    if (const FileResult written =
+            file.writeWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size()));
+        !written.ok())
+        return {{}, written.error};
+    return {std::move(path), 0};
 }
 
 std::string_view CommandBridge::writtenPart(std::string_view argument)
@@ -318,33 +306,32 @@ std::string_view CommandBridge::writtenPart(std::string_view argument)
     return argument.substr(0, argument.find('\0'));
 }
 
-int CommandBridge::onCommand(const std::string& command, std::string_view argument)
+FileResult CommandBridge::onCommand(const std::string& command, std::string_view argument)
 {
     // Only "export", byte for byte, is a command; anything else is a data-file write.
     if (command != "export") {
         const std::string_view payload = writtenPart(argument);
-        const int result = writeDataFile(payload);
-        if (result == DF_OK)
+        const FileResult result = writeDataFile(payload);
+        if (result.ok()) {
             m_unsaved.reset();
-        else
+        } else {
             m_unsaved = std::string(payload); // the latest state wins over an older one
+            m_unsavedError = result.error;
+        }
         return result;
     }
     // Export: the user is asked where it goes, and the bytes are written once they answer.
     if (m_askExport)
         m_askExport(std::string(writtenPart(argument)));
-    return DF_OK;
+    return {};
 }
 
-int CommandBridge::writeExport(const std::string& path, std::string_view csv)
+FileResult CommandBridge::writeExport(const std::string& path, std::string_view csv)
 {
     if (path.empty())
-        return DF_OK;
+        return {};
     // Nothing is shown to the user, whatever happened: the result only goes to the log.
-    DataFile file(dirFd());
-    const int result = file.writeWhole(path, csv.data(), static_cast<std::uint32_t>(csv.size()));
-    m_lastError = result == DF_OK ? 0 : file.error();
-    return result;
+    return DataFile(dirFd()).writeWhole(path, csv.data(), static_cast<std::uint32_t>(csv.size()));
 }
 
 } // namespace horavel::host

@@ -83,49 +83,53 @@ class CommandBridge {
     // identity, and other bytes); then it is read, kept for change(), and returned.
     // Nothing when it is the same, or when there is no regular file to read.
     const OnDisk* changeOnDisk();
-    // The other file found by the last changeOnDisk() or data-file write (DF_CHANGED).
+    // The other file found by the last changeOnDisk() or data-file write (Changed).
     const OnDisk* change() const { return m_change ? &*m_change : nullptr; }
     // What data.tlg held when last read or written here; null when nothing was.
     const OnDisk* known() const { return m_known ? &*m_known : nullptr; }
     // That file's projects are now in the store: it is what data.tlg is known to hold,
     // and a save may replace it.
     void acceptChange();
+    // A file kept aside: its name or path, empty when it could not be kept, and then
+    // the system's error number saying why.
+    struct Kept {
+        std::string path;
+        int error = 0;
+    };
     // Keeps what data.tlg holds now beside it as data.tlg.conflict-<date>-<time> (a
-    // link, or a copy), so that a save may replace it without losing it. Returns the
-    // name; empty when it could not be kept (lastError() says why), and then the change
-    // stays and no save replaces it.
-    std::string keepConflictCopy();
+    // link, or a copy), so that a save may replace it without losing it. When it could
+    // not be kept, the change stays and no save replaces it.
+    Kept keepConflictCopy();
 
     // "export" (exactly) hands the argument to the export prompt; every other
     // name writes the argument to data.tlg, unless data.tlg is no longer what this
-    // bridge last read or wrote there (DF_CHANGED, see changeOnDisk()): a save never
+    // bridge last read or wrote there (Changed, see changeOnDisk()): a save never
     // replaces a file it has not read. Both stop at the argument's first zero byte.
     // The first write of data.tlg in a run first keeps the file as it was as
     // data.tlg.bak (or, where that name cannot be used, data.tlg.bak.1 or .2). A
     // start-up file that was not read whole is not replaced while no backup can be
     // kept, one too large to read never; one read whole is saved regardless. Returns
-    // the write's DF_ code (DF_OK for an export, which is only asked for), for the
-    // caller to log with lastError().
-    int onCommand(const std::string& command, std::string_view argument);
+    // the write's result (Ok for an export, which is only asked for).
+    FileResult onCommand(const std::string& command, std::string_view argument);
     // The export's answer: writes `csv` to `path` as a whole (a relative path lies in
-    // the start-up directory, like data.tlg). An empty path writes nothing (DF_OK).
-    int writeExport(const std::string& path, std::string_view csv);
+    // the start-up directory, like data.tlg). An empty path writes nothing.
+    FileResult writeExport(const std::string& path, std::string_view csv);
     // Whether the last data-file write failed: its payload is kept, and nothing on disk
     // holds it yet.
     bool hasUnsaved() const { return m_unsaved.has_value(); }
-    // Tries the kept payload again (DF_OK when there is none); a write that works lets
+    // Tries the kept payload again (Ok when there is none); a write that works lets
     // it go. A later data-file write replaces it, as it holds a later state.
-    int saveUnsaved();
+    FileResult saveUnsaved();
+    // Why the kept payload could not be written, the last time it was tried.
+    int unsavedError() const { return m_unsavedError; }
     // For the way out when the kept payload still cannot be written: puts it in a new
     // file under `stateHome`/horavel (XDG_STATE_HOME, when absolute), or else
     // `home`/.local/state/horavel, which may lie on another file system. data.tlg is not
-    // touched. Returns the file's path; empty when there was nothing kept, or it could
-    // not be written (lastError() says why).
-    std::string keepUnsavedAside(std::string_view stateHome, std::string_view home);
+    // touched. The path is empty when there was nothing kept (error 0), or it could not
+    // be written.
+    Kept keepUnsavedAside(std::string_view stateHome, std::string_view home);
     // The bytes of a command's argument that it writes: those before the first zero byte.
     static std::string_view writtenPart(std::string_view argument);
-    // The system's error number for the last command that failed.
-    int lastError() const { return m_lastError; }
     // Where the bridge says what it did about the backup; nowhere when not set.
     void setLog(std::function<void(const std::string&)> log) { m_log = std::move(log); }
 
@@ -136,11 +140,11 @@ class CommandBridge {
 
   private:
     int dirFd() const;
-    // Keeps the start-up file as a backup before the run's first save; false when the
-    // save must not happen.
-    bool keepBackup();
+    // Keeps the start-up file as a backup before the run's first save; a failure means
+    // the save must not happen.
+    FileResult keepBackup();
     // The backup, then the whole-file replace of data.tlg.
-    int writeDataFile(std::string_view payload);
+    FileResult writeDataFile(std::string_view payload);
     void log(const std::string& line) const;
 
     ExportPrompt m_askExport;
@@ -154,7 +158,7 @@ class CommandBridge {
     std::optional<OnDisk> m_read;   // what the last read kept, when asked to
     std::optional<OnDisk> m_known;  // what data.tlg held when last read or written here
     std::optional<OnDisk> m_change; // another file found in its place, not yet accepted
-    int m_lastError = 0;
+    int m_unsavedError = 0;
     int m_readError = 0;
 };
 

@@ -188,43 +188,43 @@ FileIdentity identityOf(const struct stat& st)
 
 } // namespace
 
-int DataFile::identify(const std::string& name, FileIdentity& identity)
+FileResult DataFile::identify(const std::string& name, FileIdentity& identity)
 {
     struct stat st {};
     if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
-        return failed(DF_NO_FILE);
+        return failed(FileStatus::NoFile);
     if (!S_ISREG(st.st_mode)) {
         errno = notRegularError(st);
-        return failed(DF_NO_FILE);
+        return failed(FileStatus::NoFile);
     }
     identity = identityOf(st);
-    return DF_OK;
+    return {};
 }
 
-int DataFile::failed(int result)
+FileResult DataFile::failed(FileStatus status)
 {
-    return failedWith(result, errno);
+    return failedWith(status, errno);
 }
 
-int DataFile::failedWith(int result, int error)
+FileResult DataFile::failedWith(FileStatus status, int error)
 {
-    m_error = error != 0 ? error : EIO;
-    return result;
+    return {status, error != 0 ? error : EIO};
 }
 
-int DataFile::querySize(const std::string& name, std::uint64_t& size)
+FileResult DataFile::querySize(const std::string& name, std::uint64_t& size)
 {
     struct stat st {};
     int why = 0;
     int file = openRegularForReading(m_dirFd, name, st, why);
     HandleCloser closer{file};
     if (file < 0)
-        return failedWith(DF_NO_FILE, why);
+        return failedWith(FileStatus::NoFile, why);
     size = static_cast<std::uint64_t>(st.st_size);
-    return DF_OK;
+    return {};
 }
 
-int DataFile::readWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read)
+FileResult DataFile::readWhole(const std::string& name, char* buffer, std::uint32_t count,
+                               std::uint32_t* read)
 {
     std::uint32_t done = 0;
     return readPieces(
@@ -237,8 +237,8 @@ int DataFile::readWhole(const std::string& name, char* buffer, std::uint32_t cou
         read);
 }
 
-int DataFile::readPieces(const std::string& name, std::uint32_t count,
-                         const std::function<bool(std::string_view)>& take, std::uint32_t* read)
+FileResult DataFile::readPieces(const std::string& name, std::uint32_t count,
+                                const std::function<bool(std::string_view)>& take, std::uint32_t* read)
 {
     if (read)
         *read = 0;
@@ -247,7 +247,7 @@ int DataFile::readPieces(const std::string& name, std::uint32_t count,
     int file = openRegularForReading(m_dirFd, name, st, why);
     HandleCloser closer{file};
     if (file < 0)
-        return failedWith(DF_NO_FILE, why);
+        return failedWith(FileStatus::NoFile, why);
     std::vector<char> piece(std::min(count, kPieceSize));
     std::uint32_t done = 0;
     while (done < count) {
@@ -255,16 +255,16 @@ int DataFile::readPieces(const std::string& name, std::uint32_t count,
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return failed(DF_FAILED);
+            return failed(FileStatus::Failed);
         if (n == 0)
             break;
         done += static_cast<std::uint32_t>(n);
         if (read)
             *read = done;
         if (!take(std::string_view(piece.data(), static_cast<std::size_t>(n))))
-            return DF_OK;
+            return {};
     }
-    return done < count ? DF_SHORT_READ : DF_OK;
+    return {done < count ? FileStatus::ShortRead : FileStatus::Ok, 0};
 }
 
 std::string DataFile::resolveLinks(const std::string& name) const
@@ -287,12 +287,12 @@ std::string DataFile::resolveLinks(const std::string& name) const
     return {};
 }
 
-int DataFile::writeWhole(const std::string& name, const char* data, std::uint32_t count)
+FileResult DataFile::writeWhole(const std::string& name, const char* data, std::uint32_t count)
 {
     const std::string file = resolveLinks(name);
     if (file.empty()) {
         errno = ELOOP;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
     // A read-only file stays as it is, as it would with an in-place write. Its mode bits
     // count even for root: they are the user's way of saying "leave this file alone".
@@ -302,16 +302,17 @@ int DataFile::writeWhole(const std::string& name, const char* data, std::uint32_
                                      ::faccessat(m_dirFd, file.c_str(), W_OK, 0) != 0);
     if (exists && !S_ISREG(target.st_mode)) {
         errno = EISDIR;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
     if (readOnly) {
         errno = EACCES;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
     return writeReplacing(file, data, count, exists ? (target.st_mode & kModeBits) : kModeOfANewFile);
 }
 
-int DataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode)
+FileResult DataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count,
+                                    unsigned mode)
 {
     std::string temp;
     int file = -1;
@@ -322,9 +323,10 @@ int DataFile::writeReplacing(const std::string& name, const char* data, std::uin
             break;
     }
     if (file < 0)
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
 
     bool ok = true;
+    FileResult failure;
     {
         HandleCloser closer{file};
         ok = writeContent(file, data, count);
@@ -336,34 +338,34 @@ int DataFile::writeReplacing(const std::string& name, const char* data, std::uin
         if (ok && ::fstat(file, &st) == 0)
             m_written = identityOf(st);
         if (!ok)
-            failed(DF_FAILED);
+            failure = failed(FileStatus::Failed);
         if (::close(file) != 0 && ok) {
             ok = false;
-            failed(DF_FAILED);
+            failure = failed(FileStatus::Failed);
         }
         file = -1;
     }
     if (ok && ::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) != 0) {
         ok = false;
-        failed(DF_FAILED);
+        failure = failed(FileStatus::Failed);
     }
     if (!ok) {
         ::unlinkat(m_dirFd, temp.c_str(), 0);
-        return DF_FAILED;
+        return failure;
     }
     // Make the rename itself durable.
     syncFolder(m_dirFd, name);
-    return DF_OK;
+    return {};
 }
 
-int DataFile::keepBackup(const std::string& name, const std::string& backup)
+FileResult DataFile::keepBackup(const std::string& name, const std::string& backup)
 {
     struct stat st {};
     if (::fstatat(m_dirFd, name.c_str(), &st, 0) != 0)
-        return failed(errno == ENOENT ? DF_NO_FILE : DF_FAILED);
+        return failed(errno == ENOENT ? FileStatus::NoFile : FileStatus::Failed);
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
     // A backup the user made read-only is theirs to keep, as a read-only data file is.
     struct stat old {};
@@ -371,7 +373,7 @@ int DataFile::keepBackup(const std::string& name, const std::string& backup)
         ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
          ::faccessat(m_dirFd, backup.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)) {
         errno = EACCES;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
 
     // A hard link to the file itself (through any symbolic link), under a temporary name
@@ -384,29 +386,28 @@ int DataFile::keepBackup(const std::string& name, const std::string& backup)
             break; // no hard links here (another file system, or none at all): copy
         }
         const bool ok = ::renameat(m_dirFd, temp.c_str(), m_dirFd, backup.c_str()) == 0;
-        if (!ok)
-            failed(DF_FAILED);
+        const FileResult failure = ok ? FileResult{} : failed(FileStatus::Failed);
         // Renaming a link onto another link of the same file does nothing, and leaves it.
         ::unlinkat(m_dirFd, temp.c_str(), 0);
         if (!ok)
-            return DF_FAILED;
+            return failure;
         syncFolder(m_dirFd, backup);
-        return DF_OK;
+        return {};
     }
 
     // A copy is held in memory: only of a file that fits the 32-bit counts of the reads
     // and writes.
     std::uint64_t size = 0;
-    if (querySize(name, size) != DF_OK)
-        return DF_FAILED;
+    if (const FileResult sized = querySize(name, size); !sized.ok())
+        return failedWith(FileStatus::Failed, sized.error);
     if (size > kMaxWholeSize) {
         errno = EFBIG;
-        return failed(DF_FAILED);
+        return failed(FileStatus::Failed);
     }
     std::vector<char> content(size);
     const auto count = static_cast<std::uint32_t>(size);
-    if (readWhole(name, content.data(), count) != DF_OK)
-        return DF_FAILED;
+    if (const FileResult got = readWhole(name, content.data(), count); !got.ok())
+        return failedWith(FileStatus::Failed, got.error);
     return writeReplacing(backup, content.data(), count, st.st_mode & kModeBits);
 }
 

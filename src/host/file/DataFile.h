@@ -9,12 +9,24 @@
 
 namespace horavel::host {
 
-enum DataFileResult : int {
-    DF_OK = 0,
-    DF_NO_FILE = 1,    // the file cannot be opened for reading
-    DF_SHORT_READ = 2, // fewer bytes were read than asked for
-    DF_FAILED = 4,     // a read or write failed, or the file cannot be opened for writing
-    DF_CHANGED = 8,    // data.tlg is not what was last read or written there: nothing was written
+// What a file operation came to. The numbers are those the log shows.
+enum class FileStatus : int {
+    Ok = 0,
+    NoFile = 1,    // the file cannot be opened for reading
+    ShortRead = 2, // fewer bytes were read than asked for
+    Failed = 4,    // a read or write failed, or the file cannot be opened for writing
+    Changed = 8,   // data.tlg is not what was last read or written there: nothing was written
+};
+
+// A file operation's status, and why it failed.
+struct FileResult {
+    FileStatus status = FileStatus::Ok;
+    // The system's error number when it failed (never 0 then, unless the reason is not
+    // the system's: Changed); 0 when it worked.
+    int error = 0;
+    bool ok() const { return status == FileStatus::Ok; }
+    int code() const { return static_cast<int>(status); }
+    bool operator==(const FileResult&) const = default;
 };
 
 // Which file a name led to, and as it was then: another file put in its place (a
@@ -35,15 +47,16 @@ class DataFile {
     explicit DataFile(int dirFd = AT_FDCWD) : m_dirFd(dirFd) {}
 
     // Only regular files are read: anything else (a FIFO, a device, a folder) is
-    // DF_NO_FILE, and opening never waits for a writer or a device. error() is then
+    // NoFile, and opening never waits for a writer or a device. The error is then
     // EISDIR for a folder and EINVAL for any other file that is not a regular file.
-    int querySize(const std::string& name, std::uint64_t& size);
+    FileResult querySize(const std::string& name, std::uint64_t& size);
     // Reads up to `count` bytes; `read` receives how many arrived.
-    int readWhole(const std::string& name, char* buffer, std::uint32_t count, std::uint32_t* read = nullptr);
+    FileResult readWhole(const std::string& name, char* buffer, std::uint32_t count,
+                         std::uint32_t* read = nullptr);
     // Reads up to `count` bytes a piece at a time, handing each piece to `take` in order
     // until it returns false; `read` receives how many bytes were read.
-    int readPieces(const std::string& name, std::uint32_t count,
-                   const std::function<bool(std::string_view)>& take, std::uint32_t* read = nullptr);
+    FileResult readPieces(const std::string& name, std::uint32_t count,
+                          const std::function<bool(std::string_view)>& take, std::uint32_t* read = nullptr);
     static constexpr std::uint32_t kPieceSize = 64 * 1024;
     // The largest file read or copied whole: reads and writes count bytes in 32 bits.
     static constexpr std::uint64_t kMaxWholeSize = 0xFFFFFFFFu;
@@ -51,20 +64,20 @@ class DataFile {
     // disk and renamed over it, so a failure leaves the old file complete. A symbolic
     // link is written through: the link stays and the file it points to is replaced in
     // its own folder. A file that exists but may not be written, or is not a regular
-    // file, is left alone (DF_FAILED).
-    int writeWhole(const std::string& name, const char* data, std::uint32_t count);
+    // file, is left alone (Failed).
+    FileResult writeWhole(const std::string& name, const char* data, std::uint32_t count);
     // After a writeWhole that worked: the identity of the file written, taken from the
     // file itself before it was renamed into place.
     const FileIdentity& written() const { return m_written; }
     // The identity of the regular file `name` leads to (through symbolic links);
-    // DF_NO_FILE when there is none.
-    int identify(const std::string& name, FileIdentity& identity);
+    // NoFile when there is none.
+    FileResult identify(const std::string& name, FileIdentity& identity);
 
     // Makes `backup` hold what `name` holds now, replacing an older backup: a hard link
     // where the file system allows one (it needs no read permission), a copy otherwise.
-    // An older backup that is read-only is left as it is. DF_NO_FILE when there is no
-    // file to keep; DF_FAILED when it could not be kept.
-    int keepBackup(const std::string& name, const std::string& backup);
+    // An older backup that is read-only is left as it is. NoFile when there is no
+    // file to keep; Failed when it could not be kept.
+    FileResult keepBackup(const std::string& name, const std::string& backup);
 
     // Removes the temporary files that a save of `name` interrupted by a crash left
     // behind. In the folder of `name` every such file goes when the caller holds the
@@ -72,26 +85,21 @@ class DataFile {
     // of processes that no longer run.
     void removeStaleTemporaries(const std::string& name, bool folderLocked = true);
 
-    // The system's error number for the last operation that failed (0 when none did).
-    int error() const { return m_error; }
-
   private:
     // The path of the file that `name` finally points to, following symbolic links;
     // empty when the chain is too long to follow.
     std::string resolveLinks(const std::string& name) const;
     // `mode` is the replaced file's permission bits, or kModeOfANewFile.
-    int writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
+    FileResult writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
     // For writeReplacing: there was no file, so the new one gets what the umask leaves.
     static constexpr unsigned kModeOfANewFile = ~0u;
 
-    // Remembers errno when an operation fails, and returns `result`: only right after
-    // the call that failed and set it.
-    int failed(int result);
-    // Remembers `error`, the reason a check of this class's own found, and returns `result`.
-    int failedWith(int result, int error);
+    // `status` with errno as its reason: only right after the call that failed and set it.
+    static FileResult failed(FileStatus status);
+    // `status` with `error`, the reason a check of this class's own found.
+    static FileResult failedWith(FileStatus status, int error);
 
     int m_dirFd;
-    int m_error = 0;
     FileIdentity m_written;
 };
 

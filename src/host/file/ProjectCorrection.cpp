@@ -125,9 +125,11 @@ Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool 
         return done;
     store->flush();
     bridge.startupWas(found, bridge.takeRead());
-    if (!host.flushed || bridge.onCommand("flush", *host.flushed) != DF_OK)
+    const FileResult written =
+        host.flushed ? bridge.onCommand("flush", *host.flushed) : FileResult{FileStatus::Failed, 0};
+    if (!written.ok())
         return refused(kUnreadableStatus, std::string("data.tlg cannot be written: ") +
-                                              std::strerror(bridge.lastError()) + "; nothing changed");
+                                              std::strerror(written.error) + "; nothing changed");
     return done;
 }
 

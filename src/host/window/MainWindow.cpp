@@ -79,9 +79,9 @@ MainWindow::MainWindow(StartupPrefetch& prefetch, std::chrono::steady_clock::tim
     layout->addWidget(m_view.get());
     m_export.emplace(*this, *m_view, [this](const std::string& path, const std::string& csv) {
         // A failed export is only logged, as every failure the user is not told of.
-        if (const int result = m_bridge.writeExport(path, csv); result != DF_OK)
-            qWarning("Horavel: writing the export failed (code %d): %s", result,
-                     std::strerror(m_bridge.lastError()));
+        if (const FileResult result = m_bridge.writeExport(path, csv); !result.ok())
+            qWarning("Horavel: writing the export failed (code %d): %s", result.code(),
+                     std::strerror(result.error));
     });
     setFixedSize(horavel::Stage::kWidth, horavel::Stage::kHeight);
 
@@ -276,20 +276,20 @@ void MainWindow::saveBeforeExit()
     // The last chance to keep what data.tlg does not hold: a file elsewhere, which the
     // user can copy over data.tlg.
     m_leftUnsaved = true;
-    const std::string error = std::strerror(m_bridge.lastError());
+    const std::string error = std::strerror(m_bridge.unsavedError());
     const char* stateHome = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
-    const std::string aside = m_bridge.keepUnsavedAside(stateHome ? stateHome : "", home ? home : "");
+    const CommandBridge::Kept aside = m_bridge.keepUnsavedAside(stateHome ? stateHome : "", home ? home : "");
     const QString body =
-        aside.empty()
+        aside.path.empty()
             ? QString("%1 could not be written: %2. The last changes could not be kept anywhere else either "
                       "(%3) and are lost.")
                   .arg(m_dataFilePath, QString::fromLocal8Bit(error.c_str()),
-                       QString::fromLocal8Bit(std::strerror(m_bridge.lastError())))
+                       QString::fromLocal8Bit(std::strerror(aside.error)))
             : QString("%1 could not be written: %2. Its projects are kept in %3: to get them back, quit "
                       "Horavel and copy that file over %1.")
                   .arg(m_dataFilePath, QString::fromLocal8Bit(error.c_str()),
-                       QFile::decodeName(aside.c_str()));
+                       QFile::decodeName(aside.path.c_str()));
     notify("Horavel cannot save", body, QSystemTrayIcon::Critical, Delivery::BeforeExit);
 }
 
@@ -301,16 +301,16 @@ void MainWindow::retryUnsaved()
         app->store()->flush();
         return;
     }
-    const int result = m_bridge.saveUnsaved();
-    if (result != DF_OK)
-        qWarning("Horavel: writing data.tlg failed again (code %d): %s", result,
-                 std::strerror(m_bridge.lastError()));
-    afterSave(result == DF_OK);
+    const FileResult result = m_bridge.saveUnsaved();
+    if (!result.ok())
+        qWarning("Horavel: writing data.tlg failed again (code %d): %s", result.code(),
+                 std::strerror(result.error));
+    afterSave(result);
 }
 
-void MainWindow::afterSave(bool ok)
+void MainWindow::afterSave(FileResult result)
 {
-    tellAboutSaves(m_saveWatch.saved(ok, SaveWatch::Clock::now()), m_bridge.lastError());
+    tellAboutSaves(m_saveWatch.saved(result.ok(), SaveWatch::Clock::now()), result.error);
     // While data.tlg lacks a change, it is tried again on a timer of its own, in every
     // state of the interface, sooner after a first failure than after many.
     if (!m_bridge.hasUnsaved())
@@ -352,20 +352,20 @@ void MainWindow::saveData(std::string_view payload)
     // bytes are written as they are, not copied.
     std::string joined;
     std::string_view toSave = payload;
-    int result = DF_CHANGED;
-    for (int round = 0; round < kOtherVersionRounds && result == DF_CHANGED; ++round) {
+    FileResult result{FileStatus::Changed, 0};
+    for (int round = 0; round < kOtherVersionRounds && result.status == FileStatus::Changed; ++round) {
         result = m_bridge.onCommand("flush", toSave);
-        if (result == DF_CHANGED) {
+        if (result.status == FileStatus::Changed) {
             joined = takeOtherVersion(std::string(toSave));
             toSave = joined;
         }
     }
     // A failed write is logged and tried again; only saves that keep failing are worth
     // the user's attention.
-    if (result != DF_OK)
-        qWarning("Horavel: writing data.tlg failed (code %d): %s", result,
-                 result == DF_CHANGED ? "it keeps changing" : std::strerror(m_bridge.lastError()));
-    afterSave(result == DF_OK);
+    if (!result.ok())
+        qWarning("Horavel: writing data.tlg failed (code %d): %s", result.code(),
+                 result.status == FileStatus::Changed ? "it keeps changing" : std::strerror(result.error));
+    afterSave(result);
 }
 
 std::string MainWindow::takeOtherVersion(std::string ours)
@@ -385,14 +385,14 @@ std::string MainWindow::takeOtherVersion(std::string ours)
     }
     // They cannot be joined: the other version stays beside data.tlg, and the store's
     // goes in. Where it cannot be kept, nothing replaces it.
-    const std::string copy = m_bridge.keepConflictCopy();
-    if (copy.empty()) {
+    const CommandBridge::Kept copy = m_bridge.keepConflictCopy();
+    if (copy.path.empty()) {
         qWarning("Horavel: data.tlg was changed elsewhere and cannot be kept aside: %s",
-                 std::strerror(m_bridge.lastError()));
+                 std::strerror(copy.error));
         return ours;
     }
     m_bridge.acceptChange();
-    const QString copyPath = QDir::current().absoluteFilePath(QFile::decodeName(copy.c_str()));
+    const QString copyPath = QDir::current().absoluteFilePath(QFile::decodeName(copy.path.c_str()));
     notify("Horavel kept another version",
            QString("%1 was changed elsewhere in a way that cannot be joined with the changes made here. "
                    "That version is kept beside it as %2, and Horavel's own is saved.")

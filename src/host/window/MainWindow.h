@@ -97,7 +97,7 @@ class MainWindow final : public QWidget,
     void notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
                 Delivery delivery);
     // After a data-file write: the notices, and the timer that tries again.
-    void afterSave(bool ok);
+    void afterSave(FileResult result);
     void retryUnsaved();
     void saveBeforeExit();
     // A save of the store's payload; another version found in data.tlg is joined with
