@@ -15,8 +15,6 @@
 #include "screens/AppContext.h"
 
 #include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -34,12 +32,6 @@ namespace horavel::host {
 
 namespace {
 
-// The Notify call's replaces_id and expire_timeout: a new notification, shown for as
-// long as the notification service shows one.
-constexpr quint32 kNewNotification = 0;
-constexpr qint32 kServiceTimeout = -1;
-// How long the way out waits for the notification service to take its last notice.
-constexpr int kLastNoticeWaitMs = 2000;
 // How often a save meets yet another version of data.tlg before it gives up for now.
 constexpr int kOtherVersionRounds = 3;
 // How long the folder is to be quiet before data.tlg is looked at, and how soon it is
@@ -65,6 +57,8 @@ MainWindow::MainWindow(StartupPrefetch& prefetch, std::chrono::steady_clock::tim
     setWindowTitle("Horavel");
     m_assets = horavel::app::AssetLibrary::load();
     setWindowIcon(m_assets->icon());
+    m_notices = new TrayNotices(
+        m_assets->icon(), [this] { bringBack(); }, this);
     // The audio device opens once the first frames are on screen; sounds played before wait.
     m_audio = std::make_unique<horavel::AudioOutput>(*m_assets->library(),
                                                      horavel::AudioOutput::Opening::WhenAsked);
@@ -151,27 +145,17 @@ void MainWindow::afterFirstFrame()
         m_view->repaint();
     // Then the tray icon, which costs round trips to the tray host, and the audio
     // device, whose module loads on another thread. Sounds played before then wait.
-    showTrayIcon();
+    m_notices->showIcon();
     m_audio->openSoon();
     // Time away: asks nothing of the session until a project is timed.
     AwayControl::Ways ways;
     ways.clock = [this] { return getTimer(); };
     ways.saveNow = [this] { saveNow(); };
     ways.fallbackNotice = [this](const QString& title, const QString& body) {
-        notify(title, body, QSystemTrayIcon::Information, Delivery::Queued);
+        m_notices->notify(title, body, QSystemTrayIcon::Information, TrayNotices::Delivery::Queued);
     };
     m_away = new AwayControl(*m_stage, remote(), std::move(ways), this);
     remote().setCountAway([this] { return m_away->countAway(); });
-}
-
-void MainWindow::showTrayIcon()
-{
-    // The tray icon: same picture, tip "Horavel", no menu; a left press brings the window
-    // back.
-    m_tray = new QSystemTrayIcon(m_assets->icon(), this);
-    m_tray->setToolTip("Horavel");
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](auto reason) { onTrayActivated(reason); });
-    m_tray->show();
 }
 
 void MainWindow::centreOnWorkArea()
@@ -213,20 +197,13 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
     // Without a tray the window would be lost once hidden: it stays minimised instead.
-    if (!m_tray || !QSystemTrayIcon::isSystemTrayAvailable() || !m_tray->isVisible())
+    if (!m_notices || !m_notices->canHideInto())
         return;
     // Hidden after the event, not inside it; keeping the minimised state avoids a flash.
     QTimer::singleShot(0, this, [this] {
         if (isMinimized())
             hide();
     });
-}
-
-void MainWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    // Only a left press counts; a double click acts through its first press.
-    if (reason == QSystemTrayIcon::Trigger)
-        bringBack();
 }
 
 RemoteControl& MainWindow::remote()
@@ -290,7 +267,8 @@ void MainWindow::saveBeforeExit()
                       "Horavel and copy that file over %1.")
                   .arg(m_dataFilePath, QString::fromLocal8Bit(error.c_str()),
                        QFile::decodeName(aside.path.c_str()));
-    notify("Horavel cannot save", body, QSystemTrayIcon::Critical, Delivery::BeforeExit);
+    m_notices->notify("Horavel cannot save", body, QSystemTrayIcon::Critical,
+                      TrayNotices::Delivery::BeforeExit);
 }
 
 void MainWindow::retryUnsaved()
@@ -393,11 +371,12 @@ std::string MainWindow::takeOtherVersion(std::string ours)
     }
     m_bridge.acceptChange();
     const QString copyPath = QDir::current().absoluteFilePath(QFile::decodeName(copy.path.c_str()));
-    notify("Horavel kept another version",
-           QString("%1 was changed elsewhere in a way that cannot be joined with the changes made here. "
-                   "That version is kept beside it as %2, and Horavel's own is saved.")
-               .arg(m_dataFilePath, copyPath),
-           QSystemTrayIcon::Warning, Delivery::Queued);
+    m_notices->notify(
+        "Horavel kept another version",
+        QString("%1 was changed elsewhere in a way that cannot be joined with the changes made here. "
+                "That version is kept beside it as %2, and Horavel's own is saved.")
+            .arg(m_dataFilePath, copyPath),
+        QSystemTrayIcon::Warning, TrayNotices::Delivery::Queued);
     return ours;
 }
 
@@ -442,34 +421,8 @@ void MainWindow::tellAboutSaves(SaveWatch::Notice notice, int error)
                           "written as soon as saving works again.")
                       .arg(m_dataFilePath, QString::fromLocal8Bit(std::strerror(error)))
                 : QString("%1 holds all the time counted again.").arg(m_dataFilePath);
-    notify(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information, Delivery::Queued);
-}
-
-void MainWindow::notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
-                        Delivery delivery)
-{
-    qWarning("Horavel: %s", qUtf8Printable(body));
-    // The tray's message goes with the icon when the process ends: on the way out, only
-    // the notification service outlives us.
-    if (delivery == Delivery::Queued && m_tray && m_tray->isVisible() &&
-        QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
-        m_tray->showMessage(title, body, icon);
-        return;
-    }
-    // Else the freedesktop notification service, if the session has one. Without a
-    // service it goes nowhere, and the log has it.
-    if (!QCoreApplication::instance())
-        return;
-    QDBusMessage notify =
-        QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                       "org.freedesktop.Notifications", "Notify");
-    notify << QString("Horavel") << kNewNotification << QString(HORAVEL_APP_ID) << title << body
-           << QStringList() << QVariantMap() << kServiceTimeout;
-    // Queued, a message sent on the way out could be lost with the process.
-    if (delivery == Delivery::BeforeExit)
-        QDBusConnection::sessionBus().call(notify, QDBus::Block, kLastNoticeWaitMs);
-    else
-        QDBusConnection::sessionBus().send(notify);
+    m_notices->notify(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information,
+                      TrayNotices::Delivery::Queued);
 }
 
 horavel::Text MainWindow::text()

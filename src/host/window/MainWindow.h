@@ -1,7 +1,8 @@
 #pragma once
 // The main window: a fixed 519 x 263 client area that is exactly the stage, the
-// wristwatch icon, the timer the stage's driver ticks by, the tray icon, and the command
-// bridge to data.tlg and exports.
+// wristwatch icon, the timer the stage's driver ticks by, and the saves of data.tlg
+// through the command bridge; the tray icon and the notices, and the export's Save As,
+// are parts of their own.
 #include "CommandBridge.h"
 #include "ExitSave.h"
 #include "ExportDialog.h"
@@ -10,9 +11,9 @@
 #include "Stage.h"
 #include "StageDriver.h"
 #include "StagePorts.h"
+#include "TrayNotices.h"
 
 #include <QFileSystemWatcher>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -89,13 +90,8 @@ class MainWindow final : public QWidget,
     // horavel::TickTimer
     void start(int delayMs) override { m_tickTimer.start(delayMs); }
 
-    // Tells the user, without a modal box, that saves keep failing or work again:
-    // through the tray icon's message where there is a tray, else the desktop's
-    // notification service; the log has it either way.
+    // Tells the user, through the notices, that saves keep failing or work again.
     void tellAboutSaves(SaveWatch::Notice notice, int error);
-    enum class Delivery { Queued, BeforeExit };
-    void notify(const QString& title, const QString& body, QSystemTrayIcon::MessageIcon icon,
-                Delivery delivery);
     // After a data-file write: the notices, and the timer that tries again.
     void afterSave(FileResult result);
     void retryUnsaved();
@@ -107,14 +103,12 @@ class MainWindow final : public QWidget,
     // When the folder has changed: another version of data.tlg is joined with changes
     // of this Horavel's own still waiting, or else taken.
     void checkDisk();
-    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     // What presses the tracking screen's buttons for others (a later start, the watch of
     // time away), made when first needed.
     RemoteControl& remote();
     // Once the first frame is on screen the ticks may go on from it, and the tray icon
     // and the audio device are set up.
     void afterFirstFrame();
-    void showTrayIcon();
     // Places the frame (the whole window as the desktop shows it) at the centre of the
     // work area of the window's screen; does nothing under Wayland, where the
     // compositor places windows.
@@ -134,7 +128,7 @@ class MainWindow final : public QWidget,
     std::unique_ptr<StageView> m_view;
     // The export's Save As, which needs the view; goes before it.
     std::optional<ExportDialog> m_export;
-    QSystemTrayIcon* m_tray = nullptr; // owned as a child; removed with the window
+    TrayNotices* m_notices = nullptr;  // owned as a child
     RemoteControl* m_remote = nullptr; // owned as a child, made when first needed
     AwayControl* m_away = nullptr;     // owned as a child, made after the first frame
     SaveWatch m_saveWatch;
