@@ -2,9 +2,9 @@
 
 #include "Data.h"
 #include "DataFileReport.h"
+#include "InterfaceAccess.h"
 #include "RemoteControl.h"
 #include "Stage.h"
-#include "screens/AppContext.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -93,8 +93,7 @@ std::optional<std::int64_t> AwayControl::thresholdMs()
 
 horavel::Data* AwayControl::store()
 {
-    const auto* app = horavel::ui::AppContext::of(&m_stage);
-    return app ? app->store() : nullptr;
+    return horavel::app::storeOf(m_stage);
 }
 
 void AwayControl::ask()

@@ -7,12 +7,12 @@
 #include "Data.h"
 #include "DataFile.h"
 #include "DataFileMerge.h"
+#include "InterfaceAccess.h"
 #include "MainTimeline.h"
 #include "StageView.h"
 #include "StartupPrefetch.h"
 #include "Windows1252.h"
 #include "audio/AudioOutput.h"
-#include "screens/AppContext.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -238,8 +238,8 @@ void MainWindow::bringBack()
 void MainWindow::saveNow()
 {
     // The store exists from the stage's second tick on.
-    if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store())
-        app->store()->saveOnExit();
+    if (horavel::Data* store = horavel::app::storeOf(*m_stage))
+        store->saveOnExit();
     // A change whose save failed is written now, if it can be, whatever the screen.
     if (m_bridge.hasUnsaved())
         retryUnsaved();
@@ -275,8 +275,8 @@ void MainWindow::retryUnsaved()
 {
     // The store's state now, not the one that failed: it holds the time counted since,
     // and is what another version of the file is joined with.
-    if (const auto* app = horavel::ui::AppContext::of(m_stage.get()); app && app->store()) {
-        app->store()->flush();
+    if (horavel::Data* store = horavel::app::storeOf(*m_stage)) {
+        store->flush();
         return;
     }
     const FileResult result = m_bridge.saveUnsaved();
@@ -349,16 +349,15 @@ void MainWindow::saveData(std::string_view payload)
 std::string MainWindow::takeOtherVersion(std::string ours)
 {
     const CommandBridge::OnDisk* other = m_bridge.change();
-    auto* app = horavel::ui::AppContext::of(m_stage.get());
-    horavel::Data* store = app ? app->store() : nullptr;
+    horavel::Data* store = horavel::app::storeOf(*m_stage);
     if (!other || !store)
         return ours;
     if (std::optional<std::string> merged = host::mergeIntoStore(*store, m_bridge.known(), *other)) {
         m_bridge.acceptChange();
         // Where the projects screen waits for nothing, it shows them at once; a command
         // under way shows them itself when it is done.
-        if (app->projectsViewAtRest())
-            app->showProjectsAgain();
+        if (horavel::app::projectsAtRest(*m_stage))
+            horavel::app::showProjectsAgain(*m_stage);
         return std::move(*merged);
     }
     // They cannot be joined: the other version stays beside data.tlg, and the store's
@@ -382,8 +381,7 @@ std::string MainWindow::takeOtherVersion(std::string ours)
 
 void MainWindow::checkDisk()
 {
-    auto* app = horavel::ui::AppContext::of(m_stage.get());
-    horavel::Data* store = app ? app->store() : nullptr;
+    horavel::Data* store = horavel::app::storeOf(*m_stage);
     if (!store || !m_bridge.changeOnDisk()) {
         m_diskCheck.stop();
         return;
@@ -400,14 +398,14 @@ void MainWindow::checkDisk()
     }
     // Nothing waits: the other version is taken as it is, once the projects screen can
     // show it. A damaged one is never taken, and stays until a save must replace it.
-    if (!app->projectsViewAtRest()) {
+    if (!horavel::app::projectsAtRest(*m_stage)) {
         m_diskCheck.start(kDiskRecheck);
         return;
     }
     if (!host::mergeIntoStore(*store, m_bridge.known(), *m_bridge.change()))
         return;
     m_bridge.acceptChange();
-    app->showProjectsAgain();
+    horavel::app::showProjectsAgain(*m_stage);
 }
 
 void MainWindow::tellAboutSaves(SaveWatch::Notice notice, int error)

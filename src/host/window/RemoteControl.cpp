@@ -1,11 +1,9 @@
 #include "RemoteControl.h"
 
 #include "DataFileReport.h"
+#include "InterfaceAccess.h"
 #include "ProjectCorrection.h"
 #include "Stage.h"
-#include "screens/AppContext.h"
-#include "screens/tracking/Header.h"
-#include "screens/tracking/TrackingButton.h"
 
 namespace horavel::host {
 
@@ -70,8 +68,7 @@ RemoteControl::RemoteControl(horavel::Stage& stage, Deliver deliver, std::functi
 
 horavel::Data* RemoteControl::store() const
 {
-    const auto* app = horavel::ui::AppContext::of(&m_stage);
-    return app ? app->store() : nullptr;
+    return horavel::app::storeOf(m_stage);
 }
 
 void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
@@ -110,8 +107,7 @@ void RemoteControl::take(std::unique_ptr<InstanceLock::Request> request)
 RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
 {
     horavel::Data* data = store();
-    const auto* app = horavel::ui::AppContext::of(&m_stage);
-    if (!data || !app || app->describeScreen().name != u"Tracking")
+    if (!data || !trackingShown())
         return refused(host::kNoProjectStatus, "no project is open: Horavel shows its list of projects");
     const auto button = offered(request.verb);
     if (!button) {
@@ -138,7 +134,7 @@ RemoteReply RemoteControl::press(const RemoteRequest& request, bool& acting)
     return {};
 }
 
-bool RemoteControl::pressOffered(horavel::ui::TrackingButton& button)
+bool RemoteControl::pressOffered(horavel::DisplayObject& button)
 {
     bool pressed = false;
     const bool delivered = m_deliver([&](horavel::Stage& stage) { pressed = stage.accessPress(button); });
@@ -150,22 +146,17 @@ bool RemoteControl::pressOffered(horavel::ui::TrackingButton& button)
     return false;
 }
 
-std::shared_ptr<horavel::ui::TrackingButton> RemoteControl::offered(Verb verb) const
+std::shared_ptr<horavel::DisplayObject> RemoteControl::offered(Verb verb) const
 {
-    using horavel::ui::TrackingButton;
-    const int id = verb == Verb::Pause  ? TrackingButton::kPause
-                   : verb == Verb::Stop ? TrackingButton::kStop
-                                        : TrackingButton::kStart;
-    auto button = TrackingButton::onScreen(m_stage.root(), id);
-    if (!button || button->describe().unavailable)
-        return nullptr;
-    return button;
+    using horavel::app::TrackingPress;
+    return horavel::app::offeredButton(m_stage, verb == Verb::Pause  ? TrackingPress::Pause
+                                                : verb == Verb::Stop ? TrackingPress::Stop
+                                                                     : TrackingPress::Start);
 }
 
 bool RemoteControl::trackingShown() const
 {
-    const auto* app = horavel::ui::AppContext::of(&m_stage);
-    return app && app->describeScreen().name == u"Tracking";
+    return horavel::app::trackingShown(m_stage);
 }
 
 bool RemoteControl::pressNow(Verb verb, std::optional<std::int64_t> at)
@@ -190,11 +181,7 @@ bool RemoteControl::changeStore(const std::function<bool(horavel::Data&)>& chang
         data->flush();
         // Shown at once: the totals of the open project, or the list when it can show
         // the store again now.
-        auto* app = horavel::ui::AppContext::of(&stage);
-        if (auto header = stage.root().child<horavel::ui::Header>(u"header_mcl"))
-            header->showTotalsAgain();
-        else if (app && app->projectsViewAtRest())
-            app->showProjectsAgain();
+        horavel::app::showStoreAgain(stage);
     });
 }
 
@@ -220,10 +207,7 @@ void RemoteControl::checkWaiting()
     const auto now = std::chrono::steady_clock::now();
     // The buttons stay deaf until the status indicator has shown the new state: the
     // answer waits for that too, so that the next command finds them offered.
-    bool settled = false;
-    for (int id = horavel::ui::TrackingButton::kStart; id <= horavel::ui::TrackingButton::kBack; ++id)
-        if (const auto b = horavel::ui::TrackingButton::onScreen(m_stage.root(), id))
-            settled = settled || !b->describe().unavailable;
+    const bool settled = horavel::app::anyTrackingButtonOffered(m_stage);
     std::erase_if(m_waiting, [&](Waiting& w) {
         if (data && hasActed(*data, w.verb) && settled) {
             w.request->answer(host::encodeReply({0, stateLine(*data)}));

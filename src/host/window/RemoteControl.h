@@ -17,10 +17,8 @@
 
 namespace horavel {
 class Data;
+class DisplayObject;
 class Stage;
-namespace ui {
-class TrackingButton;
-}
 } // namespace horavel
 
 namespace horavel::host {
@@ -59,9 +57,9 @@ class RemoteControl final : public QObject {
     };
     host::RemoteReply press(const host::RemoteRequest& request, bool& acting);
     // The button of `verb` on the tracking screen, where offered now.
-    std::shared_ptr<horavel::ui::TrackingButton> offered(host::RemoteRequest::Verb verb) const;
+    std::shared_ptr<horavel::DisplayObject> offered(host::RemoteRequest::Verb verb) const;
     // Presses it as Space does; false, and any stretch's end forgotten, when it cannot.
-    bool pressOffered(horavel::ui::TrackingButton& button);
+    bool pressOffered(horavel::DisplayObject& button);
     host::RemoteReply adjust(const host::RemoteRequest& request);
     // Answers what has been done, or has waited too long.
     void checkWaiting();

@@ -1,8 +1,8 @@
 #include "StageView.h"
 
+#include "InterfaceAccess.h"
 #include "Stage.h"
 #include "StageAccessible.h"
-#include "screens/AppContext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -147,7 +147,7 @@ void StageView::notePainted()
         if (parentWidget())
             QCoreApplication::postEvent(parentWidget(), new QEvent(firstFramePaintedEvent()));
     }
-    if (const auto* app = horavel::ui::AppContext::of(&m_stage); !m_projectsReported && app && app->store()) {
+    if (!m_projectsReported && horavel::app::storeOf(m_stage)) {
         m_projectsReported = true;
         report("first-frame");
     }
