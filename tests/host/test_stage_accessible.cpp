@@ -3,7 +3,7 @@
 // action holds nothing that the ticks run before it can take away.
 #include "AppHarness.h"
 #include "SimpleButton.h"
-#include "StageAccessible.h"
+#include "StageAccessTree.h"
 #include "StageDriver.h"
 #include "StageView.h"
 

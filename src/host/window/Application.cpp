@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "StageAccessible.h"
+#include "StageAccessTree.h"
 
 #include "InstanceLock.h"
 #include "MainWindow.h"

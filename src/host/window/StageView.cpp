@@ -2,7 +2,7 @@
 
 #include "InterfaceAccess.h"
 #include "Stage.h"
-#include "StageAccessible.h"
+#include "StageAccessTree.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "StageAccessible.h"
+#include "StageAccessTree.h"
 
 #include "InteractiveObject.h"
 #include "Stage.h"
