@@ -4,6 +4,7 @@
 #include "screens/AppContext.h"
 #include "screens/tracking/Header.h"
 #include "screens/tracking/TrackingButton.h"
+#include "screens/tracking/TrackingScreen.h"
 
 namespace horavel::app {
 
@@ -27,7 +28,8 @@ void showProjectsAgain(Stage& stage)
 
 void showStoreAgain(Stage& stage)
 {
-    if (auto header = stage.root().child<ui::Header>(u"header_mcl"))
+    const ui::TrackingScreen* tracking = ui::TrackingScreen::of(stage.root());
+    if (auto header = tracking ? tracking->header() : nullptr)
         header->showTotalsAgain();
     else if (projectsAtRest(stage))
         showProjectsAgain(stage);
@@ -35,8 +37,7 @@ void showStoreAgain(Stage& stage)
 
 bool trackingShown(const Stage& stage)
 {
-    const auto* context = ui::AppContext::of(&stage);
-    return context && context->describeScreen().name == u"Tracking";
+    return ui::TrackingScreen::of(*stage.rootPtr()) != nullptr;
 }
 
 std::shared_ptr<DisplayObject> offeredButton(Stage& stage, TrackingPress press)
@@ -45,7 +46,8 @@ std::shared_ptr<DisplayObject> offeredButton(Stage& stage, TrackingPress press)
     const int id = press == TrackingPress::Pause  ? TrackingButton::kPause
                    : press == TrackingPress::Stop ? TrackingButton::kStop
                                                   : TrackingButton::kStart;
-    auto button = TrackingButton::onScreen(stage.root(), id);
+    const ui::TrackingScreen* tracking = ui::TrackingScreen::of(stage.root());
+    auto button = tracking ? tracking->button(id) : nullptr;
     if (!button || button->describe().unavailable)
         return nullptr;
     return button;
@@ -53,9 +55,9 @@ std::shared_ptr<DisplayObject> offeredButton(Stage& stage, TrackingPress press)
 
 bool anyTrackingButtonOffered(Stage& stage)
 {
-    for (int id = ui::TrackingButton::kStart; id <= ui::TrackingButton::kBack; ++id)
-        if (const auto button = ui::TrackingButton::onScreen(stage.root(), id);
-            button && !button->describe().unavailable)
+    const ui::TrackingScreen* tracking = ui::TrackingScreen::of(stage.root());
+    for (int id = ui::TrackingButton::kStart; tracking && id <= ui::TrackingButton::kBack; ++id)
+        if (const auto button = tracking->button(id); button && !button->describe().unavailable)
             return true;
     return false;
 }

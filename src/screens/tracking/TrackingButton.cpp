@@ -24,12 +24,6 @@ void TrackingButton::onConstruct()
     press_snd.attachSound(*this, "BUTTON_PRESS_SND");
 }
 
-std::shared_ptr<TrackingButton> TrackingButton::onScreen(const DisplayObject& from, int id)
-{
-    const TrackingScreen* screen = TrackingScreen::of(from);
-    return screen ? screen->button(id) : nullptr;
-}
-
 AccessInfo TrackingButton::describe() const
 {
     static constexpr const char16_t* kNames[] = {u"Start", u"Pause", u"Stop", u"Back"};

@@ -16,9 +16,6 @@ class TrackingButton final : public Clip, public FadingButton {
 
     TrackingButton();
 
-    // Button `id` (0 to 3) of the screen `from` is on, if it is there.
-    static std::shared_ptr<TrackingButton> onScreen(const DisplayObject& from, int id);
-
     int getID() const;
     void action() override;
     // A button named by what it does; the first resumes a paused project.
