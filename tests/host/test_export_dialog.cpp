@@ -112,7 +112,9 @@ TEST_P(AnExportQuestion, EndsAsTheUserLeavesIt)
     const Ending& e = GetParam();
     TempDir out;
     ExportWindow w;
-    w.bridge.onCommand("export", std::string("\"first\"\r\n\0rest", 16));
+    // A zero byte ends what is exported, as it ends every 8-bit text the store sends.
+    constexpr char kSent[] = "\"first\"\r\n\0rest";
+    w.bridge.onCommand("export", std::string(kSent, sizeof kSent - 1));
     ASSERT_TRUE(w.dialog->pending());
     e.answer(w, out.path.string());
 
