@@ -213,6 +213,8 @@ void Data::addProject(const Text& _prj_name)
                       twoDigits(now.minute));
     ms_runtime.push_back(0);
     ms_paused.push_back(0);
+    if (!m_keys.empty())
+        m_keys.push_back(m_nextKey++);
     encodedAdd();
 }
 
@@ -224,6 +226,8 @@ void Data::deleteProject(int j)
     started.erase(static_cast<std::size_t>(j));
     ms_runtime.erase(ms_runtime.begin() + j);
     ms_paused.erase(ms_paused.begin() + j);
+    if (!m_keys.empty())
+        m_keys.erase(m_keys.begin() + j);
     encodedDelete(j);
 }
 
@@ -232,14 +236,45 @@ Data::Records Data::records() const
     return {names, started, ms_runtime, ms_paused};
 }
 
-void Data::replaceRecords(Records records, int selected)
+void Data::replaceRecords(Records records, int selected, const std::vector<int>& fromOurs)
 {
+    ++m_replacements;
+    if (!m_keys.empty()) {
+        std::vector<ProjectKey> keys(records.names.size(), 0);
+        for (std::size_t ours = 0; ours < fromOurs.size() && ours < m_keys.size(); ++ours)
+            if (const int at = fromOurs[ours]; at >= 0 && static_cast<std::size_t>(at) < keys.size())
+                keys[static_cast<std::size_t>(at)] = m_keys[ours];
+        for (ProjectKey& key : keys)
+            if (key == 0)
+                key = m_nextKey++;
+        m_keys = std::move(keys);
+    }
     names = std::move(records.names);
     started = std::move(records.started);
     ms_runtime = std::move(records.ms_runtime);
     ms_paused = std::move(records.ms_paused);
     prj = selected;
     m_encoded.valid = false;
+}
+
+Data::ProjectKey Data::keyOf(int j)
+{
+    if (!valid(j))
+        return 0;
+    if (m_keys.empty()) {
+        m_keys.resize(names.size());
+        for (ProjectKey& key : m_keys)
+            key = m_nextKey++;
+    }
+    return m_keys[static_cast<std::size_t>(j)];
+}
+
+int Data::indexOf(ProjectKey key) const
+{
+    for (std::size_t j = 0; j < m_keys.size(); ++j)
+        if (m_keys[j] == key)
+            return static_cast<int>(j);
+    return -1;
 }
 
 void Data::selectProject(int _prj)

@@ -50,7 +50,20 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     // at `selected` (-1 for none), from its total there. Step the store (engage())
     // before taking its records, so that no time is credited to projects replaced.
     Records records() const;
-    void replaceRecords(Records records, int selected);
+    // `fromOurs`, where given, says where each project now in the store is in
+    // `records` (-1: gone), so that it keeps its key (keyOf()); the others get new ones.
+    void replaceRecords(Records records, int selected, const std::vector<int>& fromOurs = {});
+
+    // A project known by identity, whatever moves it in the list: a key that stays with
+    // it through additions, deletions and replaceRecords(), and is never given to
+    // another project in this run. Made only once asked for (none for an invalid j: 0).
+    using ProjectKey = std::uint64_t;
+    ProjectKey keyOf(int j);
+    // Where the project of `key` is now; -1 when it has gone.
+    int indexOf(ProjectKey key) const;
+    // How many times replaceRecords() changed the list: a screen that holds positions
+    // in it knows they may point elsewhere now.
+    std::uint64_t replacements() const { return m_replacements; }
 
     int getNumberOfProjects() const;
     // Indexes outside 0 .. count-1 give an empty text and change nothing.
@@ -132,6 +145,10 @@ class Data final : public Engageable, public std::enable_shared_from_this<Data> 
     TextColumn started;
     std::vector<double> ms_runtime;
     std::vector<double> ms_paused;
+    // Each project's key, parallel to the columns; empty until a key is asked for.
+    std::vector<ProjectKey> m_keys;
+    ProjectKey m_nextKey = 1;
+    std::uint64_t m_replacements = 0;
     bool running = false;
     bool paused = false;
     int prj = -1;

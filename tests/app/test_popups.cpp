@@ -264,6 +264,65 @@ TEST_F(Popups, DeletingEverythingLeavesOnlyNewTask)
     EXPECT_FALSE(h->on<ui::MenuButton>(u"btn_3_mcl")->isActive());
 }
 
+// Another version of the list joined while the delete popup is open (as the window does
+// after a save that met one): the list moves, and Yes deletes the projects the popup was
+// opened for, wherever they are now, and nothing else; No shows the store again.
+TEST_F(Popups, TheDeletePopupActsOnTheProjectsItWasOpenedFor)
+{
+    struct Case {
+        const char* name;
+        // The joined list, as indexes into the 5 projects before it (-1: one of theirs).
+        std::vector<int> joined;
+        int answer; // the popup's button
+        std::vector<std::u16string> after;
+    };
+    const Case cases[] = {
+        {"moved down by one of theirs",
+         {-1, 0, 1, 2, 3, 4},
+         1,
+         {u"Theirs", u"Project 0", u"Project 1", u"Project 4"}},
+        {"reversed", {4, 3, 2, 1, 0}, 1, {u"Project 4", u"Project 1", u"Project 0"}},
+        {"one of them gone already", {0, 1, 3, 4}, 1, {u"Project 0", u"Project 1", u"Project 4"}},
+        {"cancelled",
+         {-1, 0, 1, 2, 3, 4},
+         2,
+         {u"Theirs", u"Project 0", u"Project 1", u"Project 2", u"Project 3", u"Project 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(5);
+        selectRows({2, 3});
+        pressCommand(2); // Delete
+        ASSERT_TRUE(remove()->_visible());
+        // The join: their list, each of ours where it went.
+        Data& data = h->data();
+        Data::Records joined;
+        std::vector<int> fromOurs(5, -1);
+        for (std::size_t k = 0; k < c.joined.size(); ++k) {
+            const int ours = c.joined[k];
+            joined.names.push_back(ours < 0 ? Text(u"Theirs") : data.getName(ours));
+            joined.started.push_back(ours < 0 ? Text(u"12/17/2026 08 00") : data.getStarted(ours));
+            joined.ms_runtime.push_back(ours < 0 ? 7'200'000 : data.runtimeTotal(ours));
+            joined.ms_paused.push_back(ours < 0 ? 0 : data.pausedTotal(ours));
+            if (ours >= 0)
+                fromOurs[static_cast<std::size_t>(ours)] = static_cast<int>(k);
+        }
+        data.replaceRecords(std::move(joined), -1, fromOurs);
+        pressPopupButton(c.answer);
+        h->settle();
+        std::vector<std::u16string> names;
+        for (int j = 0; j < data.getNumberOfProjects(); ++j)
+            names.push_back(data.getName(j));
+        EXPECT_EQ(names, c.after);
+        // The list shows the store as it is, nothing selected.
+        EXPECT_EQ(list()->rowCount(), data.getNumberOfProjects());
+        EXPECT_EQ(list()->getNumberOfSelectedProjects(), 0);
+        if (c.answer == 1) {
+            EXPECT_EQ(reloaded().getNumberOfProjects(), static_cast<int>(c.after.size()));
+        }
+    }
+}
+
 TEST_F(Popups, CancelEmptiesTheFieldAndGivesTheScreenBack)
 {
     open(5);

@@ -2,6 +2,7 @@
 #include "screens/projects/LargeList.h"
 #include "screens/projects/List.h"
 #include "screens/projects/MenuButton.h"
+#include "screens/projects/ProjectsScreen.h"
 #include "screens/projects/Scrollbar.h"
 #include "screens/projects/Scroller.h"
 
@@ -252,7 +253,11 @@ TEST_F(ListScreen, DeleteSelectedRemovesExactlyThoseProjects)
     press(2, true);
     h->ticks(12);
     press(5, true);
-    list()->deleteSelectedProjects();
+    // As Delete and the popup's Yes do.
+    ui::ProjectsScreen* screen = ui::ProjectsScreen::of(*list());
+    ASSERT_NE(screen, nullptr);
+    screen->commandChosen(MenuButton::kDelete);
+    screen->deleteChosen();
     ASSERT_EQ(h->data().getNumberOfProjects(), 3);
     EXPECT_EQ(h->data().getName(0), u"Project 0");
     EXPECT_EQ(h->data().getName(1), u"Project 3");
@@ -415,7 +420,10 @@ TEST_F(LongList, RowsFarDownShowTheirOwnProjectAndAnswerThePointer)
     EXPECT_TRUE(list->isSelected(top + 2));
     EXPECT_TRUE(list->isSelected(top + 7));
     EXPECT_FALSE(list->isSelected(2));
-    list->deleteSelectedProjects();
+    ui::ProjectsScreen* screen = ui::ProjectsScreen::of(*list);
+    ASSERT_NE(screen, nullptr);
+    screen->commandChosen(MenuButton::kDelete);
+    screen->deleteChosen();
     ASSERT_EQ(h->data().getNumberOfProjects(), kProjects - 2);
     EXPECT_EQ(h->data().getName(top + 1), u"Project " + asciiText(std::to_string(top + 1)));
     EXPECT_EQ(h->data().getName(top + 2), u"Project " + asciiText(std::to_string(top + 3)));

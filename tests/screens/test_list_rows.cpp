@@ -71,7 +71,10 @@ class StaleRows : public ::testing::Test {
         for (int r = 0; r < 4; ++r)
             ctrlPress(r);
         ASSERT_EQ(list->getNumberOfSelectedProjects(), 4);
-        list->deleteSelectedProjects();
+        // The rows stay; their projects go, the last first so the others stay put.
+        const std::vector<int> chosen = list->takeSelection();
+        for (auto r = chosen.rbegin(); r != chosen.rend(); ++r)
+            h.data().deleteProject(*r);
         ASSERT_EQ(h.data().getNumberOfProjects(), kProjects - 4);
         ASSERT_EQ(list->rowCount(), kProjects); // until the screen rebuilds the list
         scrollTo(kLastIndex);

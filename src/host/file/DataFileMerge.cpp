@@ -45,7 +45,8 @@ std::optional<std::string> mergeIntoStore(Data& store, const CommandBridge::OnDi
         return std::nullopt;
     const bool selectionKnown = selected >= 0 && selected < static_cast<int>(merged.fromOurs.size());
     store.replaceRecords(std::move(merged.records),
-                         selectionKnown ? merged.fromOurs[static_cast<std::size_t>(selected)] : -1);
+                         selectionKnown ? merged.fromOurs[static_cast<std::size_t>(selected)] : -1,
+                         merged.fromOurs);
     return std::string(store.payloadBytes());
 }
 

@@ -553,19 +553,14 @@ void ProjectList::onEnterFrame()
 
 // --- commands ---------------------------------------------------------------------------
 
-void ProjectList::deleteSelectedProjects()
+std::vector<int> ProjectList::takeSelection()
 {
-    Data* data = store(*this);
-    if (!data)
-        return;
     // The selection fades stop; no row stays selected.
-    const std::vector<int> chosen = m_model.takeSelected();
+    std::vector<int> chosen = m_model.takeSelected();
     for (int i : chosen)
         if (const auto it = m_rows.find(i); it != m_rows.end())
             interrupt(*this, it->second.select);
-    // One at a time from the first, each removal moving the later projects up by one.
-    for (std::size_t k = 0; k < chosen.size(); ++k)
-        data->deleteProject(chosen[k] - static_cast<int>(k));
+    return chosen;
 }
 
 void ProjectList::syncProjects()

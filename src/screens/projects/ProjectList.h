@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,11 @@ class ProjectList : public Clip {
     void unblock() { m_model.setBlocked(false); }
     bool isBlocked() const { return m_model.isBlocked(); }
     int getNumberOfSelectedProjects() const { return m_model.selectedCount(); }
-    // Deletes the selected projects from the store; the rows stay until the list is
-    // rebuilt, none selected.
-    void deleteSelectedProjects();
+    // The selected rows, in order.
+    const std::set<int>& selectedRows() const { return m_model.selected(); }
+    // Lets every selected row go (their selection fades stop) and returns them, in
+    // order; the rows stay until the list is rebuilt.
+    std::vector<int> takeSelection();
     // Opens the first selected project on the tracking screen.
     void trackSelectedProject();
     const ProjectListModel& model() const { return m_model; }

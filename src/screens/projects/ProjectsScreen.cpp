@@ -11,6 +11,8 @@
 #include "screens/Interface.h"
 #include "screens/LayoutRule.h"
 
+#include <utility>
+
 namespace horavel::ui {
 
 ProjectsScreen::ProjectsScreen(Clip& root)
@@ -164,6 +166,8 @@ void ProjectsScreen::commandChosen(int id)
     switch (id) {
     case MenuButton::kNewTask:
         setBlocked(true);
+        if (Data* data = store(m_root))
+            m_replacementsAtOpen = data->replacements();
         if (auto popup = m_popupNewTask.lock())
             popup->deploy();
         break;
@@ -173,6 +177,16 @@ void ProjectsScreen::commandChosen(int id)
         break;
     case MenuButton::kDelete:
         setBlocked(true);
+        // Known by identity: another version joined while the popup is open may move
+        // them in the list.
+        m_chosen.clear();
+        if (Data* data = store(m_root)) {
+            m_replacementsAtOpen = data->replacements();
+            if (auto l = list())
+                for (int row : l->selectedRows())
+                    if (const Data::ProjectKey key = data->keyOf(row))
+                        m_chosen.push_back(key);
+        }
         if (auto popup = m_popupDelete.lock())
             popup->deploy();
         break;
@@ -202,14 +216,21 @@ void ProjectsScreen::deleteChosen()
     if (!data)
         return;
     if (auto l = list())
-        l->deleteSelectedProjects();
+        (void)l->takeSelection();
+    for (const Data::ProjectKey key : std::exchange(m_chosen, {}))
+        if (const int j = data->indexOf(key); j >= 0)
+            data->deleteProject(j);
     data->flush();
     showStore(m_popupDelete.lock().get());
 }
 
 void ProjectsScreen::popupCancelled()
 {
+    m_chosen.clear();
     setBlocked(false);
+    // The rows shown, and the selection, may point at other projects now.
+    if (const Data* data = store(m_root); data && data->replacements() != m_replacementsAtOpen)
+        showStore(nullptr);
 }
 
 void ProjectsScreen::showStore(Popup* closing)

@@ -4,12 +4,15 @@
 // rules that span them. The parts report what happened (a reveal started or ended, the
 // selection changed, a command or a popup button was pressed); the screen decides what
 // the others do. A part that is on no such screen (alone on a stage) acts on its own.
+#include "Data.h"
 #include "Stage.h"
 #include "Text.h"
 #include "screens/Screen.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace horavel {
 class Clip;
@@ -67,9 +70,13 @@ class ProjectsScreen final : public Screen {
     void commandChosen(int id);
     // The first button of the new-task popup: the project `name` is made and saved.
     void createChosen(const Text& name);
-    // The first button of the delete popup: the selected projects go, and the store saves.
+    // The first button of the delete popup: the projects selected when it opened go
+    // (wherever the list has moved them since; those gone already are passed over), and
+    // the store saves.
     void deleteChosen();
-    // The popup's second button: the screen comes back as it was, selection included.
+    // The popup's second button: the screen comes back as it was, selection included,
+    // unless the list changed from outside while the popup was open: then it shows the
+    // store again, nothing selected.
     void popupCancelled();
 
     // Screen.
@@ -92,6 +99,10 @@ class ProjectsScreen final : public Screen {
     std::array<std::weak_ptr<MenuButton>, 4> m_buttons;
     std::weak_ptr<Popup> m_popupNewTask;
     std::weak_ptr<Popup> m_popupDelete;
+    // While a popup is open: the projects the delete popup was opened for, and how
+    // often the store's list had been replaced from outside when it opened.
+    std::vector<Data::ProjectKey> m_chosen;
+    std::uint64_t m_replacementsAtOpen = 0;
 };
 
 } // namespace horavel::ui
