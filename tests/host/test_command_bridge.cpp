@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +13,11 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace horavel::host;
@@ -333,7 +338,7 @@ TEST(CommandBridge, AFailedSaveIsKeptUntilATryWorks)
     EXPECT_EQ(bridge.onCommand("flush", std::string("input=second\0rest", 17)).status, FileStatus::Failed);
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(bridge.saveUnsaved(), (FileResult{FileStatus::Failed, EACCES}));
-    EXPECT_EQ(bridge.unsavedError(), EACCES);
+    EXPECT_EQ(bridge.unsavedFailure().error, EACCES);
     EXPECT_TRUE(bridge.hasUnsaved());
     EXPECT_EQ(dir.read("data.tlg"), "input=start");
     // A failed export is no data-file write: it neither keeps nor drops anything.
@@ -406,6 +411,106 @@ TEST(CommandBridge, WhatCannotBeSavedIsKeptAsideOnTheWayOut)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "input=made while the disk was full");
         EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     }
+}
+
+// Looks at every file made in a folder the moment the folder tells of it, as another
+// account watching with inotify would, and notes the permissions it had then.
+class CreationWatch {
+  public:
+    explicit CreationWatch(const std::filesystem::path& folder) : m_folder(folder)
+    {
+        m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~CreationWatch() { stop(); }
+    // Stops watching, once every event so far is read; returns each file's name and mode.
+    std::vector<std::pair<std::string, unsigned>> stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        return m_seen;
+    }
+
+  private:
+    void run()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (bool last = false; m_fd >= 0 && !last;) {
+            last = m_stop; // one more look after being told to stop
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, last ? 0 : 1) <= 0)
+                continue;
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) {
+                    struct stat st {};
+                    if (::stat((m_folder / event->name).c_str(), &st) == 0)
+                        m_seen.emplace_back(event->name, st.st_mode & 07777);
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    std::filesystem::path m_folder;
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<std::pair<std::string, unsigned>> m_seen;
+};
+
+// A private data.tlg stays private: every file a save, a backup or a recovery makes has
+// the data file's permissions from the moment it exists, whatever the umask would give
+// a new file, and not only once its content is written.
+TEST(CommandBridge, EveryFileIsMadeWithItsFinalPermissions)
+{
+    const mode_t oldMask = ::umask(022);
+    const std::string large = "input=" + std::string(8u << 20, 'x'); // long enough to be seen being written
+    struct Case {
+        const char* label;
+        std::function<void(CommandBridge&, const std::filesystem::path&)> act;
+        const char* watched; // the folder the files appear in, relative to the test's
+    };
+    const Case cases[] = {
+        {"a save, its temporary and the backup",
+         [&](CommandBridge& bridge, const std::filesystem::path&) {
+             EXPECT_EQ(bridge.onCommand("flush", large).status, FileStatus::Ok);
+         },
+         "data"},
+        {"the recovery file of a save that failed",
+         [&](CommandBridge& bridge, const std::filesystem::path& root) {
+             std::filesystem::permissions("data.tlg", std::filesystem::perms::owner_read);
+             EXPECT_EQ(bridge.onCommand("flush", large).status, FileStatus::Failed);
+             EXPECT_NE(bridge.keepUnsavedAside((root / "state").string(), "").path, "");
+         },
+         "state/horavel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path / "data");
+        std::filesystem::create_directories(dir.path / "state/horavel");
+        std::filesystem::permissions(dir.path / "state/horavel", std::filesystem::perms::all);
+        dir.write("data/data.tlg", "input=start");
+        std::filesystem::permissions(dir.path / "data/data.tlg", std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_write);
+        ScopedCwd cwd(dir.path / "data");
+        CommandBridge bridge(nullptr);
+        (void)startupTextOf(bridge);
+        CreationWatch watch(dir.path / c.watched);
+        c.act(bridge, dir.path);
+        const auto seen = watch.stop();
+        EXPECT_FALSE(seen.empty()); // something was made, and seen
+        for (const auto& [name, mode] : seen)
+            EXPECT_EQ(mode & 0077, 0u) << name << " appeared with mode " << std::oct << mode;
+    }
+    ::umask(oldMask);
 }
 
 // A file larger than a read can take would come back cut, and the next save would lose

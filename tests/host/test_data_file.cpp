@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -369,6 +371,9 @@ TEST(DataFile, AFailureKeepsItsReason)
     const FileResult folder = DataFile().writeWhole("data.tlg", "x", 1);
     EXPECT_EQ(folder.status, FileStatus::Failed);
     EXPECT_NE(folder.error, 0);
+    // In words: the system's, or another program's doing, never "Success".
+    EXPECT_EQ(reasonOf(folder), std::strerror(folder.error));
+    EXPECT_EQ(reasonOf({FileStatus::Changed, 0}), "another program changed it meanwhile");
 }
 
 } // namespace

@@ -169,14 +169,24 @@ void CommandBridge::acceptChange()
     m_change.reset();
 }
 
-CommandBridge::Kept CommandBridge::keepConflictCopy()
+namespace {
+
+// "data.tlg.conflict-<date>-<time>", the local time now.
+std::string conflictBaseName()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char stamp[32] = "";
     if (::localtime_r(&now, &local))
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    const std::string base = std::string(kDataFileName) + ".conflict-" + stamp;
+    return std::string(CommandBridge::kDataFileName) + ".conflict-" + stamp;
+}
+
+} // namespace
+
+CommandBridge::Kept CommandBridge::keepConflictCopy()
+{
+    const std::string base = conflictBaseName();
     for (int n = 1; n < kConflictNames; ++n) {
         std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         struct stat st {};
@@ -235,9 +245,18 @@ FileResult CommandBridge::writeDataFile(std::string_view payload)
         return {FileStatus::Changed, 0};
     if (const FileResult backup = keepBackup(); !backup.ok())
         return backup;
+    // Whatever another program puts in data.tlg's place up to the moment this save's
+    // file takes it is seen, and not replaced.
+    ReplaceCheck check;
+    check.kind = m_known ? ReplaceCheck::Kind::Same : ReplaceCheck::Kind::NoFile;
+    if (m_known)
+        check.identity = m_known->identity;
+    check.aside = conflictBaseName();
     DataFile file(dirFd());
     const FileResult result =
-        file.writeWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()));
+        file.writeWhole(kDataFileName, payload.data(), static_cast<std::uint32_t>(payload.size()), check);
+    if (result.status == FileStatus::Changed)
+        changeOnDisk(); // read, to be joined as any other version
     if (result.ok()) {
         // Copied into the room the last save's bytes took, which mostly fits, unless
         // others still share those: while a project is timed, every save of a long list
@@ -262,7 +281,7 @@ FileResult CommandBridge::saveUnsaved()
     if (result.ok())
         m_unsaved.reset();
     else
-        m_unsavedError = result.error;
+        m_unsavedFailure = result;
     return result;
 }
 
@@ -293,9 +312,13 @@ CommandBridge::Kept CommandBridge::keepUnsavedAside(std::string_view stateHome, 
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     std::string path =
         folder + "/data-" + stamp + "-" + std::to_string(static_cast<long>(::getpid())) + ".tlg";
+    // No more open to others than data.tlg is: a private list stays private.
+    unsigned mode = DataFile::kNewFileMode;
+    if (struct stat st{}; ::fstatat(dirFd(), kDataFileName, &st, 0) == 0)
+        mode = (st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR;
     DataFile file;
     if (const FileResult written =
-            file.writeWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size()));
+            file.writeWhole(path, m_unsaved->data(), static_cast<std::uint32_t>(m_unsaved->size()), {}, mode);
         !written.ok())
         return {{}, written.error};
     return {std::move(path), 0};
@@ -316,7 +339,7 @@ FileResult CommandBridge::onCommand(const std::string& command, std::string_view
             m_unsaved.reset();
         } else {
             m_unsaved = std::string(payload); // the latest state wins over an older one
-            m_unsavedError = result.error;
+            m_unsavedFailure = result;
         }
         return result;
     }

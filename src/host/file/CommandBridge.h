@@ -121,7 +121,7 @@ class CommandBridge {
     // it go. A later data-file write replaces it, as it holds a later state.
     FileResult saveUnsaved();
     // Why the kept payload could not be written, the last time it was tried.
-    int unsavedError() const { return m_unsavedError; }
+    FileResult unsavedFailure() const { return m_unsavedFailure; }
     // For the way out when the kept payload still cannot be written: puts it in a new
     // file under `stateHome`/horavel (XDG_STATE_HOME, when absolute), or else
     // `home`/.local/state/horavel, which may lie on another file system. data.tlg is not
@@ -158,7 +158,7 @@ class CommandBridge {
     std::optional<OnDisk> m_read;   // what the last read kept, when asked to
     std::optional<OnDisk> m_known;  // what data.tlg held when last read or written here
     std::optional<OnDisk> m_change; // another file found in its place, not yet accepted
-    int m_unsavedError = 0;
+    FileResult m_unsavedFailure;
     int m_readError = 0;
 };
 

@@ -35,9 +35,6 @@ constexpr int kMaxLinkDepth = 40;
 constexpr int kTemporaryNameAttempts = 100;
 // The most digits of a process id in a temporary name: more would not fit a pid_t.
 constexpr std::size_t kMaxProcessIdDigits = 9;
-// A new file's permissions before the umask: read and write for everyone, as any
-// program creates its files.
-constexpr mode_t kNewFilePermissions = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 // The bits of a file's mode that a replacement keeps: permissions, set-id and sticky.
 constexpr mode_t kModeBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU | S_IRWXG | S_IRWXO;
 
@@ -188,6 +185,13 @@ FileIdentity identityOf(const struct stat& st)
 
 } // namespace
 
+std::string reasonOf(const FileResult& result)
+{
+    if (result.status == FileStatus::Changed)
+        return "another program changed it meanwhile";
+    return std::strerror(result.error != 0 ? result.error : EIO);
+}
+
 FileResult DataFile::identify(const std::string& name, FileIdentity& identity)
 {
     struct stat st {};
@@ -287,7 +291,8 @@ std::string DataFile::resolveLinks(const std::string& name) const
     return {};
 }
 
-FileResult DataFile::writeWhole(const std::string& name, const char* data, std::uint32_t count)
+FileResult DataFile::writeWhole(const std::string& name, const char* data, std::uint32_t count,
+                                const ReplaceCheck& check, unsigned newFileMode)
 {
     const std::string file = resolveLinks(name);
     if (file.empty()) {
@@ -308,17 +313,21 @@ FileResult DataFile::writeWhole(const std::string& name, const char* data, std::
         errno = EACCES;
         return failed(FileStatus::Failed);
     }
-    return writeReplacing(file, data, count, exists ? (target.st_mode & kModeBits) : kModeOfANewFile);
+    return writeReplacing(file, data, count,
+                          exists ? (target.st_mode & kModeBits) : (newFileMode & kModeBits), !exists, check);
 }
 
 FileResult DataFile::writeReplacing(const std::string& name, const char* data, std::uint32_t count,
-                                    unsigned mode)
+                                    unsigned mode, bool newFile, const ReplaceCheck& check)
 {
+    // Made with the permissions it ends with (the umask may only narrow them), so that
+    // no other account can open a private file's content while it is being written.
+    const mode_t createMode = static_cast<mode_t>(mode) & (S_IRWXU | S_IRWXG | S_IRWXO);
     std::string temp;
     int file = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && file < 0; ++attempt) {
         temp = temporaryName(name, attempt); // hidden, beside the file it replaces
-        file = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFilePermissions);
+        file = ::openat(m_dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (file < 0 && errno != EEXIST)
             break;
     }
@@ -330,8 +339,10 @@ FileResult DataFile::writeReplacing(const std::string& name, const char* data, s
     {
         HandleCloser closer{file};
         ok = writeContent(file, data, count);
-        if (ok && mode != kModeOfANewFile)
-            ok = ::fchmod(file, mode) == 0;
+        // The replaced file's exact mode (set-id and sticky bits too, which a write
+        // would clear), and a group or others' bit the umask took from what it had.
+        if (ok && !newFile)
+            ok = ::fchmod(file, static_cast<mode_t>(mode)) == 0;
         // On disk before it takes the old file's place.
         ok = ok && ::fsync(file) == 0;
         struct stat st {};
@@ -345,9 +356,9 @@ FileResult DataFile::writeReplacing(const std::string& name, const char* data, s
         }
         file = -1;
     }
-    if (ok && ::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) != 0) {
-        ok = false;
-        failure = failed(FileStatus::Failed);
+    if (ok) {
+        failure = putInPlace(temp, name, check);
+        ok = failure.ok();
     }
     if (!ok) {
         ::unlinkat(m_dirFd, temp.c_str(), 0);
@@ -356,6 +367,91 @@ FileResult DataFile::writeReplacing(const std::string& name, const char* data, s
     // Make the rename itself durable.
     syncFolder(m_dirFd, name);
     return {};
+}
+
+bool DataFile::isExpected(const std::string& name, const ReplaceCheck& check)
+{
+    struct stat st {};
+    const bool there = ::fstatat(m_dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    switch (check.kind) {
+    case ReplaceCheck::Kind::Anything:
+        return true;
+    case ReplaceCheck::Kind::NoFile:
+        return !there;
+    case ReplaceCheck::Kind::Same:
+        // Gone since (removed by the user): nothing to keep, and the save puts it back.
+        return !there || (S_ISREG(st.st_mode) && identityOf(st) == check.identity);
+    }
+    return false;
+}
+
+FileResult DataFile::putInPlace(const std::string& temp, const std::string& name, const ReplaceCheck& check)
+{
+    const auto renamed = [&] {
+        if (::renameat(m_dirFd, temp.c_str(), m_dirFd, name.c_str()) != 0)
+            return failed(FileStatus::Failed);
+        return FileResult{};
+    };
+    if (check.kind == ReplaceCheck::Kind::Anything)
+        return renamed();
+#ifdef RENAME_EXCHANGE
+    // The two names exchanged in one step: what was there comes out under the
+    // temporary's name, and is looked at afterwards, so that a version another program
+    // put there at any moment before (a sync tool's rename) is seen.
+    if (::renameat2(m_dirFd, temp.c_str(), m_dirFd, name.c_str(), RENAME_EXCHANGE) == 0) {
+        if (isExpected(temp, check)) {
+            ::unlinkat(m_dirFd, temp.c_str(), 0);
+            return {};
+        }
+        // Another version: it goes back where it was, and ours comes out to be dropped.
+        if (::renameat2(m_dirFd, temp.c_str(), m_dirFd, name.c_str(), RENAME_EXCHANGE) != 0) {
+            // It cannot be put back: it stays whole under a name of its own.
+            keepAside(temp, name, check);
+            return {FileStatus::Changed, 0};
+        }
+        struct stat st {};
+        const bool ours = ::fstatat(m_dirFd, temp.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          identityOf(st).device == m_written.device &&
+                          identityOf(st).inode == m_written.inode;
+        if (!ours)
+            keepAside(temp, name, check); // yet another arrived in between: kept too
+        return {FileStatus::Changed, 0};
+    }
+    if (errno == ENOENT) {
+        // Nothing there to exchange with: only put in place while that is still so.
+        if (::renameat2(m_dirFd, temp.c_str(), m_dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
+            return {};
+        if (errno == EEXIST)
+            return {FileStatus::Changed, 0};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT)
+        return failed(FileStatus::Failed);
+#endif
+    // A file system that cannot exchange names: looked at as late as can be.
+    if (!isExpected(name, check))
+        return {FileStatus::Changed, 0};
+    return renamed();
+}
+
+void DataFile::keepAside(const std::string& temp, const std::string& name, const ReplaceCheck& check)
+{
+#ifdef RENAME_NOREPLACE
+    const std::string base =
+        check.aside.empty() ? name + ".other-" + std::to_string(static_cast<long>(::getpid())) : check.aside;
+    for (int n = 1; n < kTemporaryNameAttempts; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (::renameat2(m_dirFd, temp.c_str(), m_dirFd, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            syncFolder(m_dirFd, aside);
+            return;
+        }
+        if (errno != EEXIST)
+            return; // it stays under the temporary's name, which only a start sweeps
+    }
+#else
+    (void)temp;
+    (void)name;
+    (void)check;
+#endif
 }
 
 FileResult DataFile::keepBackup(const std::string& name, const std::string& backup)
@@ -408,7 +504,7 @@ FileResult DataFile::keepBackup(const std::string& name, const std::string& back
     const auto count = static_cast<std::uint32_t>(size);
     if (const FileResult got = readWhole(name, content.data(), count); !got.ok())
         return failedWith(FileStatus::Failed, got.error);
-    return writeReplacing(backup, content.data(), count, st.st_mode & kModeBits);
+    return writeReplacing(backup, content.data(), count, st.st_mode & kModeBits, false, {});
 }
 
 void DataFile::removeStaleTemporaries(const std::string& name, bool folderLocked)

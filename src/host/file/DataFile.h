@@ -29,6 +29,10 @@ struct FileResult {
     bool operator==(const FileResult&) const = default;
 };
 
+// Why an operation failed, in words for a person: the system's reason, or for Changed
+// that another program changed the file.
+std::string reasonOf(const FileResult& result);
+
 // Which file a name led to, and as it was then: another file put in its place (a
 // replace by rename), or the same one written in place, shows as a difference.
 struct FileIdentity {
@@ -38,6 +42,22 @@ struct FileIdentity {
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
     bool operator==(const FileIdentity&) const = default;
+};
+
+// What a replace expects to find where the new file goes, so that it never replaces a
+// version another program put there in the meantime.
+struct ReplaceCheck {
+    enum class Kind {
+        Anything, // whatever is there goes (an export the user chose to overwrite)
+        NoFile,   // nothing was there when last looked
+        Same,     // the file of `identity` (what was last read or written there)
+    };
+    Kind kind = Kind::Anything;
+    FileIdentity identity;
+    // Where a version that turned up while a replace was being undone is kept: this
+    // name, then with "-2", "-3" ... until one is free (empty: beside the temporary's
+    // name, as "<name>.other-<pid>").
+    std::string aside;
 };
 
 class DataFile {
@@ -64,8 +84,20 @@ class DataFile {
     // disk and renamed over it, so a failure leaves the old file complete. A symbolic
     // link is written through: the link stays and the file it points to is replaced in
     // its own folder. A file that exists but may not be written, or is not a regular
-    // file, is left alone (Failed).
-    FileResult writeWhole(const std::string& name, const char* data, std::uint32_t count);
+    // file, is left alone (Failed). The new file has the old one's permissions from the
+    // moment it exists (never wider, even while it is written); a new name gets
+    // `newFileMode` less the umask.
+    //
+    // With a `check`, another file found in the name's place is never replaced: the
+    // result is then Changed (error 0) and that file is where it was. Where the file
+    // system can exchange two names in one step, the new file is exchanged with what
+    // is there and what came out is looked at, so that nothing put there up to that
+    // very moment is lost; elsewhere the name is looked at once more just before the
+    // rename.
+    FileResult writeWhole(const std::string& name, const char* data, std::uint32_t count,
+                          const ReplaceCheck& check = {}, unsigned newFileMode = kNewFileMode);
+    // Read and write for everyone, less the umask: as any program makes its files.
+    static constexpr unsigned kNewFileMode = 0666;
     // After a writeWhole that worked: the identity of the file written, taken from the
     // file itself before it was renamed into place.
     const FileIdentity& written() const { return m_written; }
@@ -89,10 +121,17 @@ class DataFile {
     // The path of the file that `name` finally points to, following symbolic links;
     // empty when the chain is too long to follow.
     std::string resolveLinks(const std::string& name) const;
-    // `mode` is the replaced file's permission bits, or kModeOfANewFile.
-    FileResult writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode);
-    // For writeReplacing: there was no file, so the new one gets what the umask leaves.
-    static constexpr unsigned kModeOfANewFile = ~0u;
+    // `mode` is the replaced file's mode bits; `newFile`: there was none, and the umask
+    // applies to them.
+    FileResult writeReplacing(const std::string& name, const char* data, std::uint32_t count, unsigned mode,
+                              bool newFile, const ReplaceCheck& check);
+    // Puts the temporary `temp` (already on disk) in the place of `name` as `check`
+    // allows.
+    FileResult putInPlace(const std::string& temp, const std::string& name, const ReplaceCheck& check);
+    // Whether the file now under `name` is the one `check` expects.
+    bool isExpected(const std::string& name, const ReplaceCheck& check);
+    // Keeps the file under `temp` that is nobody's to remove under a name of its own.
+    void keepAside(const std::string& temp, const std::string& name, const ReplaceCheck& check);
 
     // `status` with errno as its reason: only right after the call that failed and set it.
     static FileResult failed(FileStatus status);

@@ -128,8 +128,8 @@ Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool 
     const FileResult written =
         host.flushed ? bridge.onCommand("flush", *host.flushed) : FileResult{FileStatus::Failed, 0};
     if (!written.ok())
-        return refused(kUnreadableStatus, std::string("data.tlg cannot be written: ") +
-                                              std::strerror(written.error) + "; nothing changed");
+        return refused(kUnreadableStatus,
+                       std::string("data.tlg cannot be written: ") + reasonOf(written) + "; nothing changed");
     return done;
 }
 

@@ -208,7 +208,7 @@ void MainWindow::changeEvent(QEvent* event)
 
 RemoteControl& MainWindow::remote()
 {
-    if (!m_remote)
+    if (!m_remote) {
         m_remote = new RemoteControl(
             *m_stage,
             [this](const std::function<void(horavel::Stage&)>& event) {
@@ -219,6 +219,12 @@ RemoteControl& MainWindow::remote()
                 return true;
             },
             [this] { bringBack(); }, this);
+        m_remote->setSaveFailure([this]() -> std::optional<std::string> {
+            if (!m_bridge.hasUnsaved())
+                return std::nullopt;
+            return reasonOf(m_bridge.unsavedFailure());
+        });
+    }
     return *m_remote;
 }
 
@@ -253,7 +259,7 @@ void MainWindow::saveBeforeExit()
     // The last chance to keep what data.tlg does not hold: a file elsewhere, which the
     // user can copy over data.tlg.
     m_leftUnsaved = true;
-    const std::string error = std::strerror(m_bridge.unsavedError());
+    const std::string error = reasonOf(m_bridge.unsavedFailure());
     const char* stateHome = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     const CommandBridge::Kept aside = m_bridge.keepUnsavedAside(stateHome ? stateHome : "", home ? home : "");
@@ -282,13 +288,13 @@ void MainWindow::retryUnsaved()
     const FileResult result = m_bridge.saveUnsaved();
     if (!result.ok())
         qWarning("Horavel: writing data.tlg failed again (code %d): %s", result.code(),
-                 std::strerror(result.error));
+                 reasonOf(result).c_str());
     afterSave(result);
 }
 
 void MainWindow::afterSave(FileResult result)
 {
-    tellAboutSaves(m_saveWatch.saved(result.ok(), SaveWatch::Clock::now()), result.error);
+    tellAboutSaves(m_saveWatch.saved(result.ok(), SaveWatch::Clock::now()), result);
     // While data.tlg lacks a change, it is tried again on a timer of its own, in every
     // state of the interface, sooner after a first failure than after many.
     if (!m_bridge.hasUnsaved())
@@ -342,7 +348,8 @@ void MainWindow::saveData(std::string_view payload)
     // the user's attention.
     if (!result.ok())
         qWarning("Horavel: writing data.tlg failed (code %d): %s", result.code(),
-                 result.status == FileStatus::Changed ? "it keeps changing" : std::strerror(result.error));
+                 result.status == FileStatus::Changed ? "another program keeps changing it"
+                                                      : reasonOf(result).c_str());
     afterSave(result);
 }
 
@@ -408,7 +415,7 @@ void MainWindow::checkDisk()
     horavel::app::showProjectsAgain(*m_stage);
 }
 
-void MainWindow::tellAboutSaves(SaveWatch::Notice notice, int error)
+void MainWindow::tellAboutSaves(SaveWatch::Notice notice, const FileResult& failure)
 {
     if (notice == SaveWatch::Notice::None)
         return;
@@ -417,7 +424,7 @@ void MainWindow::tellAboutSaves(SaveWatch::Notice notice, int error)
     const QString body =
         failing ? QString("%1 could not be written: %2. The time is still being counted and will be "
                           "written as soon as saving works again.")
-                      .arg(m_dataFilePath, QString::fromLocal8Bit(std::strerror(error)))
+                      .arg(m_dataFilePath, QString::fromLocal8Bit(reasonOf(failure).c_str()))
                 : QString("%1 holds all the time counted again.").arg(m_dataFilePath);
     m_notices->notify(title, body, failing ? QSystemTrayIcon::Warning : QSystemTrayIcon::Information,
                       TrayNotices::Delivery::Queued);

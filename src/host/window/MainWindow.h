@@ -91,7 +91,7 @@ class MainWindow final : public QWidget,
     void start(int delayMs) override { m_tickTimer.start(delayMs); }
 
     // Tells the user, through the notices, that saves keep failing or work again.
-    void tellAboutSaves(SaveWatch::Notice notice, int error);
+    void tellAboutSaves(SaveWatch::Notice notice, const FileResult& failure);
     // After a data-file write: the notices, and the timer that tries again.
     void afterSave(FileResult result);
     void retryUnsaved();

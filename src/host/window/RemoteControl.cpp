@@ -198,6 +198,13 @@ RemoteReply RemoteControl::adjust(const RemoteRequest& request)
     if (!delivered)
         return refused(host::kNoAnswerStatus,
                        "Horavel cannot take the change now (a dialog may be open); nothing changed");
+    // Done only once it is on disk: otherwise the window keeps it, and tries again as it
+    // does with every save that failed.
+    if (done.status == 0 && m_saveFailure)
+        if (const std::optional<std::string> why = m_saveFailure())
+            return refused(host::kUnreadableStatus, done.text + "data.tlg cannot be written: " + *why +
+                                                        "; Horavel keeps the change and saves it as soon as "
+                                                        "it can");
     return {done.status, done.text};
 }
 

@@ -33,6 +33,11 @@ class RemoteControl final : public QObject {
 
     void take(std::unique_ptr<InstanceLock::Request> request);
 
+    // Why the last save of data.tlg failed; nothing when what the store holds is on disk.
+    // Until set, every save counts as done.
+    using SaveFailure = std::function<std::optional<std::string>()>;
+    void setSaveFailure(SaveFailure failure) { m_saveFailure = std::move(failure); }
+
     // What answers --count-away (the watch of time away); until set, nothing waits.
     void setCountAway(std::function<host::RemoteReply()> countAway) { m_countAway = std::move(countAway); }
 
@@ -68,6 +73,7 @@ class RemoteControl final : public QObject {
     horavel::Stage& m_stage;
     Deliver m_deliver;
     std::function<void()> m_bringBack;
+    SaveFailure m_saveFailure;
     std::function<host::RemoteReply()> m_countAway;
     std::vector<Waiting> m_waiting;
     QTimer m_check;
