@@ -1,13 +1,15 @@
 #!/bin/bash
 # Export through the real Save As dialog: the typed name gets ".csv", the file holds
-# the CSV text (and `horavel --csv` prints the same bytes), cancelling writes nothing, a path longer than 512 bytes is written too,
-# and data.tlg stays as it was.
+# the CSV text (and `horavel --csv` prints the same bytes), every byte of it (a name
+# read from the file as %00 holds a zero byte, which cuts nothing), cancelling writes
+# nothing, a path longer than 512 bytes is written too, and data.tlg stays as it was.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
 work=$(mktemp -d)
 cd "$work" || exit 1
-data_file "$(record Alpha "10/20/2005 19 45" 3723000 60000)" "$(record 'Say "hi", go' "01/03/2006 09 05" 0 0)" >data.tlg
+data_file "$(record Alpha "10/20/2005 19 45" 3723000 60000)" "$(record 'Nul%2500byte' "01/02/2006 08 00" 1000 0)" \
+    "$(record 'Say "hi", go' "01/03/2006 09 05" 0 0)" >data.tlg
 before=$(md5sum < data.tlg)
 start_app # the list reveals itself, then Export is offered
 
@@ -25,8 +27,9 @@ open_dialog first
 xdotool type --delay 20 report
 xdotool key Return
 wait_until 5 test -e report.csv || fail "report.csv not written: $(ls)"
-expected=$(printf '"Alpha","10/20/2005 19:45","01:02:03","00:01:00"\r\n"Say ""hi"", go","01/03/2006 09:05","00:00:00","00:00:00"\r\n')
-[ "$(cat report.csv)" = "$expected" ] || fail "unexpected CSV: $(od -c report.csv | head)"
+expected=$(mktemp)
+printf '"Alpha","10/20/2005 19:45","01:02:03","00:01:00"\r\n"Nul\0byte","01/02/2006 08:00","00:00:01","00:00:00"\r\n"Say ""hi"", go","01/03/2006 09:05","00:00:00","00:00:00"\r\n' >"$expected"
+cmp -s report.csv "$expected" || fail "unexpected CSV: $(od -c report.csv | head)"
 # From a terminal, while the window runs: the very bytes Export wrote.
 cli=$(mktemp)
 "$APP" --csv "$work" > "$cli" || fail "horavel --csv ended with $?"
@@ -55,7 +58,7 @@ xdotool key Return
 written() { [ -e "$deep/long.csv" ]; }
 wait_until 2 eval 'written || dialog_gone' || xdotool key Return
 wait_until 5 written
-[ "$(cat "$deep/long.csv" 2>/dev/null)" = "$expected" ] || fail "the export to a long path was not written"
+cmp -s "$deep/long.csv" "$expected" || fail "the export to a long path was not written"
 [ "$(md5sum < data.tlg)" = "$before" ] || fail "data.tlg changed"
 kill -0 "$APP_PID" 2>/dev/null || fail "the app is gone"
 echo "export test passed"

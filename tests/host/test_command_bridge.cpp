@@ -136,20 +136,21 @@ TEST(CommandBridge, ExportAsksAndWritesTheChosenFileOnly)
     dir.write("data.tlg", "input=keep");
     std::vector<std::string> asked;
     CommandBridge bridge([&](std::string csv) { asked.push_back(std::move(csv)); });
-    // Asking writes nothing: the bytes wait for the answer, up to a zero byte.
-    EXPECT_EQ(bridge.onCommand("export", std::string("\"a\"\r\n\0rest", 10)).status, FileStatus::Ok);
-    ASSERT_EQ(asked, std::vector<std::string>{"\"a\"\r\n"});
+    // Asking writes nothing: the bytes wait for the answer, every one of them (a name
+    // may hold a zero byte).
+    EXPECT_EQ(bridge.onCommand("export", std::string("\"a\"\r\n\"\0\"\r\n", 10)).status, FileStatus::Ok);
+    ASSERT_EQ(asked, std::vector<std::string>{std::string("\"a\"\r\n\"\0\"\r\n", 10)});
     EXPECT_EQ(dir.entries(), 1u);
     EXPECT_EQ(other.entries(), 0u);
 
     EXPECT_EQ(bridge.writeExport((other.path / "report.csv").string(), asked.front()).status, FileStatus::Ok);
-    EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
+    EXPECT_EQ(other.read("report.csv"), asked.front());
     EXPECT_EQ(dir.read("data.tlg"), "input=keep");
     EXPECT_FALSE(bridge.hasUnsaved());
 
     // No path (a cancelled dialog) writes nothing.
     EXPECT_EQ(bridge.writeExport("", "changed").status, FileStatus::Ok);
-    EXPECT_EQ(other.read("report.csv"), "\"a\"\r\n");
+    EXPECT_EQ(other.read("report.csv"), asked.front());
     EXPECT_EQ(dir.entries(), 1u);
     EXPECT_EQ(other.entries(), 1u);
 }

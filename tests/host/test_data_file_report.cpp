@@ -53,8 +53,7 @@ Saved savedWith(const std::vector<Text>& names)
         data->stop();
     }
     data->flush();
-    const std::string csv = toWindows1252(data->csvText());
-    return {toWindows1252(host.lastFlush()), csv.substr(0, csv.find('\0'))};
+    return {toWindows1252(host.lastFlush()), toWindows1252(data->csvText())};
 }
 
 // A data file as the window saves it, written in one go: `names` with the same
@@ -134,6 +133,11 @@ TEST_F(DataFileReport, CsvIsWhatExportWritesForEveryKindOfName)
         EXPECT_EQ(csv.out, saved.csv);
         EXPECT_EQ(csv.status, 0);
         EXPECT_EQ(csv.error, "");
+        // A line for every project, whatever its name holds (a zero byte too).
+        std::size_t lineEnds = 0;
+        for (std::size_t at = csv.out.find("\"\r\n"); at != std::string::npos; at = csv.out.find("\"\r\n", at + 1))
+            ++lineEnds;
+        EXPECT_EQ(lineEnds, c.names.size());
         // Every project is listed, plus a heading and the sums.
         const Report columns = reportDataFile(ReportForm::Columns);
         EXPECT_EQ(lines(columns.out).size(), c.names.size() + 2);
@@ -435,6 +439,7 @@ TEST_F(DataFileReport, CsvOnATerminalShowsControlBytesEscaped)
         {"escape sequence", u"esc\x1b[31mred\x1b]0;title\x07", "esc\\x1b[31mred\\x1b]0;title\\x07"},
         {"line breaks and tab", u"a\r\nb\tc", "a\\x0d\\x0ab\\x09c"},
         {"DEL and C1", u"x\x7f\u0081\u009d", "x\\x7f\\x81\\x9d"},
+        {"a zero byte", Text(u"nul\0byte", 8), "nul\\x00byte"},
         {"8-bit controls of a terminal", u"\u20ac\u203a", "\\x80\\x9b"}, // Windows-1252's 0x80, 0x9B
         {"quotes stay quotes", u"say \"\x1b\"", "say \"\"\\x1b\"\""},
         {"nothing to escape", u"caf\u00e9, \"ok\"", "caf\xe9, \"\"ok\"\""},

@@ -345,7 +345,7 @@ FileResult CommandBridge::onCommand(const std::string& command, std::string_view
     }
     // Export: the user is asked where it goes, and the bytes are written once they answer.
     if (m_askExport)
-        m_askExport(std::string(writtenPart(argument)));
+        m_askExport(std::string(argument)); // every byte: a name may hold a zero byte
     return {};
 }
 

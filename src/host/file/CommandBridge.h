@@ -104,7 +104,8 @@ class CommandBridge {
     // "export" (exactly) hands the argument to the export prompt; every other
     // name writes the argument to data.tlg, unless data.tlg is no longer what this
     // bridge last read or wrote there (Changed, see changeOnDisk()): a save never
-    // replaces a file it has not read. Both stop at the argument's first zero byte.
+    // replaces a file it has not read. A data-file write stops at the argument's first
+    // zero byte (the file's text ends there when read); an export takes every byte.
     // The first write of data.tlg in a run first keeps the file as it was as
     // data.tlg.bak (or, where that name cannot be used, data.tlg.bak.1 or .2). A
     // start-up file that was not read whole is not replaced while no backup can be

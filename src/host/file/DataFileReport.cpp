@@ -246,9 +246,8 @@ Report reportDataFile(ReportForm form, ReportTo to)
     StillHost host;
     const auto data = storeOfDataFileText(std::move(text), host);
     if (form == ReportForm::Csv) {
-        // As the window sends it to the file: in its 8-bit encoding, up to a zero byte.
-        const std::string bytes = toWindows1252(data->csvText());
-        report.out = std::string(CommandBridge::writtenPart(bytes));
+        // As the window's Export writes it: in its 8-bit encoding, every byte.
+        report.out = toWindows1252(data->csvText());
         if (to == ReportTo::Terminal)
             report.controlsEscaped = escapeForTerminal(report.out);
     } else {
