@@ -5,19 +5,9 @@ set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
 start_x
-export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
-pulseaudio -D --exit-idle-time=-1 --system=false --disallow-exit >/dev/null 2>&1 || fail "no pulseaudio"
-trap 'kill $PACAT $PAREC 2>/dev/null; pulseaudio -k 2>/dev/null; stop_x' EXIT
-pulse_up() { pactl info >/dev/null 2>&1; }
-wait_until 5 pulse_up
-pactl load-module module-null-sink sink_name=horavel_null >/dev/null || fail "no null sink"
-pactl set-default-sink horavel_null
-pactl unload-module module-suspend-on-idle >/dev/null 2>&1
-pacat --playback /dev/zero >/dev/null 2>&1 & # keeps the sink awake
-PACAT=$!
 rec=$(mktemp)
-parec --device=horavel_null.monitor --raw --format=s16le --rate=22050 --channels=1 >"$rec" 2>/dev/null &
-PAREC=$!
+trap 'stop_sound_server; stop_x' EXIT
+start_sound_server "$rec"
 
 work=$(mktemp -d)
 cd "$work" || exit 1
@@ -31,8 +21,7 @@ act "$WHOLE" "the pointer on New Task" mousemove --window "$win" 40 40
 act "$BELOW_FIELD" "a press on New Task" click 1
 kill "$APP_PID"
 APP_PID=
-kill "$PAREC"
-wait "$PAREC" 2>/dev/null
+stop_recording
 
 peak=$(od -An -v -t d2 -w2 -j "$quiet_bytes" "$rec" | awk '{v = $1 < 0 ? -$1 : $1; if (v > p) p = v} END {print p + 0}')
 silent_before=$(head -c "$quiet_bytes" "$rec" | od -An -v -t d2 -w2 | awk '{v = $1 < 0 ? -$1 : $1; if (v > p) p = v} END {print p + 0}')

@@ -307,3 +307,36 @@ stop_notifications() {
     [ -n "${SERVICE_PID:-}" ] && kill "$SERVICE_PID" 2>/dev/null
     [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
 }
+
+# A private PulseAudio server whose default output is a null sink, kept awake by a
+# silent stream, and a recording of that sink's monitor into the file $1: raw 16-bit
+# little-endian mono at 22,050 Hz, what the app plays as a listener would hear it.
+# stop_recording ends the recording (its file is then whole); stop_sound_server ends
+# both.
+start_sound_server() {
+    export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+    pulseaudio -D --exit-idle-time=-1 --system=false --disallow-exit >/dev/null 2>&1 || fail "no pulseaudio"
+    wait_until 5 pulse_up || fail "pulseaudio does not answer"
+    pactl load-module module-null-sink sink_name=horavel_null >/dev/null || fail "no null sink"
+    pactl set-default-sink horavel_null
+    pactl unload-module module-suspend-on-idle >/dev/null 2>&1
+    pacat --playback /dev/zero >/dev/null 2>&1 &
+    PACAT_PID=$!
+    parec --device=horavel_null.monitor --raw --format=s16le --rate=22050 --channels=1 >"$1" 2>/dev/null &
+    PAREC_PID=$!
+}
+pulse_up() { pactl info >/dev/null 2>&1; }
+
+stop_recording() {
+    [ -n "${PAREC_PID:-}" ] || return 0
+    kill "$PAREC_PID" 2>/dev/null
+    wait "$PAREC_PID" 2>/dev/null
+    PAREC_PID=
+}
+
+stop_sound_server() {
+    stop_recording
+    [ -n "${PACAT_PID:-}" ] && kill "$PACAT_PID" 2>/dev/null
+    pulseaudio -k 2>/dev/null
+    return 0
+}

@@ -90,6 +90,8 @@ TEST(Wav, ReadsSixteenBitPcmAndRefusesOthers)
 #include <QMediaDevices>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace horavel::test {
 namespace {
 
@@ -236,6 +238,122 @@ TEST(AudioOutput, OpeningSoonWithoutAModuleOrCutShortIsHarmless)
     EXPECT_TRUE(out.hasTried());
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(out.isOpen());
+}
+
+// A sound server's stream as the output sees it, on a clock the test runs: it holds up to
+// `capacity` frames and plays them on, silence when it has none. Before it first plays
+// and once it has run dry it mixes silence `ahead` frames beyond what it has played, and
+// the first frames written next are placed over that span (PulseAudio rewrites it to
+// start a stream at once); a recording of its output, its monitor, has already taken
+// that span, so those frames never reach `heard`.
+class RecordedDevice final : public PcmStream {
+  public:
+    RecordedDevice(std::size_t capacity, std::size_t ahead)
+        : m_capacity(capacity), m_ahead(ahead), m_dry(ahead)
+    {
+    }
+    std::size_t framesFree() override { return m_capacity - queued(); }
+    void write(const std::int16_t* samples, std::size_t frames) override
+    {
+        const std::size_t lost = std::min({m_dry, m_ahead, frames});
+        m_dry = 0;
+        m_queue.insert(m_queue.end(), samples + lost * Mixer::kChannels, samples + frames * Mixer::kChannels);
+    }
+    // Plays `frames` frames into the recording.
+    void play(std::size_t frames)
+    {
+        const std::size_t n = std::min(frames, queued());
+        const auto end = m_queue.begin() + static_cast<std::ptrdiff_t>(n * Mixer::kChannels);
+        heard.insert(heard.end(), m_queue.begin(), end);
+        m_queue.erase(m_queue.begin(), end);
+        heard.resize(heard.size() + (frames - n) * Mixer::kChannels, 0);
+        m_dry = n < frames ? m_dry + frames - n : 0;
+    }
+    std::size_t heardFrames() const { return heard.size() / Mixer::kChannels; }
+    std::vector<std::int16_t> heard; // interleaved, as played
+
+  private:
+    std::size_t queued() const { return m_queue.size() / Mixer::kChannels; }
+    std::size_t m_capacity;
+    std::size_t m_ahead;
+    std::size_t m_dry; // frames of silence played since it ran dry
+    std::vector<std::int16_t> m_queue;
+};
+
+constexpr std::size_t framesIn(int ms)
+{
+    return std::size_t{Mixer::kRate} * static_cast<std::size_t>(ms) / 1000;
+}
+
+// Runs the device's clock for `ms`, feeding it on the way as the output's timer would
+// while it runs.
+void run(AudioOutput& out, RecordedDevice& device, int ms)
+{
+    for (int t = 0; t < ms; t += AudioOutput::kFeedMs) {
+        device.play(framesIn(AudioOutput::kFeedMs));
+        if (out.isFeeding())
+            out.feed();
+    }
+}
+
+// Every start of a sound is heard from its first frame: the first after the output
+// opens, one that waited for the device, one after the output has rested (its feeding
+// stopped and the device ran dry), one while the output is still fed. None waits more
+// than a buffer's worth of frames.
+TEST(AudioOutput, EverySoundIsHeardFromItsFirstFrame)
+{
+    // A ramp: where it is cut shows in its first frame heard.
+    std::vector<std::int16_t> ramp(framesIn(100));
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::int16_t>(i + 1);
+    Library library;
+    library.addSound("RAMP_SND", tone(1, ramp));
+    // What PulseAudio gives the output's 60 ms stream: 15 ms mixed ahead by the sink.
+    const std::size_t capacity = framesIn(60);
+    const std::size_t ahead = framesIn(15);
+
+    enum class Before { Opening, WaitingForTheDevice, ARest, StillFed };
+    for (const Before before :
+         {Before::Opening, Before::WaitingForTheDevice, Before::ARest, Before::StillFed}) {
+        SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(before));
+        AudioOutput out(library, AudioOutput::Opening::WhenAsked);
+        auto owned = std::make_unique<RecordedDevice>(capacity, ahead);
+        RecordedDevice& device = *owned;
+        std::size_t from = 0;
+        if (before == Before::WaitingForTheDevice) {
+            out.play("RAMP_SND");
+            out.openOn(std::move(owned));
+        } else {
+            out.openOn(std::move(owned));
+            if (before == Before::ARest || before == Before::StillFed) {
+                out.play("RAMP_SND");
+                run(out, device, 300); // the sound has ended; silence is still fed
+                ASSERT_TRUE(out.isFeeding());
+                if (before == Before::ARest) {
+                    for (int feeds = 0; out.isFeeding() && feeds < 1000; ++feeds)
+                        run(out, device, AudioOutput::kFeedMs);
+                    ASSERT_FALSE(out.isFeeding()) << "the output never rests";
+                    run(out, device, 1000); // the device runs dry
+                }
+            }
+            from = device.heardFrames();
+            out.play("RAMP_SND");
+        }
+        run(out, device, 400);
+
+        // From its first frame heard: the whole ramp on both sides, with nothing missing.
+        const auto& heard = device.heard;
+        const auto first = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(from * Mixer::kChannels),
+                                        heard.end(), [](std::int16_t v) { return v != 0; });
+        std::vector<std::int16_t> whole;
+        for (const std::int16_t v : ramp)
+            whole.insert(whole.end(), Mixer::kChannels, v);
+        ASSERT_GE(heard.end() - first, static_cast<std::ptrdiff_t>(whole.size())) << "not heard to its end";
+        EXPECT_EQ(*first, 1) << "the sound is heard from its frame " << *first;
+        EXPECT_TRUE(std::equal(whole.begin(), whole.end(), first));
+        const auto after = static_cast<std::size_t>(first - heard.begin()) / Mixer::kChannels - from;
+        EXPECT_LE(after, capacity) << "heard " << after << " frames after it started";
+    }
 }
 
 } // namespace

@@ -8,14 +8,22 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <algorithm>
 #include <vector>
 
 namespace horavel {
 namespace {
 
-constexpr int kFeedMs = 10;
 constexpr int kBufferMs = 60;       // what the sink holds: the latency of a start
 constexpr int kQuietFeedsKept = 50; // half a second of silence after the last sound
+// An output that ran dry, or has just opened, has had silence mixed for it ahead of
+// what was played. Given frames again, a sound server such as PulseAudio starts them at
+// once by rewriting that span (under half the stream's buffer: the rest is its queue);
+// but what had already taken the span (its monitor, a recording) keeps the silence, and
+// the sound's first milliseconds are lost there. A lead of silence this long is what
+// the rewrite then falls on.
+constexpr int kLeadMs = kBufferMs / 2;
+constexpr std::size_t kLeadFrames = std::size_t{Mixer::kRate} * kLeadMs / 1000;
 
 // The sound module is looked for, first match first, in the installed layout relative to
 // the executable's folder (bin/../lib/.../horavel), then in that folder itself (the build
@@ -96,18 +104,28 @@ void AudioOutput::open()
 
 void AudioOutput::openWith(OpenPcmStream entry)
 {
+    openOn(std::unique_ptr<PcmStream>(entry ? entry(Mixer::kRate, Mixer::kChannels, kBufferMs) : nullptr));
+}
+
+void AudioOutput::openOn(std::unique_ptr<PcmStream> stream)
+{
     m_tried = true;
-    if (entry)
-        m_stream.reset(entry(Mixer::kRate, Mixer::kChannels, kBufferMs));
+    m_stream = std::move(stream);
     if (!m_stream) {
         m_mixer.clear(); // silent: nothing waits for a device that is not there
         return;
     }
     // Sounds that waited for the device start now.
-    if (m_mixer.voices() > 0 && !m_feeder.isActive()) {
-        feed();
-        m_feeder.start();
-    }
+    if (m_mixer.voices() > 0 && !m_feeder.isActive())
+        startFeeding();
+}
+
+void AudioOutput::startFeeding()
+{
+    // Fed from the first frame it runs or after it ran dry: a lead of silence first.
+    m_leadFrames = kLeadFrames;
+    feed(); // at once: the sound starts in this tick, not the next feed
+    m_feeder.start();
 }
 
 void AudioOutput::feed()
@@ -117,7 +135,9 @@ void AudioOutput::feed()
     const std::size_t frames = m_stream->framesFree();
     if (frames > 0) {
         std::vector<std::int16_t> buffer(frames * Mixer::kChannels);
-        m_mixer.mix(buffer.data(), frames);
+        const std::size_t lead = std::min(frames, m_leadFrames);
+        m_leadFrames -= lead;
+        m_mixer.mix(buffer.data() + lead * Mixer::kChannels, frames - lead);
         m_stream->write(buffer.data(), frames);
     }
     // Feeding stops a little after the last sound has ended, so an idle app is idle.
@@ -145,10 +165,8 @@ void AudioOutput::play(const std::string& linkageName)
         return;
     m_mixer.start(std::move(sound));
     m_quietFeeds = 0;
-    if (!m_feeder.isActive()) {
-        feed(); // at once: the sound starts in this tick, not the next feed
-        m_feeder.start();
-    }
+    if (!m_feeder.isActive())
+        startFeeding();
 }
 
 } // namespace horavel

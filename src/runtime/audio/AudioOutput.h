@@ -29,6 +29,9 @@ class AudioOutput final : public QObject, public SoundSink {
     ~AudioOutput() override;
     void play(const std::string& linkageName) override;
     void openNow();
+    // Opens on `stream` instead of the sound module's output (a stand-in device); null
+    // is no device.
+    void openOn(std::unique_ptr<PcmStream> stream);
     // Loads the sound module on another thread (loading the audio system takes tens of
     // milliseconds) and opens the device here once it has loaded, so that nothing on
     // screen waits for it. Sounds played meanwhile wait, as before openNow().
@@ -41,16 +44,24 @@ class AudioOutput final : public QObject, public SoundSink {
     // default ones (see AudioOutput.cpp); takes effect when the device opens.
     void setModuleFolders(QStringList folders) { m_moduleFolders = std::move(folders); }
 
+    // Fills what the output takes now; its timer runs this every kFeedMs while sounds
+    // play and stops a little after the last has ended. A test with a clock of its own
+    // runs it itself, as long as isFeeding().
+    void feed();
+    bool isFeeding() const { return m_feeder.isActive(); }
+    static constexpr int kFeedMs = 10;
+
   private:
     void open();
     void openWith(OpenPcmStream entry);
-    void feed();
+    void startFeeding();
     const Library& m_library;
     Mixer m_mixer;
     std::unique_ptr<PcmStream> m_stream;
     QStringList m_moduleFolders;
     QTimer m_feeder;
     int m_quietFeeds = 0;
+    std::size_t m_leadFrames = 0; // silence still to write before the mix
     bool m_tried = false;
     Opening m_opening;
     std::thread m_loader; // loading the module for openSoon(); joined before this goes
