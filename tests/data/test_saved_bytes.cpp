@@ -77,6 +77,12 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
+// Shown by its name in test listings, not as the bytes of the object.
+void PrintTo(const Sequence& sequence, std::ostream* os)
+{
+    *os << sequence.name;
+}
+
 class SavedBytes : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(SavedBytes, EverySaveIsThePayloadEncodedFromScratch)

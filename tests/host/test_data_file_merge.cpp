@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -111,6 +112,64 @@ TEST(CommandBridge, AFileThatTurnedUpIsAnotherVersion)
     dir.write("data.tlg", dataFile({kFar}));
     EXPECT_EQ(bridge.onCommand("flush", dataFile({kAlpha})).status, FileStatus::Changed);
     EXPECT_EQ(dir.read("data.tlg"), dataFile({kFar}));
+}
+
+// Another version with nothing of ours waiting: taken when it joins; one that does not
+// (damaged, or too large to be read on the window's thread) is looked into once, and
+// left alone until yet another version takes its place.
+TEST(CommandBridge, AVersionThatCannotBeJoinedIsLookedIntoOnce)
+{
+    TempDir dir;
+    ScopedCwd cwd(dir.path);
+    dir.write("data.tlg", dataFile({kAlpha}));
+    CommandBridge bridge(nullptr);
+    bridge.keepRead();
+    Text text;
+    (void)bridge.startupText([](std::size_t) {},
+                             [&](std::string_view piece) { appendFromWindows1252(text, piece); });
+    bridge.startupWas(CommandBridge::StartupRead::Whole, bridge.takeRead());
+    FakeDataHost host;
+    const auto store = Data::create(text.substr(6), host);
+
+    struct Case {
+        const char* label;
+        std::function<void()> putDown;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"damaged", [&] { replaceByRename(dir, dataFile({kAlpha}) + kRecord + "Cut" + kField + "12/17"); },
+         false},
+        {"too large to read here",
+         [&] {
+             dir.write(".sync-tmp", dataFile({kAlpha, kFar}));
+             std::filesystem::resize_file(dir.path / ".sync-tmp", CommandBridge::kMaxOtherVersionSize + 1);
+             std::filesystem::rename(dir.path / ".sync-tmp", dir.path / "data.tlg");
+         },
+         false},
+        {"whole and sound",
+         [&] {
+             replaceByRename(dir, dataFile({kAlpha, kFar}));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.putDown();
+        EXPECT_EQ(takeOtherVersionAtRest(*store, bridge), c.joins);
+        EXPECT_EQ(store->getNumberOfProjects(), c.joins ? 2 : 1);
+        if (c.joins) {
+            EXPECT_EQ(bridge.change(), nullptr);
+            continue;
+        }
+        ASSERT_NE(bridge.change(), nullptr);
+        EXPECT_TRUE(bridge.change()->refused);
+        EXPECT_LE(bridge.change()->bytes->size(), CommandBridge::kMaxOtherVersionSize);
+        // Asked again, as every event of the folder asks: the same, not read again.
+        const CommandBridge::OnDisk* first = bridge.change();
+        EXPECT_FALSE(takeOtherVersionAtRest(*store, bridge));
+        EXPECT_EQ(bridge.change(), first);
+        EXPECT_TRUE(first->refused);
+    }
 }
 
 // The store and another version of its file, joined by what was done on either side.

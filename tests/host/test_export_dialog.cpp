@@ -112,9 +112,10 @@ TEST_P(AnExportQuestion, EndsAsTheUserLeavesIt)
     const Ending& e = GetParam();
     TempDir out;
     ExportWindow w;
-    // A zero byte ends what is exported, as it ends every 8-bit text the store sends.
-    constexpr char kSent[] = "\"first\"\r\n\0rest";
-    w.bridge.onCommand("export", std::string(kSent, sizeof kSent - 1));
+    // Every byte sent is written, a zero byte in a name too.
+    constexpr char kSent[] = "\"first\"\r\n\"\0rest\"\r\n";
+    const std::string sent(kSent, sizeof kSent - 1);
+    w.bridge.onCommand("export", sent);
     ASSERT_TRUE(w.dialog->pending());
     e.answer(w, out.path.string());
 
@@ -124,7 +125,7 @@ TEST_P(AnExportQuestion, EndsAsTheUserLeavesIt)
     EXPECT_FALSE(w.dialog && w.dialog->pending());
     if (e.written) {
         EXPECT_EQ(w.results, std::vector<FileResult>{FileResult{}});
-        EXPECT_EQ(out.read("report.csv"), "\"first\"\r\n");
+        EXPECT_EQ(out.read("report.csv"), sent);
     } else {
         EXPECT_TRUE(w.results.empty());
     }

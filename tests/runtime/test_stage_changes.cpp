@@ -93,6 +93,11 @@ void PrintTo(const Operation& operation, std::ostream* out)
 
 enum class When { BetweenTicks, InATick };
 
+void PrintTo(When when, std::ostream* os)
+{
+    *os << (when == When::BetweenTicks ? "between ticks" : "in a tick");
+}
+
 class StageChanges : public ::testing::TestWithParam<std::tuple<Operation, When>> {};
 
 TEST_P(StageChanges, AChangeKeepsTheStageFromRestingUntilAQuietTick)

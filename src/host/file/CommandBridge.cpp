@@ -139,7 +139,7 @@ const CommandBridge::OnDisk* CommandBridge::changeOnDisk()
         return &*m_change; // read already
     OnDisk seen;
     seen.identity = now;
-    if (now.size <= DataFile::kMaxWholeSize) {
+    if (now.size <= kMaxOtherVersionSize) {
         std::string& bytes = *seen.bytes;
         bytes.resize(now.size);
         std::uint32_t got = 0;

@@ -63,6 +63,8 @@ class CommandBridge {
         // their place rather than written over them.
         std::shared_ptr<std::string> bytes = std::make_shared<std::string>();
         bool whole = false; // every byte of the file is in `bytes`
+        // Found not to join with the store: not parsed again until another takes its place.
+        bool refused = false;
     };
     // Makes readDataFile and StartupText keep the identity of the file they read (taken
     // before reading) and its bytes, for takeRead().
@@ -80,9 +82,21 @@ class CommandBridge {
         m_known = std::move(seen);
     }
     // Whether data.tlg is another file than the one last read or written here (another
-    // identity, and other bytes); then it is read, kept for change(), and returned.
-    // Nothing when it is the same, or when there is no regular file to read.
+    // identity, and other bytes); then it is read, kept for change(), and returned. It
+    // is read once: asked again while the same file is there, the kept one is returned.
+    // One larger than kMaxOtherVersionSize is not read at all (it does not come whole,
+    // and so cannot be joined): a version of that size is no list a window's thread
+    // should stop for. Nothing when it is the same, or when there is no regular file to
+    // read.
     const OnDisk* changeOnDisk();
+    static constexpr std::uint64_t kMaxOtherVersionSize = 256u << 20;
+    // The version changeOnDisk() found cannot be joined with the store: it is left as
+    // it is until a save must replace it, and not looked into again meanwhile.
+    void refuseChange()
+    {
+        if (m_change)
+            m_change->refused = true;
+    }
     // The other file found by the last changeOnDisk() or data-file write (Changed).
     const OnDisk* change() const { return m_change ? &*m_change : nullptr; }
     // What data.tlg held when last read or written here; null when nothing was.

@@ -50,4 +50,17 @@ std::optional<std::string> mergeIntoStore(Data& store, const CommandBridge::OnDi
     return std::string(store.payloadBytes());
 }
 
+bool takeOtherVersionAtRest(Data& store, CommandBridge& bridge)
+{
+    const CommandBridge::OnDisk* other = bridge.changeOnDisk();
+    if (!other || other->refused)
+        return false;
+    if (!mergeIntoStore(store, bridge.known(), *other)) {
+        bridge.refuseChange();
+        return false;
+    }
+    bridge.acceptChange();
+    return true;
+}
+
 } // namespace horavel::host

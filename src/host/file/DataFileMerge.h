@@ -21,4 +21,10 @@ std::optional<Data::Records> projectsInDataFile(const CommandBridge::OnDisk& fil
 std::optional<std::string> mergeIntoStore(Data& store, const CommandBridge::OnDisk* known,
                                           const CommandBridge::OnDisk& other);
 
+// With nothing of this Horavel's own waiting to be saved: takes the other version of
+// data.tlg in place now, if there is one and it joins with the store (true: the store
+// changed). One that does not join is left alone, and not looked into again until
+// another version takes its place.
+bool takeOtherVersionAtRest(Data& store, CommandBridge& bridge);
+
 } // namespace horavel::host

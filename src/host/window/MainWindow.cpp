@@ -359,7 +359,10 @@ std::string MainWindow::takeOtherVersion(std::string ours)
     horavel::Data* store = horavel::app::storeOf(*m_stage);
     if (!other || !store)
         return ours;
-    if (std::optional<std::string> merged = host::mergeIntoStore(*store, m_bridge.known(), *other)) {
+    std::optional<std::string> merged;
+    if (!other->refused)
+        merged = host::mergeIntoStore(*store, m_bridge.known(), *other);
+    if (merged) {
         m_bridge.acceptChange();
         // Where the projects screen waits for nothing, it shows them at once; a command
         // under way shows them itself when it is done.
@@ -404,15 +407,16 @@ void MainWindow::checkDisk()
         return;
     }
     // Nothing waits: the other version is taken as it is, once the projects screen can
-    // show it. A damaged one is never taken, and stays until a save must replace it.
+    // show it. A damaged one is never taken, and stays until a save must replace it:
+    // once found so, it is not looked into again.
+    if (m_bridge.change() && m_bridge.change()->refused)
+        return;
     if (!horavel::app::projectsAtRest(*m_stage)) {
         m_diskCheck.start(kDiskRecheck);
         return;
     }
-    if (!host::mergeIntoStore(*store, m_bridge.known(), *m_bridge.change()))
-        return;
-    m_bridge.acceptChange();
-    horavel::app::showProjectsAgain(*m_stage);
+    if (host::takeOtherVersionAtRest(*store, m_bridge))
+        horavel::app::showProjectsAgain(*m_stage);
 }
 
 void MainWindow::tellAboutSaves(SaveWatch::Notice notice, const FileResult& failure)
