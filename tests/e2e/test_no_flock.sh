@@ -2,7 +2,8 @@
 # A folder on a file system without flock (made so by a preloaded library): a record
 # lock still keeps one Horavel per folder, and a second start brings the first one's
 # window forward; a link planted under the name the lock's file once had in the
-# runtime folder changes nothing, and the socket's file goes when Horavel ends. Where
+# runtime folder changes nothing, and the socket's and the lock's files go when Horavel
+# ends. Where
 # no lock can be had at all, Horavel runs, says so, and its start-up sweep removes
 # only the temporary files of processes that have ended.
 set -u
@@ -23,9 +24,9 @@ ln -s "$work/elsewhere" "$XDG_RUNTIME_DIR/$(printf 'horavel-%s-%x-%x.lock' "$(id
 LD_PRELOAD="$PRELOAD" "$APP" 2>first.log &
 APP_PID=$!
 win=$(wait_window) || fail "no window: $(cat first.log)"
-sockets() { find "$XDG_RUNTIME_DIR/horavel" -type s 2>/dev/null; }
+SOCKET=$(socket_of .)
 # A later start reaches it once its socket is there.
-have_socket() { [ -n "$(sockets)" ]; }
+have_socket() { [ -S "$SOCKET" ]; }
 wait_until 5 have_socket
 LD_PRELOAD="$PRELOAD" timeout 10 "$APP" 2>second.log
 status=$?
@@ -33,9 +34,11 @@ status=$?
 [ "$(xdotool search --onlyvisible --name '^Horavel$' | wc -l)" = 1 ] || fail "two windows in one folder"
 grep -q "cannot be locked" first.log && fail "the record lock was not taken: $(cat first.log)"
 [ -e elsewhere ] && fail "the planted link was followed"
-[ -n "$(sockets)" ] || fail "no socket in the runtime folder: $(ls -lA "$XDG_RUNTIME_DIR/horavel")"
+[ -S "$SOCKET" ] || fail "no socket in the private folder: $(ls -lA "$(private_folder)")"
+[ -f "$SOCKET.lock" ] || fail "no lock's file in the private folder: $(ls -lA "$(private_folder)")"
 close_app "$win" || fail "did not close"
-[ -z "$(sockets)" ] || fail "the socket's file was left behind: $(sockets)"
+[ -e "$SOCKET" ] && fail "the socket's file was left behind"
+[ -e "$SOCKET.lock" ] && fail "the lock's file was left behind"
 
 # No lock at all: a live process's temporary file stays, an ended one's goes.
 sleep 60 &

@@ -2,7 +2,7 @@
 # One Horavel per folder. A second start in the same folder writes nothing, brings the
 # first one's window back (from the task bar, or from the tray) and ends with status
 # 0, display or not; another folder runs side by side; after kill -9 the folder is
-# free again; a folder held by something that does not answer gives one line on
+# free again; a folder whose Horavel does not answer (stopped) gives one line on
 # standard error and status 1, and its data.tlg stays as it was. Another account
 # listening first under the name the folder's socket once had (abstract, made of the
 # uid, device and inode) changes nothing.
@@ -11,7 +11,8 @@ APP="$1"
 . "$(dirname "$0")/xsession.sh"
 start_x
 TRAY_PID='' LOCK_PID='' OTHER_PID='' SQUAT_PID=''
-trap 'kill $TRAY_PID $LOCK_PID $OTHER_PID $SQUAT_PID 2>/dev/null; stop_x' EXIT
+# The stopped one ends only by SIGKILL.
+trap 'kill -9 $LOCK_PID 2>/dev/null; kill $TRAY_PID $OTHER_PID $SQUAT_PID 2>/dev/null; stop_x' EXIT
 
 ALPHA=$(data_file "$(record Alpha "10/20/2005 19 45" 3600000 60000)")
 folder() { # a fresh folder holding one project
@@ -99,18 +100,19 @@ APP_PID=$!
 window_of "$APP_PID" >/dev/null || fail "no window after the first was killed"
 kill -0 "$APP_PID" || fail "the start after kill -9 ended"
 
-# 5. Held by something that never answers: one line, status 1, nothing written.
+# 5. Held by a Horavel that never answers (stopped): one line, status 1, nothing written.
 C=$(folder)
-# Without forking, so that LOCK_PID is the holder itself and nothing outlives the test.
-flock --no-fork -x "$C" sleep 30 >/dev/null 2>&1 &
+(cd "$C" && exec "$APP" 2>/dev/null) &
 LOCK_PID=$!
-held() { ! flock -n "$C" true; }
-wait_until 5 held || fail "the folder was not locked for the test"
+window_of "$LOCK_PID" >/dev/null || fail "no window in the folder to be held"
+kill -STOP "$LOCK_PID"
 before=$(state "$C")
 second_start "$C"
 status=$?
-[ "$status" -eq 1 ] || fail "locked folder: status $status"
-[ "$(wc -l <"$ERR")" -eq 1 ] || fail "locked folder: expected one line, got: $(cat "$ERR")"
-[ "$(state "$C")" = "$before" ] || fail "locked folder: changed: $before -> $(state "$C")"
+[ "$status" -eq 1 ] || fail "a stopped holder: status $status"
+[ "$(wc -l <"$ERR")" -eq 1 ] || fail "a stopped holder: expected one line, got: $(cat "$ERR")"
+grep -q "does not answer" "$ERR" || fail "a stopped holder: $(cat "$ERR")"
+[ "$(state "$C")" = "$before" ] || fail "a stopped holder: changed: $before -> $(state "$C")"
+kill -9 "$LOCK_PID"
 
 echo "one per folder test passed"

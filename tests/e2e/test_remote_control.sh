@@ -3,8 +3,8 @@
 # Xvfb, and --adjust without one: each command in each state (nothing running, the
 # projects screen, a project stopped, running and paused), its exit status, what it
 # prints, and data.tlg after it. A command's press leaves the window's picture as a
-# click on the same button does. A folder whose lock another process holds without
-# answering is refused in bounded time.
+# click on the same button does. A folder whose Horavel does not answer (stopped) is
+# refused in bounded time.
 set -u
 APP="$1"
 . "$(dirname "$0")/xsession.sh"
@@ -51,18 +51,17 @@ grep -q "^3  Beta  .*00:00:05  01:00:00$" "$work/out" || fail "--report after #3
 expect 2 --adjust Alpha 1.5h
 expect 2 --stop --at 25:00
 
-# --- the folder held by a process that does not answer -------------------------------
-flock "$work" sleep 60 &
-HOLDER=$!
-held() { ! flock -n "$work" true; }
-wait_until 5 held || fail "the folder was not locked for the test"
+# --- the folder's Horavel stopped: it holds the folder but does not answer ----------
+start_app
+kill -STOP "$APP_PID"
 started=$SECONDS
 expect 5 --adjust Alpha +1m
 said "does not answer"
 [ $((SECONDS - started)) -lt 40 ] || fail "waited $((SECONDS - started)) s for a holder that never answers"
-pkill -P "$HOLDER"
-kill "$HOLDER" 2>/dev/null
-wait "$HOLDER" 2>/dev/null
+# The request it never read goes with it.
+kill -9 "$APP_PID"
+wait "$APP_PID" 2>/dev/null
+APP_PID=
 [ "$(total Alpha 3)" = 7323000 ] || fail "a refused --adjust changed Alpha"
 
 # --- the window ---------------------------------------------------------------------

@@ -74,6 +74,30 @@ field_of() {
     printf '%s' "${content//$BLK/$'\n'}" | awk -F "$DIV" -v n="$1" -v f="$2" '$1 == n { print $f; exit }'
 }
 
+# --- the folder's lock --------------------------------------------------------------
+
+# The folder of the user's alone where Horavel keeps its locks and sockets, found from
+# the user's id alone: horavel/ in /run/user/<uid> when that is the user's with mode
+# 0700, else /tmp/horavel-<uid>.
+private_folder() {
+    local uid run
+    uid=$(id -u)
+    run=/run/user/$uid
+    if [ -d "$run" ] && [ ! -L "$run" ] && [ "$(stat -c '%u %a' "$run")" = "$uid 700" ]; then
+        echo "$run/horavel"
+    else
+        echo "/tmp/horavel-$uid"
+    fi
+}
+
+# socket_of DIR: the socket of the Horavel running in DIR (its lock's file is the same
+# name with .lock), named after DIR's device and inode.
+socket_of() {
+    local dev ino
+    read -r dev ino < <(stat -c '%d %i' "$1")
+    printf '%s/%x-%x\n' "$(private_folder)" "$dev" "$ino"
+}
+
 # --- the X session ------------------------------------------------------------------
 
 # A display is free when no running server holds its lock: Xvfb itself replaces the
@@ -133,7 +157,8 @@ start_x() {
 }
 
 stop_x() {
-    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+    # A stopped app (a test's holder that does not answer) takes the signal once let go.
+    [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null && kill -CONT "$APP_PID" 2>/dev/null
     [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     return 0

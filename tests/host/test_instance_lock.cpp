@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
@@ -58,28 +59,54 @@ class ScopedEnv {
     std::optional<std::string> m_old;
 };
 
-// Every test runs with a runtime folder of its own (as a session gives one), so that
-// none leaves anything in the user's real one or in /tmp; a test that wants another
-// sets its own.
-class PrivateRuntime : public ::testing::Environment {
+// Every test has a runtime folder of its own, as logind gives one, and a temporary
+// folder of its own: none leaves anything in the user's real ones. $XDG_RUNTIME_DIR
+// points elsewhere again, to show it is not what the folder is found by. The folders
+// are removed in TearDown only: a death test's child that calls exit() destroys the
+// environments too, and must not take them from the tests that follow.
+class Sandbox : public ::testing::Environment {
   public:
     void SetUp() override
     {
-        m_dir.emplace();
-        m_env.emplace("XDG_RUNTIME_DIR", m_dir->path.c_str());
+        runtime = fresh();
+        temp = fresh();
+        m_session = fresh();
+        ::mkdir((runtime / std::to_string(::geteuid())).c_str(), 0700);
+        ::chmod(temp.c_str(), 01777);
+        m_env.emplace("XDG_RUNTIME_DIR", m_session.c_str());
     }
     void TearDown() override
     {
         m_env.reset();
-        m_dir.reset();
+        for (const std::filesystem::path& folder : {runtime, temp, m_session})
+            std::filesystem::remove_all(folder);
     }
+    std::filesystem::path runtime, temp;
 
   private:
-    std::optional<TempDir> m_dir;
+    static std::filesystem::path fresh()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "horavel-XXXXXX").string();
+        return ::mkdtemp(name.data());
+    }
+    std::filesystem::path m_session;
     std::optional<ScopedEnv> m_env;
 };
-[[maybe_unused]] ::testing::Environment* const privateRuntime =
-    ::testing::AddGlobalTestEnvironment(new PrivateRuntime);
+Sandbox* const sandbox = static_cast<Sandbox*>(::testing::AddGlobalTestEnvironment(new Sandbox));
+
+// `ways` in the sandbox's folders.
+InstanceLock::Ways sandboxed(InstanceLock::Ways ways = {})
+{
+    ways.runtime = sandbox->runtime.string();
+    ways.temp = sandbox->temp.string();
+    return ways;
+}
+
+// The private folder the sandbox's locks are in.
+std::filesystem::path sandboxFolder()
+{
+    return sandbox->runtime / std::to_string(::geteuid()) / "horavel";
+}
 
 // What is written on standard error (the descriptor itself) for one scope.
 class CapturedStderr {
@@ -157,6 +184,7 @@ class Child {
         if (m_ready >= 0)
             ::close(m_ready);
     }
+    pid_t pid() const { return m_pid; }
     // Whether the child got ready (false when it ended first).
     bool ready()
     {
@@ -226,37 +254,75 @@ int serveOne(InstanceLock& holder, int& shows)
     return holder.serve([&] { ++shows; });
 }
 
+// Whether a process could flock the folder itself now (the lock is tried and let go).
+bool folderFlockFree(const std::filesystem::path& dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+// A child's body: holds the folder's own flock, as `flock DIR sleep` would.
+int flockFolder(const std::filesystem::path& dir, const std::function<void()>& ready)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return 3;
+    ready();
+    for (;;)
+        ::pause();
+}
+
 TEST(InstanceLock, OneHolderPerFolderAndNoFileInIt)
 {
     TempDir dir, other;
-    InstanceLock first(dir.path);
+    InstanceLock first(dir.path, sandboxed());
     ASSERT_EQ(first.state(), State::Ours);
     EXPECT_GE(first.listenFd(), 0);
     // flock locks of separate opens conflict within one process too.
-    InstanceLock second(dir.path);
+    InstanceLock second(dir.path, sandboxed());
     EXPECT_EQ(second.state(), State::HeldElsewhere);
     EXPECT_EQ(second.listenFd(), -1);
-    InstanceLock elsewhere(other.path);
+    EXPECT_EQ(second.socketPath(), first.socketPath());
+    InstanceLock elsewhere(other.path, sandboxed());
     EXPECT_EQ(elsewhere.state(), State::Ours);
+    EXPECT_NE(elsewhere.socketPath(), first.socketPath());
     EXPECT_EQ(dir.entries(), 0u);
     EXPECT_EQ(other.entries(), 0u);
 }
 
+// The lock's file and the socket are in the private folder while the holder runs, the
+// folder's own flock is the holder's too, and all of them go with it.
 TEST(InstanceLock, TheFolderIsFreeAgainOnceTheHolderIsGone)
 {
     TempDir dir;
+    std::string socket;
     {
-        InstanceLock first(dir.path);
+        InstanceLock holder(dir.path, sandboxed());
+        ASSERT_EQ(holder.state(), State::Ours);
+        socket = holder.socketPath();
+        EXPECT_EQ(std::filesystem::path(socket).parent_path(), sandboxFolder());
+        EXPECT_TRUE(S_ISSOCK(statOf(socket).st_mode));
+        const struct stat file = statOf(socket + ".lock");
+        EXPECT_TRUE(S_ISREG(file.st_mode));
+        EXPECT_EQ(file.st_mode & 07777, 0600u);
+        EXPECT_FALSE(holder.folderLockedBy());
+        EXPECT_FALSE(folderFlockFree(dir.path)) << "the folder's own flock is not the holder's";
     }
-    InstanceLock next(dir.path);
+    EXPECT_EQ(statOf(socket).st_mode, 0u) << "the socket's file was left behind";
+    EXPECT_EQ(statOf(socket + ".lock").st_mode, 0u) << "the lock's file was left behind";
+    EXPECT_TRUE(folderFlockFree(dir.path));
+    InstanceLock next(dir.path, sandboxed());
     EXPECT_EQ(next.state(), State::Ours);
 }
 
 TEST(InstanceLock, ALaterStartAsksTheHolderToShowItself)
 {
     TempDir dir;
-    InstanceLock holder(dir.path);
-    InstanceLock later(dir.path);
+    InstanceLock holder(dir.path, sandboxed());
+    InstanceLock later(dir.path, sandboxed());
     ASSERT_EQ(later.state(), State::HeldElsewhere);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -279,8 +345,8 @@ TEST(InstanceLock, ALaterStartAsksTheHolderToShowItself)
 TEST(InstanceLock, RequestsAreTakenAsLinesAndAnsweredWhenDone)
 {
     TempDir dir;
-    InstanceLock holder(dir.path);
-    InstanceLock later(dir.path);
+    InstanceLock holder(dir.path, sandboxed());
+    InstanceLock later(dir.path, sandboxed());
     ASSERT_EQ(later.state(), State::HeldElsewhere);
     const std::string longAnswer(100'000, 'x'); // more than a socket's buffer holds
     auto asked = std::async(std::launch::async, [&] { return later.ask("pause 60000\n", 5s); });
@@ -299,9 +365,7 @@ TEST(InstanceLock, RequestsAreTakenAsLinesAndAnsweredWhenDone)
     for (const bool sendsNothing : {true, false}) {
         SCOPED_TRACE(sendsNothing ? "sends nothing" : "sends half a line");
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr = {};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, holder.socketPath().c_str(), sizeof addr.sun_path - 1);
+        const sockaddr_un addr = fileAddress(holder.socketPath());
         ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
         if (!sendsNothing) {
             ASSERT_EQ(::send(fd, "pau", 3, MSG_NOSIGNAL), 3);
@@ -319,18 +383,19 @@ TEST(InstanceLock, AHolderThatDoesNotAnswerIsReportedAfterTheWait)
 {
     TempDir dir;
     {
-        // Locked by something that is not Horavel: nobody listens.
-        const int fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        InstanceLock later(dir.path);
+        // A holder that does not listen (as --adjust where no window runs): nobody
+        // answers.
+        InstanceLock holder(dir.path, sandboxed({.listen = false}));
+        ASSERT_EQ(holder.state(), State::Ours);
+        InstanceLock later(dir.path, sandboxed());
         EXPECT_EQ(later.state(), State::HeldElsewhere);
         EXPECT_FALSE(later.askHolderToShow(200ms));
-        ::close(fd);
+        EXPECT_EQ(later.state(), State::HeldElsewhere);
     }
     {
         // A Horavel that listens but never serves (hung): the request waits in vain.
-        InstanceLock holder(dir.path);
-        InstanceLock later(dir.path);
+        InstanceLock holder(dir.path, sandboxed());
+        InstanceLock later(dir.path, sandboxed());
         EXPECT_FALSE(later.askHolderToShow(200ms));
         EXPECT_EQ(later.state(), State::HeldElsewhere);
         // The request it abandoned is served later without harm (no SIGPIPE).
@@ -341,8 +406,8 @@ TEST(InstanceLock, AHolderThatDoesNotAnswerIsReportedAfterTheWait)
 TEST(InstanceLock, AHolderEndingWhileAskedLeavesTheFolderToTheAsker)
 {
     TempDir dir;
-    std::optional<InstanceLock> holder(std::in_place, dir.path);
-    InstanceLock later(dir.path);
+    std::optional<InstanceLock> holder(std::in_place, dir.path, sandboxed());
+    InstanceLock later(dir.path, sandboxed());
     auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
     // The request is waiting; the holder goes away without answering it.
     pollfd p = {holder->listenFd(), POLLIN, 0};
@@ -351,59 +416,142 @@ TEST(InstanceLock, AHolderEndingWhileAskedLeavesTheFolderToTheAsker)
     EXPECT_FALSE(asked.get());
     EXPECT_EQ(later.state(), State::Ours);
     EXPECT_GE(later.listenFd(), 0);
-    EXPECT_EQ(InstanceLock(dir.path).state(), State::HeldElsewhere);
+    EXPECT_FALSE(later.folderLockedBy()) << "the folder's flock outlived its holder";
+    EXPECT_EQ(InstanceLock(dir.path, sandboxed()).state(), State::HeldElsewhere);
 }
 
 TEST(InstanceLock, KillNineReleasesTheFolder)
 {
     TempDir dir;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        InstanceLock holder(dir.path);
-        const char state = holder.state() == State::Ours ? 'y' : 'n';
-        [[maybe_unused]] const ssize_t n = ::write(ready[1], &state, 1);
+    Child holder(false, [&](const std::function<void()>& ready) {
+        InstanceLock lock(dir.path, sandboxed());
+        if (lock.state() != State::Ours)
+            return 1;
+        ready();
         for (;;)
             ::pause();
-    }
-    char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
-    ASSERT_EQ(state, 'y');
-    EXPECT_EQ(InstanceLock(dir.path).state(), State::HeldElsewhere);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    InstanceLock next(dir.path);
-    EXPECT_EQ(next.state(), State::Ours);
+    });
+    ASSERT_TRUE(holder.ready());
+    EXPECT_EQ(InstanceLock(dir.path, sandboxed()).state(), State::HeldElsewhere);
+    ::kill(holder.pid(), SIGKILL);
+    EXPECT_EQ(holder.status(), -1) << "not killed";
+    CapturedStderr err;
+    std::optional<InstanceLock> next(std::in_place, dir.path, sandboxed());
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(next->state(), State::Ours);
+    EXPECT_FALSE(next->folderLockedBy()) << "the folder's flock outlived the killed holder";
     // Its socket went with it: a fresh holder listens under the same name.
-    InstanceLock later(dir.path);
+    InstanceLock later(dir.path, sandboxed());
     auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
     int shows = 0;
-    EXPECT_EQ(serveOne(next, shows), 1);
+    EXPECT_EQ(serveOne(*next, shows), 1);
     EXPECT_TRUE(asked.get());
-    ::close(ready[0]);
-    ::close(ready[1]);
+    // The files the killed holder left are the next one's, and go with it.
+    const std::string socket = next->socketPath();
+    next.reset();
+    EXPECT_EQ(statOf(socket).st_mode, 0u);
+    EXPECT_EQ(statOf(socket + ".lock").st_mode, 0u);
 }
 
-TEST(InstanceLock, AFolderThatCannotBeOpenedIsNotLocked)
+TEST(InstanceLock, WhatIsNoFolderIsNotLocked)
 {
     TempDir dir;
-    InstanceLock missing((dir.path / "absent").string());
-    EXPECT_EQ(missing.state(), State::Unavailable);
-    EXPECT_EQ(missing.listenFd(), -1);
-    EXPECT_FALSE(missing.askHolderToShow(50ms));
+    dir.write("file", "");
+    for (const std::string name : {"absent", "file"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (dir.path / name).string();
+        InstanceLock lock(path, sandboxed());
+        EXPECT_EQ(lock.state(), State::Unavailable);
+        EXPECT_EQ(lock.problem().rfind(path + ": ", 0), 0u) << lock.problem();
+        EXPECT_EQ(lock.listenFd(), -1);
+        EXPECT_FALSE(lock.askHolderToShow(50ms));
+    }
 }
 
-// Where the folder's file system keeps no flock, a record lock stands in for it, and
-// the folder still has one holder; where neither can be had, Horavel runs unlocked.
+// Another process's flock on the folder itself keeps nobody out, whoever's it is:
+// it is told in one line, naming it, and the user's own starts still find each other.
+TEST(InstanceLock, AFolderFlockedByAnotherProcessKeepsNobodyOut)
+{
+    struct Case {
+        const char* name;
+        bool asNobody;
+        std::string said; // after "another account (uid 65534, " or "process <pid>"
+    };
+    const std::vector<Case> cases = {
+        {"this user's", false, " of this user's; Horavel does not wait for it\n"},
+        {"another account's", true, "); Horavel does not wait for it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asNobody && !canBeAnotherUser()) {
+            std::printf("skipped (needs root, to act as nobody): %s\n", c.name);
+            continue;
+        }
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0); // nobody may open it
+        Child locker(c.asNobody,
+                     [&](const std::function<void()>& ready) { return flockFolder(dir.path, ready); });
+        ASSERT_TRUE(locker.ready());
+        ASSERT_FALSE(folderFlockFree(dir.path));
+        const std::string pid = std::to_string(locker.pid());
+        CapturedStderr err;
+        InstanceLock holder(dir.path, sandboxed());
+        const std::string told = err.text();
+        ASSERT_EQ(holder.state(), State::Ours);
+        EXPECT_GE(holder.listenFd(), 0);
+        ASSERT_TRUE(holder.folderLockedBy());
+        EXPECT_EQ(holder.folderLockedBy()->pid, locker.pid());
+        EXPECT_EQ(holder.folderLockedBy()->uid, c.asNobody ? kNobody : ::geteuid());
+        const std::string who = c.asNobody
+                                    ? "another account (uid " + std::to_string(kNobody) + ", process " + pid
+                                    : "process " + pid;
+        EXPECT_EQ(told, "horavel: this folder is also locked by " + who + c.said);
+
+        InstanceLock later(dir.path, sandboxed());
+        ASSERT_EQ(later.state(), State::HeldElsewhere);
+        auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
+        int shows = 0;
+        EXPECT_EQ(serveOne(holder, shows), 1);
+        EXPECT_TRUE(asked.get());
+    }
+}
+
+// Two accounts in one folder each hold their own lock, and each sees the other's flock
+// on the folder: neither keeps the other out.
+TEST(InstanceLock, TwoAccountsInOneFolderEachRunAndSeeTheOther)
+{
+    if (!canBeAnotherUser())
+        GTEST_SKIP() << "needs root, to act as another user (nobody)";
+    TempDir dir, temp;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(temp.path.c_str(), 01777), 0);
+    // Neither has a runtime folder: both make their own in the temporary folder.
+    const InstanceLock::Ways ways{.temp = temp.path.string(), .runtime = (temp.path / "none").string()};
+    InstanceLock ours(dir.path, ways);
+    ASSERT_EQ(ours.state(), State::Ours);
+    const pid_t self = ::getpid();
+    const uid_t me = ::geteuid();
+    // 0: its own lock, and ours seen; 1, 2: not its own; 3: ours not seen.
+    Child other(true, [&](const std::function<void()>&) {
+        InstanceLock theirs(dir.path, ways);
+        if (theirs.state() != State::Ours)
+            return 1;
+        if (theirs.socketPath().rfind(temp.path.string() + "/horavel-" + std::to_string(kNobody) + "/", 0) !=
+            0)
+            return 2;
+        const auto& locker = theirs.folderLockedBy();
+        return locker && locker->pid == self && locker->uid == me ? 0 : 3;
+    });
+    EXPECT_EQ(other.status(), 0);
+    EXPECT_FALSE(ours.folderLockedBy());
+}
+
+// Where no flock can be had on the lock's file, a record lock on it stands in, and the
+// folder still has one holder; where neither can be had, Horavel runs unlocked.
 TEST(InstanceLock, WithoutFlockARecordLockHoldsTheFolder)
 {
-    TempDir dir, runtime;
-    const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = oldRuntime ? oldRuntime : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
-    const InstanceLock::Ways noFlock{false, true};
+    TempDir dir;
+    const InstanceLock::Ways noFlock = sandboxed({.flock = false});
     {
         InstanceLock first(dir.path, noFlock);
         ASSERT_EQ(first.state(), State::Ours);
@@ -414,117 +562,113 @@ TEST(InstanceLock, WithoutFlockARecordLockHoldsTheFolder)
     }
     InstanceLock after(dir.path, noFlock);
     EXPECT_EQ(after.state(), State::Ours) << "the lock went with its holder";
-    InstanceLock none(dir.path, InstanceLock::Ways{false, false});
+    InstanceLock none(dir.path, sandboxed({.flock = false, .recordLock = false}));
     EXPECT_EQ(none.state(), State::Unavailable);
-    if (oldRuntime)
-        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_NE(none.problem().find(".lock: no lock is kept on this file system"), std::string::npos)
+        << none.problem();
 }
 
-// The sockets and lock files live in a folder of the user's alone: "horavel" in the
-// session's runtime folder when that is really the user's, else one made in the
-// temporary folder; one that others could enter, or a link, is not used.
-TEST(InstanceLock, ThePrivateFolderIsTheUsersAlone)
+// The sockets and the locks' files live in a folder of the user's alone: "horavel" in
+// the runtime folder logind makes for the user's id, when that is really the user's,
+// else one made in the temporary folder; one that others could enter, or a link, is
+// not used. $XDG_RUNTIME_DIR, whatever it says or if it is missing, changes nothing:
+// every process of the user lands on the same folder.
+TEST(InstanceLock, ThePrivateFolderIsTheUsersAloneWhateverTheEnvironment)
 {
-    TempDir temp;
+    TempDir temp, otherSession;
     ::chmod(temp.path.c_str(), 01777);
+    ::chmod(otherSession.path.c_str(), 0700);
     const std::string fallback = ownFallback(temp.path);
+    const std::string uid = std::to_string(::geteuid());
     struct Case {
         const char* name;
-        // Sets up the folder `runtime` and gives $XDG_RUNTIME_DIR in `env` (empty:
-        // unset); false when the case needs root and this is not.
-        std::function<bool(const std::filesystem::path& runtime, std::string& env)> setUp;
+        // Sets up the runtime folders' folder `base` (given made, mode 0755; it may be
+        // changed); false when the case needs root and this is not.
+        std::function<bool(std::filesystem::path& base)> setUp;
         bool inRuntime; // else the fallback in the temporary folder
     };
-    const std::string longName(80, 'r');
+    auto own = [uid](const std::filesystem::path& base, mode_t mode) {
+        return ::mkdir((base / uid).c_str(), 0700) == 0 && ::chmod((base / uid).c_str(), mode) == 0;
+    };
     const std::vector<Case> cases = {
-        {"a runtime folder of the user's",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return true;
-         },
-         true},
+        {"a runtime folder of the user's", [&](auto& base) { return own(base, 0700); }, true},
         {"its horavel folder already there",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return ::mkdir((runtime / "horavel").c_str(), 0700) == 0;
-         },
+         [&](auto& base) { return own(base, 0700) && ::mkdir((base / uid / "horavel").c_str(), 0700) == 0; },
          true},
-        {"no runtime folder",
-         [](auto&, auto& env) {
-             env.clear();
+        {"no runtime folder", [](auto&) { return true; }, false},
+        {"a relative runtime folders' folder",
+         [](auto& base) {
+             base = "run";
              return true;
          },
          false},
-        {"a relative runtime folder",
-         [](auto&, auto& env) {
-             env = "run";
-             return true;
-         },
-         false},
-        {"a runtime folder others may enter",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return ::chmod(runtime.c_str(), 0755) == 0;
-         },
-         false},
-        {"a runtime folder its group may read",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return ::chmod(runtime.c_str(), 0740) == 0;
-         },
-         false},
-        {"a runtime folder that is a link to the user's own",
-         [](auto& runtime, auto& env) {
-             env = (runtime.parent_path() / "link").string();
-             return ::symlink(runtime.c_str(), env.c_str()) == 0;
+        {"a runtime folder others may enter", [&](auto& base) { return own(base, 0755); }, false},
+        {"a runtime folder its group may read", [&](auto& base) { return own(base, 0740); }, false},
+        {"a runtime folder that is a link to one of the user's",
+         [&](auto& base) {
+             return ::mkdir((base / "real").c_str(), 0700) == 0 &&
+                    ::symlink("real", (base / uid).c_str()) == 0;
          },
          false},
         {"a runtime folder of another user",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return canBeAnotherUser() && ::chown(runtime.c_str(), kNobody, kNobody) == 0;
+         [&](auto& base) {
+             return canBeAnotherUser() && own(base, 0700) &&
+                    ::chown((base / uid).c_str(), kNobody, kNobody) == 0;
          },
          false},
         {"its horavel folder open to others",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             return ::mkdir((runtime / "horavel").c_str(), 0700) == 0 &&
-                    ::chmod((runtime / "horavel").c_str(), 0733) == 0;
+         [&](auto& base) {
+             return own(base, 0700) && ::mkdir((base / uid / "horavel").c_str(), 0700) == 0 &&
+                    ::chmod((base / uid / "horavel").c_str(), 0733) == 0;
          },
          false},
         {"its horavel a file",
-         [](auto& runtime, auto& env) {
-             env = runtime;
-             std::ofstream(runtime / "horavel") << "a file";
-             return true;
+         [&](auto& base) {
+             const bool made = own(base, 0700);
+             std::ofstream(base / uid / "horavel") << "a file";
+             return made;
          },
          false},
         {"a runtime folder too long for a socket's name",
-         [&longName](auto& runtime, auto& env) {
-             env = runtime / longName;
-             return ::mkdir(env.c_str(), 0700) == 0;
+         [&](auto& base) {
+             base /= std::string(80, 'r');
+             return ::mkdir(base.c_str(), 0755) == 0 && own(base, 0700);
          },
          false},
     };
+    // What the process's environment may say of its runtime folder.
+    struct Environment {
+        const char* name;
+        std::function<std::string(const std::filesystem::path& base)> value; // empty: unset
+    };
+    const std::vector<Environment> environments = {
+        {"unset (cron, env -i)", [](auto&) { return std::string(); }},
+        {"the runtime folder itself", [&](auto& base) { return (base / uid).string(); }},
+        {"another folder of the user's alone", [&](auto&) { return otherSession.path.string(); }},
+        {"a relative folder", [](auto&) { return std::string("run"); }},
+        {"a folder that is not there", [](auto&) { return std::string("/nonexistent/run"); }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir base;
-        const std::filesystem::path runtime = base.path / "run";
-        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-        std::string env;
-        if (!c.setUp(runtime, env)) {
+        TempDir top;
+        std::filesystem::path base = top.path / "run";
+        ASSERT_EQ(::mkdir(base.c_str(), 0755), 0);
+        if (!c.setUp(base)) {
             std::printf("skipped (needs root): %s\n", c.name);
             continue;
         }
-        ScopedEnv xdg("XDG_RUNTIME_DIR", env.empty() ? nullptr : env.c_str());
         std::filesystem::remove_all(fallback);
-        std::string why = "untouched";
-        const std::string folder = InstanceLock::privateFolder(temp.path.string(), &why);
-        EXPECT_EQ(folder, c.inRuntime ? (runtime / "horavel").string() : fallback);
-        EXPECT_EQ(why, "untouched") << "a folder was found";
-        const struct stat st = statOf(folder);
+        const std::string expected = c.inRuntime ? (base / uid / "horavel").string() : fallback;
+        for (const Environment& e : environments) {
+            SCOPED_TRACE(e.name);
+            const std::string value = e.value(base);
+            ScopedEnv xdg("XDG_RUNTIME_DIR", value.empty() ? nullptr : value.c_str());
+            std::string why = "untouched";
+            EXPECT_EQ(InstanceLock::privateFolder(base.string(), temp.path.string(), &why), expected);
+            EXPECT_EQ(why, "untouched") << "a folder was found";
+        }
+        EXPECT_EQ(otherSession.entries(), 0u) << "the environment's folder was used";
+        const struct stat st = statOf(expected);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
         EXPECT_EQ(st.st_uid, ::geteuid());
@@ -532,14 +676,114 @@ TEST(InstanceLock, ThePrivateFolderIsTheUsersAlone)
         TempDir dir;
         std::string socket;
         {
-            InstanceLock lock(dir.path, InstanceLock::Ways{true, true, temp.path.string()});
+            InstanceLock lock(dir.path, {.temp = temp.path.string(), .runtime = base.string()});
             ASSERT_EQ(lock.state(), State::Ours);
             socket = lock.socketPath();
-            EXPECT_EQ(std::filesystem::path(socket).parent_path().string(), folder);
+            EXPECT_EQ(std::filesystem::path(socket).parent_path().string(), expected);
             EXPECT_TRUE(S_ISSOCK(statOf(socket).st_mode));
         }
         EXPECT_EQ(statOf(socket).st_mode, 0u) << "the socket's file was left behind";
     }
+}
+
+// A later start whose environment differs from the holder's (cron's, `su -`'s, another
+// session's) reaches it all the same.
+TEST(InstanceLock, ALaterStartWithAnotherEnvironmentReachesTheHolder)
+{
+    TempDir dir, session, otherSession;
+    ::chmod(session.path.c_str(), 0700);
+    ::chmod(otherSession.path.c_str(), 0700);
+    std::optional<InstanceLock> holder;
+    {
+        ScopedEnv xdg("XDG_RUNTIME_DIR", session.path.c_str());
+        holder.emplace(dir.path, sandboxed());
+    }
+    ASSERT_EQ(holder->state(), State::Ours);
+    const std::vector<std::pair<const char*, const char*>> environments = {
+        {"without XDG_RUNTIME_DIR", nullptr},
+        {"another session's", otherSession.path.c_str()},
+        {"a relative one", "run"},
+    };
+    for (const auto& [name, value] : environments) {
+        SCOPED_TRACE(name);
+        ScopedEnv xdg("XDG_RUNTIME_DIR", value);
+        InstanceLock later(dir.path, sandboxed());
+        ASSERT_EQ(later.state(), State::HeldElsewhere);
+        EXPECT_EQ(later.socketPath(), holder->socketPath());
+        auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
+        int shows = 0;
+        EXPECT_EQ(serveOne(*holder, shows), 1);
+        EXPECT_TRUE(asked.get());
+    }
+    EXPECT_EQ(session.entries(), 0u);
+    EXPECT_EQ(otherSession.entries(), 0u);
+}
+
+// A holder that started while the user had no runtime folder locked in the temporary
+// folder's: once logind has made one, a later start still finds it there, and asks it;
+// a lock's file left there by a killed holder keeps nobody out, and is removed.
+TEST(InstanceLock, AHolderInTheTemporaryFolderIsFoundOnceTheUserHasARuntimeFolder)
+{
+    TempDir dir, base, temp;
+    ::chmod(temp.path.c_str(), 01777);
+    const InstanceLock::Ways ways{.temp = temp.path.string(), .runtime = base.path.string()};
+    std::optional<InstanceLock> holder(std::in_place, dir.path, ways);
+    ASSERT_EQ(holder->state(), State::Ours);
+    const std::string socket = holder->socketPath();
+    ASSERT_EQ(std::filesystem::path(socket).parent_path(), ownFallback(temp.path));
+    const std::filesystem::path runtime = base.path / std::to_string(::geteuid());
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    {
+        InstanceLock later(dir.path, ways);
+        ASSERT_EQ(later.state(), State::HeldElsewhere);
+        EXPECT_EQ(later.socketPath(), socket);
+        auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
+        int shows = 0;
+        EXPECT_EQ(serveOne(*holder, shows), 1);
+        EXPECT_TRUE(asked.get());
+        const std::filesystem::path ownLock =
+            runtime / "horavel" / (std::filesystem::path(socket).filename().string() + ".lock");
+        EXPECT_EQ(statOf(ownLock).st_mode, 0u) << "the later start kept a lock's file of its own";
+    }
+    holder.reset();
+    std::ofstream(socket + ".lock") << ""; // as a killed holder leaves it
+    InstanceLock next(dir.path, ways);
+    EXPECT_EQ(next.state(), State::Ours);
+    EXPECT_EQ(std::filesystem::path(next.socketPath()).parent_path(), runtime / "horavel");
+    EXPECT_EQ(statOf(socket + ".lock").st_mode, 0u);
+}
+
+// Starts that end as others come never hold the folder together: a start that locked
+// the file its holder had just removed lets it go and locks the one now there. None is
+// told the folder's own flock is held by another.
+TEST(InstanceLock, StartsAndEndsInQuickSuccessionNeverHoldTogether)
+{
+    TempDir dir;
+    std::atomic<int> holders{0};
+    std::atomic<int> taken{0};
+    std::atomic<bool> together{false};
+    CapturedStderr err;
+    {
+        std::vector<std::thread> starts;
+        for (int t = 0; t < 4; ++t)
+            starts.emplace_back([&] {
+                for (int i = 0; i < 2000; ++i) {
+                    InstanceLock lock(dir.path, sandboxed({.listen = false}));
+                    if (lock.state() != State::Ours)
+                        continue;
+                    ++taken;
+                    if (holders.fetch_add(1) != 0)
+                        together = true;
+                    std::this_thread::yield();
+                    holders.fetch_sub(1);
+                }
+            });
+        for (std::thread& start : starts)
+            start.join();
+    }
+    EXPECT_EQ(err.text(), "");
+    EXPECT_FALSE(together);
+    EXPECT_GT(taken.load(), 0);
 }
 
 // The temporary folder's fallback is made the user's even under a umask that would
@@ -548,11 +792,11 @@ TEST(InstanceLock, TheFallbackFolderIsMadeOrRefused)
 {
     TempDir temp, elsewhere;
     ::chmod(temp.path.c_str(), 01777);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
+    const std::string noRuntime = (temp.path / "none").string();
     const std::string fallback = ownFallback(temp.path);
     {
         const mode_t old = ::umask(0777);
-        const std::string folder = InstanceLock::privateFolder(temp.path.string());
+        const std::string folder = InstanceLock::privateFolder(noRuntime, temp.path.string());
         ::umask(old);
         EXPECT_EQ(folder, fallback);
         EXPECT_EQ(statOf(folder).st_mode & 07777, 0700u);
@@ -574,7 +818,7 @@ TEST(InstanceLock, TheFallbackFolderIsMadeOrRefused)
         std::filesystem::remove_all(fallback);
         ASSERT_TRUE(c.plant());
         std::string why;
-        EXPECT_EQ(InstanceLock::privateFolder(temp.path.string(), &why), "");
+        EXPECT_EQ(InstanceLock::privateFolder(noRuntime, temp.path.string(), &why), "");
         EXPECT_EQ(why.rfind(fallback + ": ", 0), 0u) << why;
         EXPECT_EQ(elsewhere.entries(), 0u);
     }
@@ -584,40 +828,20 @@ TEST(InstanceLock, TheFallbackFolderIsMadeOrRefused)
 // starts cannot reach it.
 TEST(InstanceLock, AFailureToListenIsTold)
 {
-    TempDir temp;
-    ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
-    const std::string fallback = ownFallback(temp.path);
-    struct Case {
-        const char* name;
-        std::function<void(const std::string& socket)> spoil; // given the socket's path
-        bool socketNamed; // the line names the socket, else the private folder
-    };
-    const std::vector<Case> cases = {
-        {"no private folder",
-         [&](const std::string&) {
-             std::filesystem::remove_all(fallback);
-             std::ofstream(fallback) << "taken";
-         },
-         false},
-        {"its name taken by a folder", [](const std::string& socket) { ::mkdir(socket.c_str(), 0700); },
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(fallback);
-        TempDir dir;
-        const InstanceLock::Ways ways{true, true, temp.path.string()};
-        // Where the socket would be, from a holder that could listen.
-        const std::string socket = InstanceLock(dir.path, ways).socketPath();
-        ASSERT_FALSE(socket.empty());
-        c.spoil(socket);
+    TempDir dir;
+    const InstanceLock::Ways ways = sandboxed();
+    // Where the socket would be, from a holder that could listen.
+    const std::string socket = InstanceLock(dir.path, ways).socketPath();
+    ASSERT_FALSE(socket.empty());
+    ASSERT_EQ(::mkdir(socket.c_str(), 0700), 0);
+    {
         CapturedStderr err;
         InstanceLock holder(dir.path, ways);
         const std::string told = err.text();
         EXPECT_EQ(holder.state(), State::Ours) << "the folder is locked all the same";
         EXPECT_EQ(holder.listenFd(), -1);
-        const std::string expected = "horavel: later starts in this folder cannot reach this Horavel: " +
-                                     (c.socketNamed ? socket : fallback) + ": ";
+        const std::string expected =
+            "horavel: later starts in this folder cannot reach this Horavel: " + socket + ": ";
         EXPECT_EQ(told.rfind(expected, 0), 0u) << told;
         EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         EXPECT_EQ(told.back(), '\n');
@@ -626,6 +850,26 @@ TEST(InstanceLock, AFailureToListenIsTold)
         EXPECT_FALSE(later.askHolderToShow(100ms));
         EXPECT_EQ(later.state(), State::HeldElsewhere);
     }
+    ::rmdir(socket.c_str());
+}
+
+// Without a folder of the user's alone there is no lock at all, and the reason is kept
+// for the start to tell.
+TEST(InstanceLock, WithoutAPrivateFolderThereIsNoLock)
+{
+    TempDir dir, temp;
+    ::chmod(temp.path.c_str(), 01777);
+    const std::string fallback = ownFallback(temp.path);
+    std::ofstream(fallback) << "taken";
+    const InstanceLock::Ways ways{.temp = temp.path.string(), .runtime = (temp.path / "none").string()};
+    CapturedStderr err;
+    InstanceLock lock(dir.path, ways);
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(lock.state(), State::Unavailable);
+    EXPECT_EQ(lock.problem().rfind(fallback + ": ", 0), 0u) << lock.problem();
+    EXPECT_EQ(lock.listenFd(), -1);
+    EXPECT_EQ(lock.socketPath(), "");
+    EXPECT_EQ(InstanceLock(dir.path, ways).state(), State::Unavailable);
 }
 
 // Another account binding the name the socket once had (abstract, made of the uid and
@@ -647,10 +891,10 @@ TEST(InstanceLock, TheOldSocketNameTakenByAnotherUserDoesNotMatter)
                    [&](const std::function<void()>& ready) { return answerEveryone(addr, length, ready); });
     ASSERT_TRUE(squatter.ready());
 
-    InstanceLock holder(dir.path);
+    InstanceLock holder(dir.path, sandboxed());
     ASSERT_EQ(holder.state(), State::Ours);
     ASSERT_GE(holder.listenFd(), 0);
-    InstanceLock later(dir.path);
+    InstanceLock later(dir.path, sandboxed());
     auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
     int shows = 0;
     EXPECT_EQ(serveOne(holder, shows), 1);
@@ -659,21 +903,17 @@ TEST(InstanceLock, TheOldSocketNameTakenByAnotherUserDoesNotMatter)
 }
 
 // Another account that made the temporary folder's fallback first, and listens in it
-// under the socket's name: the holder neither uses it nor is heard through it, and
-// says so; with a runtime folder of its own, the squat is not even looked at.
+// under the socket's name: the user gets no lock there, and is not heard through it;
+// with a runtime folder of the user's, the squat is not even looked at.
 TEST(InstanceLock, AFallbackFolderMadeByAnotherUserIsNotUsed)
 {
     if (!canBeAnotherUser())
         GTEST_SKIP() << "needs root, to act as another user (nobody)";
-    TempDir temp, dir;
+    TempDir temp, dir, base;
     ::chmod(temp.path.c_str(), 01777);
     const std::string fallback = ownFallback(temp.path);
-    const InstanceLock::Ways ways{true, true, temp.path.string()};
-    std::string socket;
-    {
-        ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
-        socket = InstanceLock(dir.path, ways).socketPath();
-    }
+    const InstanceLock::Ways noRuntime{.temp = temp.path.string(), .runtime = base.path.string()};
+    const std::string socket = InstanceLock(dir.path, noRuntime).socketPath();
     ASSERT_EQ(socket.rfind(fallback + "/", 0), 0u) << socket;
     std::filesystem::remove_all(fallback);
     const sockaddr_un addr = fileAddress(socket);
@@ -685,46 +925,62 @@ TEST(InstanceLock, AFallbackFolderMadeByAnotherUserIsNotUsed)
     ASSERT_TRUE(squatter.ready());
     ASSERT_EQ(statOf(fallback).st_uid, kNobody);
     {
-        ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
-        CapturedStderr err;
-        InstanceLock holder(dir.path, ways);
-        const std::string told = err.text();
-        EXPECT_EQ(holder.state(), State::Ours);
+        InstanceLock holder(dir.path, noRuntime);
+        EXPECT_EQ(holder.state(), State::Unavailable);
         EXPECT_EQ(holder.listenFd(), -1);
-        EXPECT_NE(told.find(fallback + ": not a folder of this user's alone"), std::string::npos) << told;
+        EXPECT_EQ(holder.problem(), fallback + ": not a folder of this user's alone");
         EXPECT_EQ(statOf(socket).st_uid, kNobody) << "the squatter's socket was replaced";
-        InstanceLock later(dir.path, ways);
+        InstanceLock later(dir.path, noRuntime);
         EXPECT_FALSE(later.askHolderToShow(200ms)) << "the squatter was believed";
     }
-    TempDir runtime;
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path.c_str());
-    InstanceLock holder(dir.path, ways);
+    ASSERT_EQ(::mkdir((base.path / std::to_string(::geteuid())).c_str(), 0700), 0);
+    InstanceLock holder(dir.path, noRuntime);
     ASSERT_GE(holder.listenFd(), 0);
-    InstanceLock later(dir.path, ways);
+    InstanceLock later(dir.path, noRuntime);
     auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
     int shows = 0;
     EXPECT_EQ(serveOne(holder, shows), 1);
     EXPECT_TRUE(asked.get());
 }
 
-// A process of another user that reaches the holder's socket all the same (the
-// folder opened up here, as root could) is closed on, unanswered; the window is not
-// shown for it, and the user's own starts are still answered.
+// The runtime folders' folder of a test that opens the private folder up to others, as
+// root could: its `<uid>/horavel` is where the socket is.
+struct OpenedRuntime {
+    OpenedRuntime()
+    {
+        ::chmod(base.path.c_str(), 0711);
+        ::mkdir(own().c_str(), 0700);
+    }
+    std::filesystem::path own() const { return base.path / std::to_string(::geteuid()); }
+    InstanceLock::Ways ways(InstanceLock::Ways w = {}) const
+    {
+        w.temp = sandbox->temp.string();
+        w.runtime = base.path.string();
+        return w;
+    }
+    // Lets others reach the socket's folder (true), or closes it again.
+    void open(bool others) const
+    {
+        ::chmod(own().c_str(), others ? 0711 : 0700);
+        ::chmod((own() / "horavel").c_str(), others ? 0777 : 0700);
+    }
+    TempDir base;
+};
+
+// A process of another user that reaches the holder's socket all the same is closed
+// on, unanswered; the window is not shown for it, and the user's own starts are still
+// answered.
 TEST(InstanceLock, AnotherUsersConnectionIsTurnedAway)
 {
     if (!canBeAnotherUser())
         GTEST_SKIP() << "needs root, to act as another user (nobody)";
-    // A runtime folder of the test's own, which it may open up.
-    TempDir dir, runtime;
-    ASSERT_EQ(::chmod(runtime.path.c_str(), 0700), 0);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path.c_str());
-    InstanceLock holder(dir.path);
+    TempDir dir;
+    const OpenedRuntime runtime;
+    InstanceLock holder(dir.path, runtime.ways());
     ASSERT_GE(holder.listenFd(), 0);
     const std::filesystem::path socket = holder.socketPath();
-    const std::filesystem::path folder = socket.parent_path();
-    ASSERT_EQ(folder.parent_path(), runtime.path);
-    ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(socket.parent_path(), runtime.own() / "horavel");
+    runtime.open(true);
     ASSERT_EQ(::chmod(socket.c_str(), 0777), 0);
     const sockaddr_un addr = fileAddress(socket.string());
     // 0: closed on without a word; 1: answered; 2: could not connect.
@@ -739,10 +995,9 @@ TEST(InstanceLock, AnotherUsersConnectionIsTurnedAway)
     EXPECT_EQ(serveOne(holder, shows), 0);
     EXPECT_EQ(shows, 0);
     EXPECT_EQ(other.status(), 0);
-    ::chmod(folder.c_str(), 0700);
-    ::chmod(folder.parent_path().c_str(), 0700);
+    runtime.open(false);
 
-    InstanceLock later(dir.path);
+    InstanceLock later(dir.path, runtime.ways());
     auto asked = std::async(std::launch::async, [&] { return later.askHolderToShow(5s); });
     EXPECT_EQ(serveOne(holder, shows), 1);
     EXPECT_EQ(shows, 1);
@@ -755,46 +1010,40 @@ TEST(InstanceLock, AListenerOfAnotherUserIsNotBelieved)
 {
     if (!canBeAnotherUser())
         GTEST_SKIP() << "needs root, to act as another user (nobody)";
-    // A runtime folder of the test's own, which it may open up.
-    TempDir dir, runtime;
-    ASSERT_EQ(::chmod(runtime.path.c_str(), 0700), 0);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path.c_str());
-    // Held by something that is not Horavel, so that nothing of ours listens.
-    const int locked = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
-    InstanceLock later(dir.path);
+    TempDir dir;
+    const OpenedRuntime runtime;
+    // A holder that does not listen, so that nothing of ours does.
+    InstanceLock holder(dir.path, runtime.ways({.listen = false}));
+    ASSERT_EQ(holder.state(), State::Ours);
+    InstanceLock later(dir.path, runtime.ways());
     ASSERT_EQ(later.state(), State::HeldElsewhere);
     const std::filesystem::path socket = later.socketPath();
-    const std::filesystem::path folder = socket.parent_path();
-    ASSERT_EQ(folder.parent_path(), runtime.path);
-    ASSERT_EQ(::chmod(folder.parent_path().c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_EQ(socket.parent_path(), runtime.own() / "horavel");
+    runtime.open(true);
     const sockaddr_un addr = fileAddress(socket.string());
     Child other(true,
                 [&](const std::function<void()>& ready) { return answerEveryone(addr, sizeof addr, ready); });
     ASSERT_TRUE(other.ready());
-    ::chmod(folder.c_str(), 0700);
-    ::chmod(folder.parent_path().c_str(), 0700);
+    runtime.open(false);
     EXPECT_FALSE(later.askHolderToShow(5s));
     EXPECT_EQ(later.state(), State::HeldElsewhere);
-    ::close(locked);
 }
 
-// Without flock, the record lock's file is in the private folder too: a file or a
-// link planted under the name it had in the temporary folder changes nothing, and
-// where no private folder can be had, there is no lock.
+// Without flock, a file or a link planted under the name the record lock's file once
+// had in the temporary folder changes nothing, and where no private folder can be had,
+// there is no lock.
 TEST(InstanceLock, ThePlantedOldLockFileDoesNotLeaveTheFolderUnlocked)
 {
     TempDir temp, dir, target;
     ::chmod(temp.path.c_str(), 01777);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
     struct stat st = {};
     ASSERT_EQ(::stat(dir.path.c_str(), &st), 0);
     char name[96];
     std::snprintf(name, sizeof name, "horavel-%lu-%llx-%llx.lock", static_cast<unsigned long>(::getuid()),
                   static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
     const std::string planted = (temp.path / name).string();
-    const InstanceLock::Ways noFlock{false, true, temp.path.string()};
+    const InstanceLock::Ways noFlock{
+        .flock = false, .temp = temp.path.string(), .runtime = (temp.path / "none").string()};
     struct Case {
         const char* name;
         std::function<bool()> plant;

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -29,14 +30,18 @@ constexpr int kPendingStarts = 8;
 // How long a later start waits at a time for the holder's answer or its lock, so that
 // a holder that ends meanwhile is noticed soon.
 constexpr std::chrono::milliseconds kWaitSlice{50};
-// The record lock's file is the user's alone.
+// The lock's file is the user's alone.
 constexpr mode_t kLockFilePermissions = S_IRUSR | S_IWUSR;
+// How often a lock's file that its holder removed meanwhile is opened again.
+constexpr int kLockFileTries = 8;
 
 // The longest name a socket gets in the private folder: "/", then the folder's
 // device and inode in hex.
 constexpr std::size_t kLongestName = 1 + 16 + 1 + 16;
 // Said of a private folder that another account could enter, or that is not one.
 constexpr char kNotPrivate[] = "not a folder of this user's alone";
+// Said of a lock's file that is not one.
+constexpr char kNotOwnFile[] = "not a file of this user's";
 
 // Whether a socket's name still fits in an address after `folder`.
 bool roomForSocket(const std::string& folder)
@@ -102,17 +107,79 @@ bool sameUser(int fd)
 
 } // namespace
 
-std::string InstanceLock::privateFolder(const std::string& temp, std::string* why)
+namespace {
+
+// The temporary folder's private folder of this user's.
+std::string tempFolder(const std::string& temp)
 {
-    // The runtime folder the session gave the user, when it is really the user's
-    // alone; its "horavel" is made there. Otherwise one of the user's own in `temp`.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        std::string folder = std::string(runtime) + "/horavel";
-        if (roomForSocket(folder) && ownFolder(runtime, false, nullptr) && ownFolder(folder, true, nullptr))
-            return folder;
+    return temp + "/horavel-" + std::to_string(::geteuid());
+}
+
+// The one in the user's runtime folder, made when missing; empty when that will not do.
+std::string runtimeFolder(const std::string& runtime)
+{
+    const std::string own = runtime + "/" + std::to_string(::geteuid());
+    std::string folder = own + "/horavel";
+    if (runtime.empty() || runtime[0] != '/' || !roomForSocket(folder) || !ownFolder(own, false, nullptr) ||
+        !ownFolder(folder, true, nullptr))
+        return {};
+    return folder;
+}
+
+// Who holds the flock of the file `dev`/`ino`, as Linux lists its locks ("1: FLOCK
+// ADVISORY WRITE 4242 08:01:1234 0 EOF"; a waiter's line has "->" before FLOCK), and
+// the process's effective user, from its status (its /proc entry's owner is root's
+// once it has changed its user without a new program since).
+InstanceLock::FolderLocker folderLocker(dev_t dev, ino_t ino)
+{
+    InstanceLock::FolderLocker locker;
+    std::FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks)
+        return locker;
+    char line[256];
+    while (std::fgets(line, sizeof line, locks)) {
+        char kind[16] = {};
+        char file[64] = {};
+        long pid = 0;
+        unsigned int fileMajor = 0;
+        unsigned int fileMinor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*d: %15s %*s %*s %ld %63s", kind, &pid, file) != 3 ||
+            std::strcmp(kind, "FLOCK") != 0 ||
+            std::sscanf(file, "%x:%x:%llu", &fileMajor, &fileMinor, &inode) != 3)
+            continue;
+        if (fileMajor == major(dev) && fileMinor == minor(dev) && inode == ino && pid > 0) {
+            locker.pid = static_cast<pid_t>(pid);
+            break;
+        }
     }
-    std::string folder = temp + "/horavel-" + std::to_string(::geteuid());
+    std::fclose(locks);
+    if (locker.pid <= 0)
+        return locker;
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(locker.pid) + "/status").c_str(), "re");
+    if (!status)
+        return locker;
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned long real = 0;
+        unsigned long effective = 0;
+        if (std::sscanf(line, "Uid: %lu %lu", &real, &effective) == 2) {
+            locker.uid = static_cast<uid_t>(effective);
+            break;
+        }
+    }
+    std::fclose(status);
+    return locker;
+}
+
+} // namespace
+
+std::string InstanceLock::privateFolder(const std::string& runtime, const std::string& temp, std::string* why)
+{
+    // Only what the user's id names: the environment differs from one process of the
+    // user's to the next (cron, su -, env -i, a systemd unit), the folder must not.
+    if (std::string folder = runtimeFolder(runtime); !folder.empty())
+        return folder;
+    std::string folder = tempFolder(temp);
     if (!roomForSocket(folder)) {
         failed(why, folder, std::strerror(ENAMETOOLONG));
         return {};
@@ -128,17 +195,32 @@ InstanceLock::InstanceLock(const std::string& dir) : InstanceLock(dir, Ways{})
 
 InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(std::move(ways))
 {
+    // Opened first, so that its flock, a lower descriptor, goes before the lock as the
+    // process ends (kill -9 too): the next holder must not find the folder locked by us.
+    // A folder that can be entered but not read is locked all the same, without it.
     m_dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st = {};
-    if (m_dirFd < 0 || ::fstat(m_dirFd, &st) != 0)
+    if ((m_dirFd >= 0 ? ::fstat(m_dirFd, &st) : ::stat(dir.c_str(), &st)) != 0) {
+        m_problem = dir + ": " + std::strerror(errno);
         return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        m_problem = dir + ": " + std::strerror(ENOTDIR);
+        return;
+    }
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
     char name[kLongestName + 1];
     std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
     m_name = name;
-    m_folder = privateFolder(m_ways.temp, &m_folderProblem);
-    if (!m_folder.empty())
-        m_socketPath = m_folder + "/" + m_name;
+    m_folder = privateFolder(m_ways.runtime, m_ways.temp, &m_problem);
+    if (m_folder.empty())
+        return;
+    m_socketPath = m_folder + "/" + m_name;
+    if (const std::string fallback = tempFolder(m_ways.temp);
+        fallback != m_folder && ownFolder(fallback, false, nullptr))
+        m_fallback = fallback;
     switch (tryLock()) {
     case Attempt::Taken:
         m_state = State::Ours;
@@ -155,16 +237,18 @@ InstanceLock::InstanceLock(const std::string& dir, Ways ways) : m_ways(std::move
 
 InstanceLock::~InstanceLock()
 {
+    // The names are let go while the lock is still ours: once it is gone, they may be
+    // the next holder's.
     if (m_listenFd >= 0) {
-        // While the lock is still ours: once it is gone, the name may be the next
-        // holder's.
         ::unlink(m_socketPath.c_str());
         ::close(m_listenFd);
     }
-    if (m_lockFileFd >= 0)
-        ::close(m_lockFileFd); // releases a record lock
+    if (m_lockFd >= 0)
+        ::unlink((m_folder + "/" + m_name + ".lock").c_str());
     if (m_dirFd >= 0)
-        ::close(m_dirFd); // releases the lock
+        ::close(m_dirFd); // releases the folder's flock, before the lock
+    if (m_lockFd >= 0)
+        ::close(m_lockFd); // releases the lock
 }
 
 void InstanceLock::listen()
@@ -176,8 +260,8 @@ void InstanceLock::listen()
                      what.c_str());
     };
     sockaddr_un addr;
-    if (m_socketPath.empty() || !socketAddress(m_socketPath, addr)) {
-        cannot(m_folderProblem);
+    if (!socketAddress(m_socketPath, addr)) {
+        cannot(m_socketPath + ": " + std::strerror(ENAMETOOLONG));
         return;
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -309,10 +393,80 @@ int InstanceLock::serve(const std::function<void()>& show)
 
 InstanceLock::Attempt InstanceLock::tryLock()
 {
+    if (m_folder.empty())
+        return Attempt::Impossible;
+    // What stands in the way is told of a start that finds no lock at all.
+    const Attempt own =
+        lockIn(m_folder, true, m_lockFd, m_state == State::Unavailable ? &m_problem : nullptr);
+    m_socketPath = m_folder + "/" + m_name;
+    if (own != Attempt::Taken)
+        return own;
+    // A holder that started while the user had no runtime folder locked, and listens,
+    // in the temporary folder's: it is still the folder's holder. Its file is only
+    // looked at, not made; one left behind is removed while locked, as its holder would.
+    if (!m_fallback.empty()) {
+        int fd = -1;
+        const Attempt there = lockIn(m_fallback, false, fd, nullptr);
+        if (there == Attempt::Held) {
+            ::unlink((m_folder + "/" + m_name + ".lock").c_str());
+            ::close(m_lockFd);
+            m_lockFd = -1;
+            m_socketPath = m_fallback + "/" + m_name;
+            return Attempt::Held;
+        }
+        if (there == Attempt::Taken) {
+            ::unlink((m_fallback + "/" + m_name + ".lock").c_str());
+            ::close(fd);
+        }
+    }
+    holdFolder();
+    return Attempt::Taken;
+}
+
+InstanceLock::Attempt InstanceLock::lockIn(const std::string& folder, bool create, int& fd,
+                                           std::string* why) const
+{
+    // Only the private folder's owner can put a file there, or a link, under this name.
+    const std::string path = folder + "/" + m_name + ".lock";
+    for (int tries = 0; tries < kLockFileTries; ++tries) {
+        const int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0),
+                                kLockFilePermissions);
+        if (file < 0) {
+            failed(why, path, std::strerror(errno));
+            return Attempt::Impossible;
+        }
+        struct stat st = {};
+        if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(file);
+            failed(why, path, kNotOwnFile);
+            return Attempt::Impossible;
+        }
+        const Attempt attempt = lockOpenFile(file);
+        if (attempt != Attempt::Taken) {
+            ::close(file);
+            if (attempt == Attempt::Impossible)
+                failed(why, path, "no lock is kept on this file system");
+            return attempt;
+        }
+        // Its holder removes the file, while locked, as it ends: a file locked after
+        // that is nobody's lock any more, the one under its name now is.
+        struct stat now = {};
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+            fd = file;
+            return Attempt::Taken;
+        }
+        ::close(file);
+    }
+    // Holders that keep ending as this start comes: it asks, and tries again.
+    return Attempt::Held;
+}
+
+InstanceLock::Attempt InstanceLock::lockOpenFile(int fd) const
+{
     if (m_ways.flock) {
         int result;
         do
-            result = ::flock(m_dirFd, LOCK_EX | LOCK_NB);
+            result = ::flock(fd, LOCK_EX | LOCK_NB);
         while (result != 0 && errno == EINTR);
         if (result == 0)
             return Attempt::Taken;
@@ -320,27 +474,9 @@ InstanceLock::Attempt InstanceLock::tryLock()
             return Attempt::Held;
         // ENOLCK, EOPNOTSUPP, EINVAL...: this file system keeps no flock.
     }
-    return m_ways.recordLock ? tryRecordLock() : Attempt::Impossible;
-}
-
-InstanceLock::Attempt InstanceLock::tryRecordLock()
-{
+    if (!m_ways.recordLock)
+        return Attempt::Impossible;
 #ifdef F_OFD_SETLK
-    if (m_lockFileFd < 0) {
-        // Named after the folder, like the socket, in the user's private folder (where
-        // nobody else can put a file or a link under that name first).
-        if (m_folder.empty())
-            return Attempt::Impossible;
-        const std::string path = m_folder + "/" + m_name + ".lock";
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFilePermissions);
-        struct stat st = {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-            if (fd >= 0)
-                ::close(fd);
-            return Attempt::Impossible;
-        }
-        m_lockFileFd = fd;
-    }
     // An open file description's lock: held by this descriptor, not the whole process,
     // and gone with it, kill -9 included.
     struct flock lock = {};
@@ -348,7 +484,7 @@ InstanceLock::Attempt InstanceLock::tryRecordLock()
     lock.l_whence = SEEK_SET;
     int result;
     do
-        result = ::fcntl(m_lockFileFd, F_OFD_SETLK, &lock);
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
     while (result != 0 && errno == EINTR);
     if (result == 0)
         return Attempt::Taken;
@@ -356,6 +492,30 @@ InstanceLock::Attempt InstanceLock::tryRecordLock()
 #else
     return Attempt::Impossible;
 #endif
+}
+
+void InstanceLock::holdFolder()
+{
+    if (!m_ways.flock || m_dirFd < 0)
+        return;
+    int result;
+    do
+        result = ::flock(m_dirFd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    // Taken, it is kept until the end; where there is no flock, there is nothing to tell.
+    if (result == 0 || errno != EWOULDBLOCK)
+        return;
+    // Not a Horavel of this user's (those lock in the private folder): another
+    // account's, which might equally be one that only keeps others out.
+    m_folderLocker = folderLocker(m_dev, m_ino);
+    std::string who = "another process";
+    if (m_folderLocker->uid && *m_folderLocker->uid != ::geteuid())
+        who = "another account (uid " + std::to_string(*m_folderLocker->uid) + ", process " +
+              std::to_string(m_folderLocker->pid) + ")";
+    else if (m_folderLocker->pid > 0)
+        who = "process " + std::to_string(m_folderLocker->pid) + " of this user's";
+    std::fprintf(stderr, "horavel: this folder is also locked by %s; Horavel does not wait for it\n",
+                 who.c_str());
 }
 
 bool InstanceLock::askHolderToShow(std::chrono::milliseconds wait)
@@ -372,8 +532,7 @@ std::optional<std::string> InstanceLock::ask(std::string_view request, std::chro
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         return static_cast<int>(std::clamp<long long>(left.count(), 0, kWaitSlice.count()));
     };
-    sockaddr_un addr;
-    if (m_state != State::HeldElsewhere || !socketAddress(m_socketPath, addr))
+    if (m_state != State::HeldElsewhere)
         return std::nullopt;
 
     int fd = -1;
@@ -393,8 +552,11 @@ std::optional<std::string> InstanceLock::ask(std::string_view request, std::chro
         // Connect, and send the request. The holder takes the lock just before it
         //    starts listening, so a refused connection is tried again; so is a full
         //    queue (not waited for, the socket does not block). Only the same user's
-        //    process is believed.
+        //    process is believed. The socket is beside the holder's lock (tryLock()).
         if (fd < 0) {
+            sockaddr_un addr;
+            if (!socketAddress(m_socketPath, addr))
+                return std::nullopt;
             fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 return std::nullopt;

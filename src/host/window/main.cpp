@@ -111,7 +111,8 @@ int controlRunning(const CommandLine& line)
     if (request.verb != host::RemoteRequest::Verb::Adjust)
         return say({host::kNotRunningStatus, "no Horavel runs " + where + "\n"});
     if (lock.state() != InstanceLock::State::Ours)
-        return say({host::kUnreadableStatus, "this folder cannot be locked, so data.tlg is not changed\n"});
+        return say({host::kUnreadableStatus,
+                    "this folder cannot be locked (" + lock.problem() + "), so data.tlg is not changed\n"});
     const host::Correction done =
         host::correctDataFile(request.project, request.deltaMs, request.pausedTotal);
     return say({done.status, done.text});
@@ -209,9 +210,10 @@ int main(int argc, char** argv)
     // saving here: its temporary files must stay.
     const bool folderLocked = lock.state() == InstanceLock::State::Ours;
     if (!folderLocked)
-        std::fputs("horavel: this folder cannot be locked; another Horavel started here would not be "
-                   "noticed, and temporary files of other processes are left alone\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "horavel: this folder cannot be locked (%s); another Horavel started here would not be "
+                     "noticed, and temporary files of other processes are left alone\n",
+                     lock.problem().c_str());
     // The folder is ours: its data file, and fontconfig's set-up, are read while the
     // application starts.
     StartupPrefetch prefetch;
