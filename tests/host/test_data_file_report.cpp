@@ -135,7 +135,8 @@ TEST_F(DataFileReport, CsvIsWhatExportWritesForEveryKindOfName)
         EXPECT_EQ(csv.error, "");
         // A line for every project, whatever its name holds (a zero byte too).
         std::size_t lineEnds = 0;
-        for (std::size_t at = csv.out.find("\"\r\n"); at != std::string::npos; at = csv.out.find("\"\r\n", at + 1))
+        for (std::size_t at = csv.out.find("\"\r\n"); at != std::string::npos;
+             at = csv.out.find("\"\r\n", at + 1))
             ++lineEnds;
         EXPECT_EQ(lineEnds, c.names.size());
         // Every project is listed, plus a heading and the sums.
