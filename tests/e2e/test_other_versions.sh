@@ -40,8 +40,15 @@ cd "$work" || exit 1
 data_file "$ALPHA" >data.tlg
 # The other machine's version, renamed over data.tlg while the next save syncs its file.
 data_file "$ALPHA" "$FAR" >.sync.tmp
-HORAVEL_TEST_GAP_FROM="$work/.sync.tmp" HORAVEL_TEST_GAP_TO="$work/data.tlg" \
-    LD_PRELOAD="${asan:+$asan }$SHIM" APP_LOG=app.log start_app
+# Preloaded into Horavel alone, through a script that starts it: what start_app runs
+# besides (the picture's reader) must not load it.
+with_shim="$work/horavel-with-shim"
+printf '#!/bin/sh\nLD_PRELOAD="%s" exec "%s" "$@"\n' "${asan:+$asan }$SHIM" "$APP" >"$with_shim"
+chmod +x "$with_shim"
+real_app=$APP
+APP=$with_shim
+HORAVEL_TEST_GAP_FROM="$work/.sync.tmp" HORAVEL_TEST_GAP_TO="$work/data.tlg" APP_LOG=app.log start_app
+APP=$real_app
 act "$BELOW_FIELD" Ctrl+N key ctrl+n
 xdotool type --delay 20 Local
 xdotool key alt+c
