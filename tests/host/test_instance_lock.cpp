@@ -309,6 +309,7 @@ TEST(InstanceLock, TheFolderIsFreeAgainOnceTheHolderIsGone)
         EXPECT_TRUE(S_ISREG(file.st_mode));
         EXPECT_EQ(file.st_mode & 07777, 0600u);
         EXPECT_FALSE(holder.folderLockedBy());
+        EXPECT_TRUE(holder.holdsFolderAlone());
         EXPECT_FALSE(folderFlockFree(dir.path)) << "the folder's own flock is not the holder's";
     }
     EXPECT_EQ(statOf(socket).st_mode, 0u) << "the socket's file was left behind";
@@ -502,6 +503,8 @@ TEST(InstanceLock, AFolderFlockedByAnotherProcessKeepsNobodyOut)
         ASSERT_TRUE(holder.folderLockedBy());
         EXPECT_EQ(holder.folderLockedBy()->pid, locker.pid());
         EXPECT_EQ(holder.folderLockedBy()->uid, c.asNobody ? kNobody : ::geteuid());
+        // Another process may be saving in the folder: its temporary files are not ours.
+        EXPECT_FALSE(holder.holdsFolderAlone());
         const std::string who = c.asNobody
                                     ? "another account (uid " + std::to_string(kNobody) + ", process " + pid
                                     : "process " + pid;

@@ -95,14 +95,14 @@ Correction correctTotal(Data& store, std::string_view project, std::int64_t delt
     return refused(kNoSuchProjectStatus, "no such project");
 }
 
-Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal)
+Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal, bool folderAlone)
 {
     CommandBridge bridge(nullptr);
     bridge.keepRead();
     Text text;
-    const CommandBridge::StartupRead found =
-        bridge.startupText([&text](std::size_t size) { text.reserve(size); },
-                           [&text](std::string_view piece) { appendFromWindows1252(text, piece); });
+    const CommandBridge::StartupRead found = bridge.startupText(
+        [&text](std::size_t size) { text.reserve(size); },
+        [&text](std::string_view piece) { appendFromWindows1252(text, piece); }, folderAlone);
     using Read = CommandBridge::StartupRead;
     switch (found) {
     case Read::NoFile:

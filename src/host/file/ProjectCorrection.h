@@ -27,7 +27,9 @@ Correction correctTotal(Data& store, std::string_view project, std::int64_t delt
 // The same in data.tlg of the current folder, which the caller has locked: a file that
 // cannot be read whole is not changed, and the change is saved as the window saves
 // (whole, after keeping the old file as a backup). Status kUnreadableStatus when the
-// file cannot be read or written.
-Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal);
+// file cannot be read or written. `folderAlone`: no other process may be saving in the
+// folder, so every temporary file a crash left goes (else only those of ended ones).
+Correction correctDataFile(std::string_view project, std::int64_t deltaMs, bool pausedTotal,
+                           bool folderAlone = true);
 
 } // namespace horavel::host

@@ -90,6 +90,10 @@ class InstanceLock {
     // Who held the folder's own flock when the lock became ours; nothing when nobody
     // did (it is then ours too), or the file system keeps no flock.
     const std::optional<FolderLocker>& folderLockedBy() const { return m_folderLocker; }
+    // Whether no other process can be writing in the folder now: the lock is ours and
+    // nobody else holds the folder's own flock (another account's Horavel may, and its
+    // temporary files are then not ours to sweep).
+    bool holdsFolderAlone() const { return m_state == State::Ours && !m_folderLocker; }
 
     // The holder's side. Readable when a later start is waiting; -1 when there is no
     // socket (the folder is still ours, but nobody can reach us).

@@ -114,7 +114,7 @@ int controlRunning(const CommandLine& line)
         return say({host::kUnreadableStatus,
                     "this folder cannot be locked (" + lock.problem() + "), so data.tlg is not changed\n"});
     const host::Correction done =
-        host::correctDataFile(request.project, request.deltaMs, request.pausedTotal);
+        host::correctDataFile(request.project, request.deltaMs, request.pausedTotal, lock.holdsFolderAlone());
     return say({done.status, done.text});
 }
 
@@ -206,10 +206,10 @@ int main(int argc, char** argv)
                    stderr);
         return EXIT_FAILURE;
     }
-    // Where the folder cannot be locked at all, Horavel runs, but another one may be
-    // saving here: its temporary files must stay.
-    const bool folderLocked = lock.state() == InstanceLock::State::Ours;
-    if (!folderLocked)
+    // Where the folder cannot be locked at all, or another account holds it too, Horavel
+    // runs, but another one may be saving here: its temporary files must stay.
+    const bool folderLocked = lock.holdsFolderAlone();
+    if (lock.state() != InstanceLock::State::Ours)
         std::fprintf(stderr,
                      "horavel: this folder cannot be locked (%s); another Horavel started here would not be "
                      "noticed, and temporary files of other processes are left alone\n",
