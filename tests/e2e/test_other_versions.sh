@@ -20,18 +20,6 @@ FAR=$(record FromOtherMachine "12/17/2026 08 00" 7200000 60000)
 
 has() { [ -n "$(field_of "$1" 3)" ]; }
 lacks() { ! has "$1"; }
-start_in() { # a new folder holding data.tlg $1; Horavel started there
-    echo "case: $CASE"
-    work=$(mktemp -d)
-    cd "$work" || exit 1
-    printf '%s' "$1" >data.tlg
-    APP_LOG=app.log start_app
-}
-close() {
-    local pid=$APP_PID
-    close_app "$win" || fail "$CASE: did not close"
-    wait "$pid" || fail "$CASE: ended with status $?: $(cat app.log)"
-}
 
 CASE="a rename in a save's own gap"
 echo "case: $CASE"

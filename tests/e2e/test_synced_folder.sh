@@ -32,21 +32,9 @@ runtime_of() {
 }
 has() { [ "$(runtime_of "$1")" != none ]; }
 lacks() { ! has "$1"; }
-start_in() { # a new folder holding data.tlg $1; Horavel started there
-    echo "case: $CASE"
-    work=$(mktemp -d)
-    cd "$work" || exit 1
-    printf '%s' "$1" >data.tlg
-    APP_LOG=app.log start_app # the list reveals itself
-}
 # Horavel looks at data.tlg 0.3 s after the folder tells of a change; while its screen
 # is busy it lets the change wait, and nothing shows that it has seen it.
 let_it_look() { sleep 1; }
-close() {
-    local pid=$APP_PID
-    close_app "$win" || fail "$CASE: did not close"
-    wait "$pid" || fail "$CASE: ended with status $?: $(cat app.log)"
-}
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 open_first_and_start() {
     # A double press; the tracking screen comes in.

@@ -206,6 +206,24 @@ start_app() {
     settle
 }
 
+# start_in DATA: a new folder ($work) holding data.tlg DATA, made the current one, and
+# Horavel started there with its standard error in app.log; says which $CASE begins.
+start_in() {
+    echo "case: $CASE"
+    work=$(mktemp -d)
+    cd "$work" || exit 1
+    printf '%s' "$1" >data.tlg
+    APP_LOG=app.log start_app
+}
+
+# Closes the window of a $CASE and fails unless Horavel ends within five seconds with
+# status 0.
+close() {
+    local pid=$APP_PID
+    close_app "$win" || fail "$CASE: did not close"
+    wait "$pid" || fail "$CASE: ended with status $?: $(cat app.log)"
+}
+
 # Closes the window with Alt+F4 and waits up to five seconds for the process to end;
 # fails (returns 1) when it is still running.
 close_app() {
